@@ -1,10 +1,192 @@
-// chstool approx: not built yet.
+// chstool approx: the attainable-set run without the screen. Reads the input set file and the
+// model it names, runs the refinement with one LP per direction and writes the output set file.
 #include "chstool/chstool.h"
 
+#include <errno.h>
+#include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
-int chs_approx(int, char**)
+#include "approx/approx.h"
+#include "lp/lp_solve.h"
+#include "lp/lp_store.h"
+#include "setfile/set_optimum.h"
+#include "setfile/set_read.h"
+#include "setfile/set_write.h"
+
+static const char approx_usage[] =
+    "usage: chstool approx INPUT.chs OUTPUT.chs [--rhs ROW=VALUE]... [--precision P]\n"
+    "                      [--vertex-limit N] [--facet-check] [--progress LEVEL]\n";
+
+const int rhs_edit_limit = 64;   // --rhs options accepted in one run
+
+struct rhs_edit {
+    long row;      // 1-based model row
+    double value;  // its new right-hand side
+};
+
+// Parses a whole number or a finite real; 1 when the text is exactly one.
+static int parse_long(const char* s, long* v)
 {
-    fprintf(stderr, "chstool: 'approx' is not available yet\n");
-    return 1;
+    char* end = 0;
+    errno = 0;
+    *v = strtol(s, &end, 10);
+    return end != s && *end == 0 && errno == 0;
+}
+
+static int parse_double(const char* s, double* v)
+{
+    char* end = 0;
+    errno = 0;
+    *v = strtod(s, &end);
+    return end != s && *end == 0 && errno == 0 && isfinite(*v);
+}
+
+// "ROW=VALUE"; 1 when well formed.
+static int parse_rhs(const char* s, rhs_edit* e)
+{
+    const char* eq = strchr(s, '=');
+    if (!eq || eq == s || eq - s > 15) return 0;
+    char row[16];
+    memcpy(row, s, (size_t)(eq - s));
+    row[eq - s] = 0;
+    return parse_long(row, &e->row) && parse_double(eq + 1, &e->value);
+}
+
+int chs_approx(int argc, char** argv)
+{
+    const char* input = 0;
+    const char* output = 0;
+    rhs_edit edits[rhs_edit_limit];
+    int edit_count = 0;
+    // The lab's settings for its attainable-set run.
+    precision = 0.0001f;
+    vertex_limit = 128;
+    facet_check = 0;
+    progress_level = 0;
+    free_spares = 1;
+    approx_language = 1;
+    lp_verbosity = 0;
+    lp_language = 1;
+
+    for (int i = 0; i < argc; i++) {
+        const char* a = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : 0;
+        long n;
+        double x;
+        if (!strcmp(a, "--rhs")) {
+            if (!value || edit_count == rhs_edit_limit || !parse_rhs(value, &edits[edit_count])) {
+                fprintf(stderr, "chstool approx: --rhs wants ROW=VALUE\n");
+                return 1;
+            }
+            edit_count++;
+            i++;
+        } else if (!strcmp(a, "--precision")) {
+            if (!value || !parse_double(value, &x) || x <= 0) {
+                fprintf(stderr, "chstool approx: --precision wants a positive number\n");
+                return 1;
+            }
+            precision = (float)x;
+            i++;
+        } else if (!strcmp(a, "--vertex-limit")) {
+            if (!value || !parse_long(value, &n) || n < 0 || n > 32767) {
+                fprintf(stderr, "chstool approx: --vertex-limit wants 0 ... 32767\n");
+                return 1;
+            }
+            vertex_limit = (int32_t)n;
+            i++;
+        } else if (!strcmp(a, "--facet-check")) {
+            facet_check = 1;
+        } else if (!strcmp(a, "--progress")) {
+            if (!value || !parse_long(value, &n) || n < 0 || n > 3) {
+                fprintf(stderr, "chstool approx: --progress wants 0 ... 3\n");
+                return 1;
+            }
+            progress_level = (int16_t)n;
+            i++;
+        } else if (a[0] == '-' && a[1] == '-') {
+            fprintf(stderr, "chstool approx: unknown option '%s'\n%s", a, approx_usage);
+            return 1;
+        } else if (!input) {
+            input = a;
+        } else if (!output) {
+            output = a;
+        } else {
+            fprintf(stderr, "%s", approx_usage);
+            return 1;
+        }
+    }
+    if (!input || !output) {
+        fprintf(stderr, "%s", approx_usage);
+        return 1;
+    }
+
+    char data_name[set_data_name_size];
+    int16_t state = set_read(input, "lpm", data_name, crit_columns);
+    if (state <= 0) {
+        if (state == set_no_memory) printf("%s", approx_message(approx_no_memory));
+        printf("\n");
+        return 1;
+    }
+    int16_t m, n, c;
+    int16_t r = lp_read_model(data_name, &m, &n, &c);
+    if (r != lp_ok) {
+        printf("%s %s\n", lp_message(r), data_name);
+        approx_free();
+        return 1;
+    }
+    for (int i = 0; i < edit_count; i++) {
+        if (edits[i].row < 1 || edits[i].row > m) {
+            printf("--rhs row %ld outside 1 ... %d\n", edits[i].row, m);
+            lp_free();
+            approx_free();
+            return 1;
+        }
+        lp.rhs[edits[i].row - 1] = edits[i].value;
+    }
+    r = lp_prepare(m, lp.struct_count, lp.struct_elems);
+    if (r != lp_ok) {
+        printf("%s\n", lp_message(r));
+        lp_free();
+        approx_free();
+        return 1;
+    }
+
+    for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
+    long solved = 0;
+    state = approx_step(approx_direction, approx_point, state);
+    while (state == approx_solve) {
+        r = lp_set_objective(approx_direction, crit_columns, crit_count);
+        if (r == lp_ok) r = lp_solve(m, n, c);
+        if (r != lp_optimal) {
+            printf("%s\n", lp_message(r));
+            lp_free();
+            approx_free();
+            return 1;
+        }
+        solved++;
+        if (set_optimum_point(approx_point, crit_columns, crit_count, lp.basis_header, lp.x_basic,
+                              m) != set_optimum_ok) {
+            printf("%s\n", lp_message(lp_infeasible));
+            lp_free();
+            approx_free();
+            return 1;
+        }
+        state = approx_step(approx_direction, approx_point, approx_point_ready);
+    }
+    lp_free();
+
+    int16_t w = set_write(output);
+    if (w != set_write_ok) {
+        printf("\n");
+        approx_free();
+        return 1;
+    }
+    long vertices = 0;
+    for (vertex* v = vertex_list; v; v = v->next) vertices++;
+    printf("outcome %d %s\n", state, approx_message(state));
+    printf("vertices %ld facets %ld lps %ld\n", vertices, (long)facet_count, solved);
+    approx_free();
+    return 0;
 }

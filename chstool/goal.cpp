@@ -1,10 +1,174 @@
-// chstool goal: not built yet.
+// chstool goal: the decision of the goal run without the screen. The criteria, their columns and
+// the model come from a set file's header and description; the goal LP is built and solved, and
+// the criterion values and the first structural columns of its optimum are printed.
 #include "chstool/chstool.h"
 
+#include <errno.h>
+#include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
-int chs_goal(int, char**)
+#include "approx/polytope.h"
+#include "lp/goal_lp.h"
+#include "lp/lp_solve.h"
+#include "lp/lp_store.h"
+#include "setfile/set_format.h"
+#include "setfile/set_optimum.h"
+#include "setfile/set_read.h"
+
+const char* chs_name_text(const char* name);   // chstool/dump.cpp
+
+static const char goal_usage[] =
+    "usage: chstool goal SET.chs --goal G1,G2,... [--signs S1,S2,...] [--rhs ROW=VALUE]...\n";
+
+const float goal_tolerance = 0.001f;   // the goal run's reward per unit of signed criterion
+const int goal_shown_columns = 33;     // the decision: the first 33 structural columns
+const int goal_edit_limit = 64;        // --rhs options accepted in one run
+
+// A comma-separated list of exactly `want` finite reals; 1 when it is one.
+static int parse_list(const char* s, float* out, int want)
 {
-    fprintf(stderr, "chstool: 'goal' is not available yet\n");
-    return 1;
+    int n = 0;
+    const char* p = s;
+    for (;;) {
+        char* end = 0;
+        errno = 0;
+        double v = strtod(p, &end);
+        if (end == p || errno != 0 || !isfinite(v) || fabs(v) > 3.4e38 || n == want) return 0;
+        out[n++] = (float)v;
+        if (*end == 0) break;
+        if (*end != ',') return 0;
+        p = end + 1;
+    }
+    return n == want;
+}
+
+static int parse_rhs(const char* s, long* row, double* value)
+{
+    const char* eq = strchr(s, '=');
+    if (!eq || eq == s) return 0;
+    char* end = 0;
+    errno = 0;
+    *row = strtol(s, &end, 10);
+    if (end != eq || errno != 0) return 0;
+    *value = strtod(eq + 1, &end);
+    return end != eq + 1 && *end == 0 && errno == 0 && isfinite(*value);
+}
+
+int chs_goal(int argc, char** argv)
+{
+    const char* set_path = 0;
+    const char* goal_text = 0;
+    const char* sign_text = 0;
+    long edit_row[goal_edit_limit];
+    double edit_value[goal_edit_limit];
+    int edit_count = 0;
+    approx_language = 1;
+    lp_verbosity = 0;
+    lp_language = 1;
+
+    for (int i = 0; i < argc; i++) {
+        const char* a = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : 0;
+        if (!strcmp(a, "--goal") && value) {
+            goal_text = argv[++i];
+        } else if (!strcmp(a, "--signs") && value) {
+            sign_text = argv[++i];
+        } else if (!strcmp(a, "--rhs") && value) {
+            if (edit_count == goal_edit_limit ||
+                !parse_rhs(value, &edit_row[edit_count], &edit_value[edit_count])) {
+                fprintf(stderr, "chstool goal: --rhs wants ROW=VALUE\n");
+                return 1;
+            }
+            edit_count++;
+            i++;
+        } else if (a[0] == '-' && a[1] == '-') {
+            fprintf(stderr, "chstool goal: unknown or incomplete option '%s'\n%s", a, goal_usage);
+            return 1;
+        } else if (!set_path) {
+            set_path = a;
+        } else {
+            fprintf(stderr, "%s", goal_usage);
+            return 1;
+        }
+    }
+    if (!set_path || !goal_text) {
+        fprintf(stderr, "%s", goal_usage);
+        return 1;
+    }
+
+    // The names for the output; set_read then checks the rest and gives the columns.
+    set_header h;
+    FILE* f = fopen(set_path, "rb");
+    if (!f) {
+        printf("%s %s\n", set_message(set_msg_open), set_path);
+        return 1;
+    }
+    int16_t hr = set_header_read(f, &h, 1);
+    fclose(f);
+    if (hr != set_header_ok) {
+        printf("%s\n", set_message(hr == set_header_few ? set_msg_few : set_msg_format));
+        return 1;
+    }
+    char data_name[set_data_name_size];
+    int16_t state = set_read(set_path, "lpm", data_name, crit_columns);
+    if (state <= 0) {
+        printf("\n");
+        return 1;
+    }
+    const int16_t k = crit_count;
+    float goal[approx_max_criteria];
+    float signs[approx_max_criteria];
+    for (int t = 0; t < k; t++) signs[t] = crit_sign[t] != 0 ? (float)crit_sign[t] : 1.0f;
+    approx_free();
+    if (!parse_list(goal_text, goal, k)) {
+        fprintf(stderr, "chstool goal: --goal wants %d comma-separated numbers\n", k);
+        return 1;
+    }
+    if (sign_text && !parse_list(sign_text, signs, k)) {
+        fprintf(stderr, "chstool goal: --signs wants %d comma-separated numbers\n", k);
+        return 1;
+    }
+
+    int16_t m, n, c, nstruct;
+    int16_t r = goal_read_model(data_name, &m, &n, &c, &nstruct, k, crit_columns, signs);
+    if (r != lp_ok) {
+        printf("%s %s\n", lp_message(r), data_name);
+        lp_free();
+        return 1;
+    }
+    const int16_t model_rows = (int16_t)(m - k);
+    for (int i = 0; i < edit_count; i++) {
+        if (edit_row[i] < 1 || edit_row[i] > model_rows) {
+            printf("--rhs row %ld outside 1 ... %d\n", edit_row[i], model_rows);
+            lp_free();
+            return 1;
+        }
+        lp.rhs[edit_row[i] - 1] = edit_value[i];
+    }
+    goal_build_lp(k, crit_columns, goal, signs, (double)goal_tolerance, m, nstruct);
+    r = lp_solve(m, n, c);
+    if (r != lp_optimal) {
+        printf("%s\n", lp_message(r));
+        lp_free();
+        return 1;
+    }
+
+    float values[approx_max_criteria];
+    r = set_optimum_point(values, crit_columns, k, lp.basis_header, lp.x_basic, m);
+    const int shown = nstruct < goal_shown_columns ? nstruct : goal_shown_columns;
+    int16_t columns[goal_shown_columns];
+    float x[goal_shown_columns];
+    for (int j = 0; j < shown; j++) columns[j] = (int16_t)(j + 1);
+    if (r == set_optimum_ok)
+        r = set_optimum_point(x, columns, (int16_t)shown, lp.basis_header, lp.x_basic, m);
+    lp_free();
+    if (r != set_optimum_ok) {
+        printf("%s\n", lp_message(lp_infeasible));
+        return 1;
+    }
+    for (int t = 0; t < k; t++) printf("criterion %d %s %.7g\n", t + 1, chs_name_text(h.names[t]), values[t]);
+    for (int j = 0; j < shown; j++) printf("x %d %.7g\n", j + 1, x[j]);
+    return 0;
 }

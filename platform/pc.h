@@ -17,4 +17,9 @@ void pc_stop(void);
 // Nonzero when the platform runs without a window (KELVO_VIDEO=headless).
 int pc_headless(void);
 
+// Registers fn to be called before the platform itself ends the program (the window closed:
+// status 0; the key script used up when headless: status 3). Up to 8 hooks, called last
+// registered first. Result 0, or -1 when the table is full.
+int pc_at_exit(void (*fn)(void));
+
 #endif

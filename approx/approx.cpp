@@ -1,0 +1,353 @@
+// The refinement driver: hands out one facet direction at a time, takes the caller's LP optimum
+// as that facet's support point, and adds the farthest support point as a new vertex until every
+// facet is within precision. Called by the attainable-set run and chstool approx.
+#include "approx/approx.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "approx/hull.h"
+#include "approx/progress.h"
+#include "setfile/cp866.h"
+
+// ---- messages ------------------------------------------------------------------------------------
+
+static const char* const english_messages[9] = {
+    "THE PROCESS IS OVER", "TOP LIMIT IS ACHIEVED", "INSUFFICIENT PRECISION",
+    "TOP INSIDE THE SET",  "NOT ENOUGH MEMORY",     "THE SET IS NOT BODILY",
+    "INTERRUPTION",        "NO RESULT",
+    "discrepancy   facets    tops   estim all_est all_facets",
+};
+
+static const char* const russian_messages[9] = {
+    "ПРОЦЕСС ОКОНЧЕН",     "ВСЕ СДЕЛАНО", "ТОЧНОСТЬ НЕДОСТАТОЧНА",
+    "ВЕРШИНА ВНУТРИ МНОЖЕСТВА", "МАЛО ПАМЯТИ", "МНОЖЕСТВО НЕ ТЕЛЕСНО",
+    "ПРЕРЫВАНИЕ",          "НЕТ РЕЗУЛЬТАТА",
+    "точность   неравенств  вершин  оценок оценено построено",
+};
+
+const char* approx_message(int16_t code)
+{
+    if (code > -1 || code < approx_heading) return "";
+    int i = -code - 1;
+    return approx_language == 1 ? english_messages[i] : cp866(russian_messages[i]);
+}
+
+// ---- phases ----------------------------------------------------------------------------------
+
+// Largest estimate over every facet of the list (and, while raising, the detached ones).
+static float largest_estimate()
+{
+    bool any = false;
+    float top = 0.0f;
+    facet* chains[2] = {facet_list, detached_list};
+    for (facet* c : chains)
+        for (facet* f = c; f; f = f->next)
+            if (!any || f->coef[0] > top) {
+                top = f->coef[0];
+                any = true;
+            }
+    return top;
+}
+
+// discrepancy and best_facet from the current list.
+static void refresh()
+{
+    discrepancy = 0.0f;
+    best_facet = 0;
+    bool any = false;
+    for (facet* f = facet_list; f; f = f->next) {
+        if (!any || f->coef[0] > discrepancy) discrepancy = f->coef[0];
+        any = true;
+        if (f->point && (!best_facet || f->coef[0] > best_facet->coef[0])) best_facet = f;
+    }
+    if (progress_level > 1) approx_progress(progress_discrepancy);
+}
+
+// Picks the next facet to estimate: one without a point whose bound beats the best estimate,
+// preferring normals close to the last direction (the caller's LP restarts from a near basis).
+static bool approx_choose(float* direction)
+{
+    float a = best_facet ? best_facet->coef[0] : min_estimate;
+    facet* choice = 0;
+    float top = 0.0f;
+    for (facet* f = facet_list; f; f = f->next) {
+        if (f->point || !(f->coef[0] > a)) continue;
+        float score = 2.0f;
+        for (int i = 0; i < crit_count; i++) score += f->coef[2 + i] * direction[i];
+        if (!choice || score > top) {
+            choice = f;
+            top = score;
+        }
+    }
+    if (!choice) return false;
+    chosen_facet = choice;
+    for (int i = 0; i < crit_count; i++) direction[i] = choice->coef[2 + i];
+    return true;
+}
+
+// Starts the pair for the first coordinate facet still carrying the marker: the facet goes to
+// the front, the rest of the list is set aside, and the spare becomes its opposite facet.
+static void open_axis()
+{
+    facet* prev = 0;
+    facet* f = facet_list;
+    while (f && f->point != axis_marker) {
+        prev = f;
+        f = f->next;
+    }
+    if (!f) {
+        axis_facet = 0;
+        detached_list = 0;
+        return;
+    }
+    if (prev) {
+        prev->next = f->next;
+        f->next = facet_list;
+        facet_list = f;
+    }
+    axis_facet = f;
+    detached_list = f->next;
+    facet_free_spare_chain();
+    facet* s = spare_facet;
+    memcpy(s->incidence, f->incidence, incidence_bytes);
+    for (int i = 1; i < crit_count + 2; i++) {
+        float v = -f->coef[i];
+        s->coef[i] = v == 0.0f ? 0.0f : v;
+    }
+    s->coef[0] = estimate_start;
+    s->point = 0;
+    f->point = 0;
+    s->next = 0;
+    f->next = s;
+}
+
+// approx_init: the starting polytope of states 1 and 4 (see the file's header comment).
+static int16_t approx_init(int16_t state)
+{
+    if (crit_count < 1 || crit_count > approx_max_criteria) return approx_no_result;
+    int16_t bm = bounded_mode ? 1 : 0;
+    int16_t rc = approx_reset(crit_count);
+    if (rc != approx_ok) return rc;
+    bounded_mode = bm;
+    const int k = crit_count;
+    const int n = k + bm + 1;
+    ridge_size = (int16_t)(k + bm);
+    for (int j = 0; j < n; j++)
+        if (facet_new(&facet_list) != approx_ok) return approx_no_memory;
+    if (facet_new(&spare_facet) != approx_ok) return approx_no_memory;
+    facet* fs[approx_max_criteria + 2];
+    {
+        int j = 0;
+        for (facet* f = facet_list; f; f = f->next) {
+            memset(f->coef, 0, coef_bytes);
+            fs[j++] = f;
+        }
+    }
+    memset(spare_facet->coef, 0, coef_bytes);
+    facet_count = n;
+    all_facets = n;
+    bool signs = state == approx_start_signed;
+    if (!bm) {
+        for (int i = 0; i < k; i++) {
+            facet* f = fs[i];
+            f->coef[0] = estimate_start;
+            if (signs && crit_sign[i] != 0) {
+                f->coef[2 + i] = crit_sign[i] > 0 ? 1.0f : -1.0f;
+            } else {
+                f->coef[2 + i] = 1.0f;
+                f->point = axis_marker;
+            }
+        }
+    } else {
+        // outward normals of a regular simplex over the unsigned criteria
+        int unsigned_count = 0;
+        for (int i = 0; i < k; i++)
+            if (!(signs && crit_sign[i] != 0)) unsigned_count++;
+        float d = 0.0f, c = 0.0f, e = 0.0f;
+        if (unsigned_count > 0) {
+            float f = (float)unsigned_count;
+            d = -1.0f / sqrtf(f);
+            float s = sqrtf(f + 1.0f);
+            c = d / (s + 1.0f);
+            e = -(s + f) * c;
+            fs[0]->coef[0] = estimate_start;
+        }
+        for (int i = 0; i < k; i++) {
+            bool is_signed = signs && crit_sign[i] != 0;
+            if (!is_signed) fs[0]->coef[2 + i] = d;
+            facet* f = fs[1 + i];
+            f->coef[0] = estimate_start;
+            if (is_signed) {
+                f->coef[2 + i] = crit_sign[i] > 0 ? 1.0f : -1.0f;
+            } else {
+                for (int j = 0; j < k; j++)
+                    if (!(signs && crit_sign[j] != 0)) f->coef[2 + j] = j == i ? e : c;
+            }
+        }
+    }
+    facet* ideal = fs[n - 1];
+    ideal->coef[0] = ideal_mark;
+    ideal->coef[1] = ideal_mark;
+
+    // every facet without a point stands for the vertex (possibly at infinity) opposite it
+    for (int j = 0; j < n; j++) {
+        if (fs[j]->point) continue;
+        if (incidence_new_id() != approx_ok) return approx_no_memory;
+        top_count += 1;
+        for (int o = 0; o < n; o++)
+            if (o != j) fs[o]->incidence[last_word] |= id_mask;
+    }
+    open_axis();
+    if (progress_level > 0) approx_progress(progress_heading);
+    return approx_ok;
+}
+
+// The first LP point: every hyperplane is moved through it, so it is the polytope's first vertex.
+static int16_t take_first_point(const float* point)
+{
+    all_est += 1;
+    float* coords = point_new();
+    if (!coords) return approx_no_memory;
+    memcpy(coords, point, point_bytes);
+    if (vertex_new(coords) != approx_ok) {
+        free(coords);
+        return approx_no_memory;
+    }
+    if (progress_level > 1) approx_progress(progress_all_est);
+    facet* chains[2] = {facet_list, detached_list};
+    for (facet* c : chains)
+        for (facet* f = c; f; f = f->next)
+            if (f->coef[0] != ideal_mark) f->coef[1] -= (float)facet_distance(f->coef, coords);
+    chosen_facet->coef[0] = 0.0f;
+    best_facet = 0;
+    if (progress_level > 1) approx_progress(progress_facets | progress_all_facets);
+    return approx_ok;
+}
+
+// approx_take_point: the LP optimum for chosen_facet's normal gives that facet's estimate.
+static int16_t approx_take_point(const float* point)
+{
+    all_est += 1;
+    facet* ch = chosen_facet;
+    float est = (float)facet_distance(ch->coef, point);
+    ch->coef[0] = est;
+    if (-est > tol_inside) return approx_inside;
+    if (est > min_estimate) {
+        float* p = point_new();
+        if (!p && spare_facet && spare_facet->next) {
+            facet_free_spare_chain();
+            p = point_new();
+        }
+        if (!p) return approx_no_memory;
+        memcpy(p, point, point_bytes);
+        ch->point = p;
+        estimated_count += 1;
+        if (!best_facet || est > best_facet->coef[0]) best_facet = ch;
+    }
+    if (progress_level > 0) {
+        float before = discrepancy;
+        discrepancy = largest_estimate();
+        if (progress_level > 1)
+            approx_progress(progress_all_est | progress_estimated |
+                            (discrepancy < before ? progress_discrepancy : 0));
+    }
+    return approx_ok;
+}
+
+// Adds best_facet's support point as a vertex: a raising step while an axis pair is open,
+// a hull update otherwise.
+static int16_t add_vertex()
+{
+    if (!id_pending) {
+        new_vertex = 0;
+        if (incidence_new_id() != approx_ok) return approx_no_memory;
+        id_pending = 1;
+    }
+    if (!new_vertex) {
+        new_vertex = (vertex*)malloc(sizeof(vertex));
+        if (!new_vertex) return approx_no_memory;
+    }
+    new_vertex->coords = best_facet->point;
+    new_vertex->next = 0;
+    int16_t rc;
+    if (axis_facet) {
+        if (best_facet == axis_facet) {
+            // the facet whose point becomes the vertex is always the spare of the pair
+            facet* old_axis = axis_facet;
+            axis_facet = spare_facet;
+            spare_facet = old_axis;
+            old_axis->next = 0;
+            facet_list = axis_facet;
+            axis_facet->next = 0;
+        }
+        float extent = spare_facet->coef[0] + axis_facet->coef[0];
+        if (extent < min_extent) min_extent = extent;
+        rc = approx_raise();
+        if (rc != approx_ok) return rc;
+        open_axis();
+    } else {
+        hull_classify();
+        rc = hull_add_vertex();
+        if (rc != approx_ok) return rc;
+    }
+    new_vertex->next = vertex_list;
+    vertex_list = new_vertex;
+    top_count += 1;
+    id_pending = 0;
+    if (progress_level > 1) approx_progress(progress_tops);
+    return approx_ok;
+}
+
+// Select, and when nothing is left to estimate, stop or add a vertex and select again.
+static int16_t approx_run(float* direction)
+{
+    for (;;) {
+        if (approx_choose(direction)) return approx_solve;
+        if (progress_level > 0) approx_progress(progress_full);
+        if (!best_facet || !(best_facet->coef[0] > precision))
+            return axis_facet ? approx_not_bodily : approx_over;
+        if (vertex_limit > 0 && top_count >= vertex_limit) return approx_top_limit;
+        int16_t rc = add_vertex();
+        if (rc != approx_ok) return rc;
+        refresh();
+    }
+}
+
+static bool point_is_finite(const float* point)
+{
+    for (int i = 0; i < crit_count; i++)
+        if (!isfinite(point[i])) return false;
+    return true;
+}
+
+int16_t approx_step(float* direction, float* point, int16_t state)
+{
+    int16_t rc;
+    switch (state) {
+    case approx_start_plain:
+    case approx_start_signed:
+        rc = approx_init(state);
+        if (rc != approx_ok) return rc;
+        refresh();
+        return approx_run(direction);
+    case approx_resume:
+        if (crit_count < 1 || crit_count > approx_max_criteria || !combo) return approx_no_result;
+        new_vertex = 0;
+        id_pending = 0;
+        if (progress_level > 0) approx_progress(progress_heading);
+        refresh();
+        return approx_run(direction);
+    case approx_point_ready:
+        if (!chosen_facet) return approx_no_result;  // no direction was handed out
+        // a point that is not a number cannot be the maximum in any direction
+        if (!point_is_finite(point)) return approx_inside;
+        rc = vertex_list ? approx_take_point(point) : take_first_point(point);
+        chosen_facet = 0;
+        if (rc != approx_ok) return rc;
+        return approx_run(direction);
+    default:
+        return state;
+    }
+}

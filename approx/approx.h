@@ -1,0 +1,39 @@
+// The refinement driver: approximates the attainable set from inside by reverse communication,
+// one LP per facet direction, solved by the caller. Called by the attainable-set run (lab) and
+// chstool approx, after set_read has prepared the polytope store.
+#ifndef KELVO_APPROX_APPROX_H
+#define KELVO_APPROX_APPROX_H
+
+#include <stdint.h>
+
+#include "approx/polytope.h"
+
+// States passed to approx_step.
+const int16_t approx_point_ready = 0;   // approx_point holds the optimum for the last direction
+const int16_t approx_start_plain = 1;   // start, no criterion signed (set_read of a header-only file)
+const int16_t approx_resume = 2;        // resume a polytope read from a set-file body
+const int16_t approx_start_signed = 4;  // start, some criteria signed (crit_sign)
+
+// Results of approx_step: 0 asks for an LP, a negative code ends the process.
+const int16_t approx_solve = 0;         // solve max direction.f and call again with state 0
+const int16_t approx_over = -1;         // every facet estimated, the largest estimate within precision
+const int16_t approx_top_limit = -2;    // a vertex was due but top_count reached vertex_limit
+const int16_t approx_imprecise = -3;    // the facet check failed, or a rotation lost its normal
+const int16_t approx_inside = -4;       // an LP optimum lies more than tol_inside inside its facet
+// approx_no_memory = -5 (polytope.h): an allocation failed
+const int16_t approx_not_bodily = -6;   // an axis showed no extent above precision: the set is flat
+const int16_t approx_interrupt = -7;    // text only: the run was interrupted
+const int16_t approx_no_result = -8;    // text only: no result
+const int16_t approx_heading = -9;      // message index of the progress heading
+
+// One step of the refinement. direction and point are approx_direction and approx_point
+// (float[crit_count]). Result 0: solve the LP for direction, store its optimum in point and
+// call with state 0; negative: the outcome (codes above). States 3 and above 4 return the
+// state unchanged and do nothing.
+int16_t approx_step(float* direction, float* point, int16_t state);
+
+// The text of an outcome code -1 .. -8, or the progress heading for -9, in approx_language
+// (Russian texts in code page 866). Any other code gives "".
+const char* approx_message(int16_t code);
+
+#endif

@@ -1,0 +1,351 @@
+// The hull update: beneath-beyond on incidence bit sets, the ridge test, the facet rotation, the
+// dimension-raising step and the facet check. Called by the refinement driver.
+//
+// design: a facet is a hyperplane with the bit set of the vertices on it. The facets that see
+// the new vertex go; each ridge between a going facet V and a kept facet F (their common bits,
+// confirmed by the combinatorial test when the facets are not simplicial) becomes a new facet,
+// the combination of V and F that passes through the new vertex. Only the rotation touches
+// geometry; adjacency is bit arithmetic.
+#include "approx/hull.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "approx/approx.h"
+#include "approx/progress.h"
+#include "approx/scaled.h"
+
+// The facet list split for one update; each group is its own chain while the update runs.
+struct hull_groups {
+    facet* visible;  // facets the new vertex lies beyond (they are removed)
+    facet* on;       // facets the new vertex lies on within tol_on_facet
+    facet* near;     // beneath facets sharing at least ridge_size-2 vertices with the visible ones
+    facet* far;      // the other beneath facets: no ridge with a visible facet
+};
+
+static hull_groups groups;
+
+// Appends f to the chain whose last link is *tail.
+static void chain_append(facet*** tail, facet* f)
+{
+    **tail = f;
+    *tail = &f->next;
+}
+
+// Links the chain `second` behind the end of `first`; result the joined chain.
+static facet* chain_join(facet* first, facet* second)
+{
+    if (!first) return second;
+    facet* f = first;
+    while (f->next) f = f->next;
+    f->next = second;
+    return first;
+}
+
+// The bit and word of the new vertex's identifier (the most recently issued one).
+static inline void set_new_bit(uint32_t* words)
+{
+    words[last_word] |= id_mask;
+}
+
+static int popcount_words(const uint32_t* w)
+{
+    int n = 0;
+    for (int i = 0; i <= last_word; i++) n += __builtin_popcount(w[i]);
+    return n;
+}
+
+void hull_classify()
+{
+    facet* vis = 0;
+    facet* on = 0;
+    facet* beneath = 0;
+    facet** vt = &vis;
+    facet** ot = &on;
+    facet** bt = &beneath;
+    for (facet* f = facet_list; f;) {
+        facet* next = f->next;
+        f->next = 0;
+        double d = facet_distance(f->coef, new_vertex->coords);
+        float ad = (float)fabs(d);
+        f->key = ad;
+        if (ad <= tol_on_facet)
+            chain_append(&ot, f);
+        else if (d >= 0)
+            chain_append(&vt, f);
+        else
+            chain_append(&bt, f);
+        f = next;
+    }
+    groups.visible = vis;
+    groups.on = on;
+    groups.near = beneath;
+    groups.far = 0;
+    facet_list = chain_join(vis, chain_join(on, beneath));
+}
+
+// Restores facet_list as one chain in group order (the state a failed update leaves).
+static void groups_rejoin()
+{
+    facet_list = chain_join(groups.visible, chain_join(groups.on, chain_join(groups.near, groups.far)));
+}
+
+// Unlinks the groups from each other so each is a chain of its own.
+static void groups_split()
+{
+    facet** ends[3] = {&groups.visible, &groups.on, &groups.near};
+    for (facet** e : ends) {
+        facet* f = *e;
+        if (!f) continue;
+        while (f->next && f->next != groups.on && f->next != groups.near && f->next != groups.far)
+            f = f->next;
+        f->next = 0;
+    }
+}
+
+bool ridge_test_fails(const facet* v, const facet* f, const uint32_t* r)
+{
+    if (incidence_size(v) == ridge_size) return false;
+    const facet* x = v;
+    bool strict = true;
+    bool in_visible = true;
+    uint32_t* w = union_words;
+    memset(w, 0, incidence_bytes);
+    facet* chains[3] = {groups.visible, groups.on, groups.near};
+    for (int c = 0; c < 3; c++) {
+        if (c == 1) {  // the first facet past the visible group
+            strict = true;
+            in_visible = false;
+        }
+        for (facet* g = chains[c]; g; g = g->next) {
+            if (g == x) {
+                x = f;
+                strict = false;
+            } else {
+                bool subset = true;
+                for (int i = 0; i <= last_word && subset; i++)
+                    if (r[i] & ~g->incidence[i]) subset = false;
+                if (!subset) continue;
+                if (strict) return true;
+            }
+            if (in_visible) {
+                for (int i = 0; i <= last_word; i++) w[i] |= g->incidence[i] & ~r[i];
+            } else {
+                for (int i = 0; i <= last_word; i++)
+                    if (g->incidence[i] & ~r[i] & w[i]) return true;
+            }
+        }
+    }
+    return false;
+}
+
+int16_t facet_rotate(facet* a, facet* b, facet* n)
+{
+    const int k = crit_count;
+    float ka = (float)a->key;
+    float kb = (float)b->key;
+    if (b->coef[0] == ideal_mark) {
+        // a ridge at infinity: the visible facet moves parallel through the new vertex
+        if (n != a) memcpy(n->coef, a->coef, coef_bytes);
+        n->coef[0] -= ka;
+        n->coef[1] -= ka;
+        facet_move_point(n, a);
+        return approx_ok;
+    }
+    // b*A + a*B, scaled by the larger key so that nothing overflows
+    const float* l;
+    const float* s;
+    float r;
+    if (ka < kb) {
+        r = ka / kb;
+        l = b->coef;
+        s = a->coef;
+    } else {
+        r = kb / ka;
+        l = a->coef;
+        s = b->coef;
+    }
+    double sumsq = 0.0;
+    for (int i = 0; i < k + 2; i++) {
+        double v = (double)l[i] * r + (double)s[i];
+        if (i < 2) {
+            // cancellation relative to the smaller facet's own term; a zero term keeps any sum
+            if (fabs(v) <= (double)scaled_by(fabsf(s[i]), tol_relative)) v = 0.0;
+        } else if (fabs(v) <= (double)tol_relative) {
+            v = 0.0;
+        } else {
+            sumsq += v * v;
+        }
+        combo[i] = v;
+    }
+    double factor;
+    if (ridge_size == k + 1 && sumsq < 0.5)
+        factor = 0.0;
+    else if (sumsq == 0.0)
+        return approx_imprecise;  // the normal vanished: no hyperplane to build
+    else
+        factor = 1.0 / sqrt(sumsq);
+    for (int i = 0; i < k + 2; i++) n->coef[i] = (float)(combo[i] * factor);
+    return approx_ok;
+}
+
+int16_t hull_check_facet(facet* n)
+{
+    if (progress_level >= 3) facet_dump(n);
+    float maxd = -1e6f;
+    float mind = 1e6f;
+    int word = last_word;
+    uint32_t bit = id_mask;
+    const vertex* v = new_vertex;
+    bool first = true;
+    while (v && word >= 0) {
+        float d = (float)facet_distance(n->coef, v->coords);
+        if (d > maxd) maxd = d;
+        if ((n->incidence[word] & bit) && d < mind) mind = d;
+        if (bit == 0x80000000u) {
+            bit = 1;
+            word--;
+        } else {
+            bit <<= 1;
+        }
+        v = first ? vertex_list : v->next;
+        first = false;
+    }
+    if (mind == 1e6f) return approx_ok;  // names no vertex: nothing to centre on
+    float spread = maxd - mind;
+    if (spread != 0.0f) {
+        float half = ldexpf(spread, -1);
+        mind += half;
+        if (half > max_inconsistency) {
+            max_inconsistency = half;
+            if (half > check_limit) return approx_imprecise;
+        }
+    }
+    n->coef[1] -= mind;
+    return approx_ok;
+}
+
+int16_t hull_add_vertex()
+{
+    // U: every vertex of a visible facet
+    uint32_t* u = union_words;
+    memset(u, 0, incidence_bytes);
+    for (facet* v = groups.visible; v; v = v->next)
+        for (int i = 0; i <= last_word; i++) u[i] |= v->incidence[i];
+
+    // near/far split of the beneath group
+    groups_split();
+    {
+        facet* near = 0;
+        facet* far = 0;
+        facet** nt = &near;
+        facet** ft = &far;
+        for (facet* f = groups.near; f;) {
+            facet* next = f->next;
+            f->next = 0;
+            int common = 0;
+            for (int i = 0; i <= last_word; i++) common += __builtin_popcount(f->incidence[i] & u[i]);
+            if (1 + common >= ridge_size)
+                chain_append(&nt, f);
+            else
+                chain_append(&ft, f);
+            f = next;
+        }
+        groups.near = near;
+        groups.far = far;
+    }
+
+    facet* pool = spare_facet;
+    facet* p = pool;
+    int16_t rc = approx_ok;
+    for (int pass = 0; pass < 2 && rc == approx_ok; pass++) {
+        facet* kept = pass == 0 ? groups.near : groups.on;
+        for (facet* f = kept; f && rc == approx_ok; f = f->next) {
+            bool need_test = ridge_test && incidence_size(f) != ridge_size;
+            for (facet* v = groups.visible; v; v = v->next) {
+                for (int i = 0; i <= last_word; i++) p->incidence[i] = v->incidence[i] & f->incidence[i];
+                if (1 + popcount_words(p->incidence) < ridge_size) continue;
+                if (need_test && ridge_test_fails(v, f, p->incidence)) continue;
+                if (pass == 1) {
+                    set_new_bit(f->incidence);
+                    break;
+                }
+                set_new_bit(p->incidence);
+                rc = facet_rotate(v, f, p);
+                if (rc == approx_ok && facet_check) rc = hull_check_facet(p);
+                if (rc != approx_ok) break;
+                facet_count += 1;
+                all_facets += 1;
+                if (progress_level > 1) approx_progress(progress_facets | progress_all_facets);
+                if (!p->next) {
+                    facet* extra = 0;
+                    if (facet_new(&extra) != approx_ok) {
+                        rc = approx_no_memory;
+                        break;
+                    }
+                    p->next = extra;
+                }
+                p = p->next;
+            }
+        }
+    }
+    if (rc != approx_ok) {
+        // the old polytope stays; the records built so far go back to the pool uncounted
+        for (facet* f = pool; f != p; f = f->next) {
+            facet_count -= 1;
+            if (facet_has_support(f)) {
+                // a point handed over from a visible facet is not lost with the failed record
+                facet_drop_point(f);
+            }
+        }
+        groups_rejoin();
+        return rc;
+    }
+
+    // new facets from the pool, then on, near, far
+    facet* made = 0;
+    if (p != pool) {
+        made = pool;
+        facet* last = pool;
+        while (last->next != p) last = last->next;
+        last->next = 0;
+    }
+    // the visible facets and the unused pool become the spare chain
+    for (facet* v = groups.visible; v; v = v->next) {
+        facet_count -= 1;
+        facet_drop_point(v);
+        if (progress_level > 1) approx_progress(progress_facets | progress_estimated);
+    }
+    spare_facet = chain_join(groups.visible, p);
+    facet_list = chain_join(made, chain_join(groups.on, chain_join(groups.near, groups.far)));
+    if (free_spares) facet_free_spare_chain();
+    return approx_ok;
+}
+
+int16_t approx_raise()
+{
+    // once linked behind the axis facet the detached facets belong to the list again
+    facet* detached = detached_list;
+    axis_facet->next = detached;
+    detached_list = 0;
+    float w = spare_facet->coef[0];
+    axis_facet->key = w;
+    spare_facet->key = w;
+    for (facet* g = detached; g; g = g->next) {
+        set_new_bit(g->incidence);
+        double c = facet_distance(g->coef, new_vertex->coords);
+        g->key = fabs(c);
+        if ((float)fabs(c) > tol_on_facet) {
+            int16_t rc = facet_rotate(c > 0 ? axis_facet : spare_facet, g, g);
+            if (rc == approx_ok && facet_check) rc = hull_check_facet(g);
+            if (rc != approx_ok) return rc;
+            all_facets += 1;
+        }
+        facet_drop_point(g);
+    }
+    spare_facet->point = 0;
+    spare_facet->next = 0;
+    estimated_count -= 1;
+    if (progress_level > 1) approx_progress(progress_facets | progress_estimated | progress_all_facets);
+    return approx_ok;
+}

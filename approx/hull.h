@@ -1,0 +1,38 @@
+// The hull update: adds new_vertex to the polytope of the store, by a beneath-beyond step on the
+// incidence bit sets in the general phase, or by rotating the detached facets about the current
+// axis pair while the dimension is being raised. Called by the refinement driver.
+#ifndef KELVO_APPROX_HULL_H
+#define KELVO_APPROX_HULL_H
+
+#include <stdint.h>
+
+#include "approx/polytope.h"
+
+// Orders facet_list into the visible, on and beneath groups for new_vertex (each group keeps
+// its order) and sets every facet's key to its |distance| from new_vertex.
+void hull_classify();
+
+// Replaces the facets that see new_vertex (after hull_classify) by the facets through
+// new_vertex and their ridges with the kept facets. Result 0; -3 (the facet check failed or a
+// rotation lost its normal); -5 (memory). On failure facet_list is still the old polytope.
+int16_t hull_add_vertex();
+
+// True when visible facet v and kept facet f are not adjacent along r = v & f (incidence words).
+bool ridge_test_fails(const facet* v, const facet* f, const uint32_t* r);
+
+// Writes into n the facet through new_vertex and the ridge of a and b, from their keys (the
+// |distances| of new_vertex, which lies beyond one and beneath the other); n may be b.
+// Result 0, or -3 when the combined normal vanishes in the cone form.
+int16_t facet_rotate(facet* a, facet* b, facet* n);
+
+// Dimension-raising step: spare_facet holds the new vertex's support point, axis_facet is the
+// other facet of the pair; every detached facet is turned to pass through new_vertex and the
+// list becomes axis_facet followed by them. Result 0, -3 or -5.
+int16_t approx_raise();
+
+// Checks facet n against every vertex (only called with the facet_check setting on): moves its
+// offset to the middle of the spread of the vertices it names, raises max_inconsistency.
+// Result 0, or -3 when the half-spread exceeds check_limit.
+int16_t hull_check_facet(facet* n);
+
+#endif

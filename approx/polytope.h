@@ -1,0 +1,158 @@
+// The polytope store: the inner approximation of the attainable set as facets with incidence bit
+// sets, its vertices, counters and settings. Filled by the refinement driver (approx.cpp) or by
+// the set-file reader; read by the hull update, the progress display and the set-file writer.
+#ifndef KELVO_APPROX_POLYTOPE_H
+#define KELVO_APPROX_POLYTOPE_H
+
+#include <stdint.h>
+
+// ---- result codes shared by the store operations ------------------------------------------------
+const int16_t approx_ok = 0;          // operation done
+const int16_t approx_no_memory = -5;  // an allocation failed ("NOT ENOUGH MEMORY")
+const int16_t approx_bad_k = -8;      // approx_reset: criterion count outside 1 .. approx_max_criteria
+
+// ---- the criteria linkage shared with the attainable-set run and the set-file reader ------------
+const int approx_max_criteria = 10;   // largest k the store accepts; the reader rejects more
+
+extern int16_t crit_count;                            // k, number of criteria (1 .. approx_max_criteria)
+extern int16_t crit_columns[approx_max_criteria];     // [0 .. k-1]: LP column of each criterion (1-based column numbers)
+extern float approx_direction[approx_max_criteria];   // [0 .. k-1]: unit direction handed to the caller for its LP
+extern float approx_point[approx_max_criteria];       // [0 .. k-1]: criterion values of the caller's LP optimum
+extern int16_t crit_sign[approx_max_criteria];        // [0 .. k-1]: +1 larger preferred, -1 smaller, 0 unsigned;
+                                                      // all 0 when the header signs no criterion (filled by the reader)
+
+// ---- records -------------------------------------------------------------------------------------
+struct facet {
+    double key;            // scratch: |distance| to the vertex being added, or the extent of an axis pair
+    float* coef;           // coef[0 .. k+1]: [0] estimate (-1 marks the ideal facet), [1] offset,
+                           // [2 .. k+1] outer normal for criteria 1 .. k; coef_bytes long
+    uint32_t* incidence;   // incidence[0 .. last_word]: vertex identifier t is bit 31 - t%32 of word t/32;
+                           // incidence_bytes long (null while no identifier has been issued)
+    float* point;          // null, or a support point float[k] found in the normal's direction,
+                           // or axis_marker (never released)
+    facet* next;           // next facet of its list, null at the end
+};
+
+struct vertex {
+    float* coords;         // coords[0 .. k-1]; point_bytes long (may be the array a facet held as its point)
+    vertex* next;          // next older vertex, null at the end
+};
+
+// The value of facet.point for a coordinate facet whose axis has not been spanned yet.
+extern float axis_marker_cell[1];
+#define axis_marker (&axis_marker_cell[0])
+
+// True when f holds a real support point (not null, not the marker).
+static inline bool facet_has_support(const facet* f)
+{
+    return f->point != 0 && f->point != axis_marker;
+}
+
+// ---- store state ---------------------------------------------------------------------------------
+extern facet* facet_list;        // the facets of the polytope
+extern facet* spare_facet;       // one spare record followed by its chain of recycled records; also the
+                                 // second facet of an axis pair while the dimension is being raised
+extern facet* axis_facet;        // raising phase: the coordinate facet being spanned; null otherwise
+extern facet* detached_list;     // raising phase: the facets set aside meanwhile; null otherwise
+extern vertex* vertex_list;      // the vertices, newest first
+extern facet* best_facet;        // facet with the largest estimate among those holding a point; null if none
+extern facet* chosen_facet;      // facet whose normal was handed out for the pending LP
+extern vertex* new_vertex;       // vertex being added by the current update
+extern int16_t ridge_size;       // k in the cone form, k+1 in the bounded form; a ridge needs ridge_size-1
+                                 // common vertices
+extern int16_t bounded_mode;     // 0 cone form (unbounded in the non-preferred directions), 1 simplex form;
+                                 // a fresh start uses the value found (0 after approx_free), the reader sets it
+extern uint32_t id_mask;         // bit of the most recently issued identifier in its word (0 before the first)
+extern int16_t last_word;        // index of the last incidence word in use (-1 before the first identifier)
+extern int32_t incidence_bytes;  // 4 * (last_word + 1)
+extern int32_t coef_bytes;       // 4 * (k + 2)
+extern int32_t point_bytes;      // 4 * k
+extern int16_t id_pending;       // 1 while an identifier is issued for a vertex not yet in vertex_list
+extern uint32_t* union_words;    // scratch bit set [0 .. last_word], incidence_bytes long
+extern double* combo;            // scratch [0 .. k+1] of the facet rotation
+
+// counters
+extern int32_t facet_count;      // facets in facet_list
+extern int32_t top_count;        // vertex identifiers issued (the incidence width in bits)
+extern int32_t estimated_count;  // facets holding a support point
+extern int32_t all_est;          // support points requested (LPs solved)
+extern int32_t all_facets;       // facets ever built
+extern float discrepancy;        // largest estimate over all facets (for the progress display)
+
+// stored parameters (kept in the set file)
+extern float max_inconsistency;  // largest half-spread met by the facet check (tol_on_facet at start)
+extern float min_extent;         // smallest extent of an axis pair (estimate_start at start)
+
+// ---- settings (start-up defaults in brackets; the attainable-set run overrides some) -------------
+extern int16_t approx_language;  // [0] message tables: 0 Russian (code page 866), 1 English
+extern int16_t progress_level;   // [1] 0 none, 1 heading and full lines, 2 field updates, 3 facet dumps
+extern int16_t facet_check;      // [1] check every new facet against the vertices
+extern int16_t free_spares;      // [0] trim the spare chain to the single spare after each update
+extern int16_t ridge_test;       // [1] combinatorial adjacency test of candidate ridges
+extern float precision;          // [0.001] stop when the best estimate is not above it
+extern int32_t vertex_limit;     // [0] stop when top_count reaches it; 0 or less: no limit
+
+const float tol_relative = 1e-5f;   // cancellation tolerance of distances and rotations
+const float tol_on_facet = 9e-6f;   // a vertex this close lies on a facet
+const float check_limit = 1e-4f;    // largest half-spread the facet check accepts
+const float tol_inside = 1e-4f;     // a support point this far inside its facet is an error
+const float min_estimate = 1e-5f;   // smallest estimate that attaches a support point
+const float estimate_start = 1e6f;  // bound of a facet whose estimate has not been computed
+const float ideal_mark = -1.0f;     // coef[0] (and coef[1]) of the ideal facet
+
+// ---- operations ----------------------------------------------------------------------------------
+// Signed distance of x (float[k]) from the hyperplane coef (float[k+2]); > 0 beyond the facet,
+// cancellation below tol_relative of the largest term gives exactly 0.
+double facet_distance(const float* coef, const float* x);
+
+// Pushes a new record on *list with coef (coef_bytes) and incidence (incidence_bytes) storage,
+// point null; key, coef and incidence contents uninitialised. Result 0, or -5 (nothing pushed).
+int16_t facet_new(facet** list);
+
+// Releases every record of the chain *list with its storage and support point (never the
+// marker, never new_vertex's coordinates); *list becomes null.
+void facet_free_chain(facet** list);
+
+// Releases the records of spare_facet's chain beyond spare_facet itself.
+void facet_free_spare_chain();
+
+// Releases vertex_list (records and coordinates); vertex_list becomes null.
+void vertex_free_list();
+
+// A new point array of point_bytes, or null when memory is short.
+float* point_new();
+
+// Pushes a vertex with the given coordinates (taken over) on vertex_list: 0, or -5.
+int16_t vertex_new(float* coords);
+
+// Releases f's support point (unless it is new_vertex's coordinates), clears it and counts it
+// off estimated_count; the marker and a null point are left alone.
+void facet_drop_point(facet* f);
+
+// When to != from and to's estimate is at least min_estimate, to takes from's support point.
+void facet_move_point(facet* to, facet* from);
+
+// Issues the next vertex identifier (id_mask, last_word); opening a new word enlarges every
+// incidence set and union_words and releases the spare chain. Result 0, or -5.
+// top_count is the caller's.
+int16_t incidence_new_id();
+
+// Number of set bits in f's incidence words 0 .. last_word.
+int incidence_size(const facet* f);
+
+// Ends the axis-pair state of the raising phase: the detached facets go back behind the first
+// facet and axis_facet, detached_list are forgotten, so that facet_list holds every facet (the
+// set-file writer calls it before storing a polytope left by -6). No effect in any other state.
+void approx_reconnect();
+
+// Releases any polytope (approx_free) and sets the store up empty for k criteria: crit_count,
+// counters, identifier state, byte sizes, stored parameters, combo. Leaves crit_sign and
+// crit_columns to the reader. Result 0; -5 (memory); approx_bad_k when k is outside
+// 1 .. approx_max_criteria (nothing changed). The set-file reader calls it once k is known.
+int16_t approx_reset(int16_t k);
+
+// Releases the whole polytope: facet list (with detached facets), spare chain, vertex list,
+// scratch sets; resets bounded_mode to 0 and the pointers to null. Counters are left as they are.
+void approx_free();
+
+#endif

@@ -1,0 +1,15 @@
+// The lab program from start to end: graphics and font, the title screen, the introduction
+// texts, the main menu loop, the closing text and the farewell box. Called by kelvo's main.
+#ifndef KELVO_LAB_LAB_RUN_H
+#define KELVO_LAB_LAB_RUN_H
+
+// Exit statuses of the lab program.
+enum {
+    lab_exit_ok = 0,     // normal end through the exit item
+    lab_exit_fatal = 1   // the font cannot be loaded, or the main menu cannot be made
+};
+
+// Runs the lab. Result: the program's exit status (lab_exit_*).
+int lab_run(void);
+
+#endif

@@ -1,0 +1,95 @@
+// Model input: reads the model data file (counts, the structural columns' pairs, the rows'
+// right-hand sides and types) into the LP store, checking every count and row number before
+// anything is stored. Called by the attainable-set run, the goal LP builder and chstool.
+#include "lp/lp_store.h"
+
+#include <math.h>
+
+int16_t lp_model_open(const char* name, FILE** f, lp_model_counts* counts)
+{
+    *f = nullptr;
+    FILE* in = fopen(name, "r");
+    if (!in) return lp_no_file;
+    int nstruct, nz, m, k;
+    if (fscanf(in, "%d %d %d %d", &nstruct, &nz, &m, &k) != 4) {
+        fclose(in);
+        return lp_bad_file;
+    }
+    int16_t result = lp_ok;
+    if (nstruct < 1 || nz < nstruct || m < 1 || k < 0 || k > m)
+        result = lp_bad_counts;
+    else if (nz > lp_capacity_limit)
+        result = lp_no_memory;
+    else if (m > lp_row_limit)
+        result = lp_too_large;
+    if (result != lp_ok) {
+        fclose(in);
+        return result;
+    }
+    counts->nstruct = nstruct;
+    counts->nz = nz;
+    counts->m = m;
+    counts->k = k;
+    *f = in;
+    return lp_ok;
+}
+
+// Every pair is checked as it is read: a row number outside 0 ... m or a count of terminators
+// that does not match nstruct would send the preparation and the solver past the arrays.
+int16_t lp_model_read_body(FILE* f, const lp_model_counts* counts, int32_t first)
+{
+    int32_t columns = 0;
+    for (int32_t t = 0; t < counts->nz; t++) {
+        double v;
+        int r;
+        if (fscanf(f, "%lg %d", &v, &r) != 2 || !isfinite(v)) return lp_bad_file;
+        if (r < 0 || r > counts->m) return lp_bad_row;
+        if (r == 0) {
+            columns++;
+            if (columns > counts->nstruct) return lp_bad_counts;
+        }
+        lp.elem_value[first + t] = v;
+        lp.elem_row[first + t] = (int16_t)r;
+    }
+    if (columns != counts->nstruct) return lp_bad_counts;
+    int32_t inequalities = 0;
+    for (int32_t i = 0; i < counts->m; i++) {
+        double b;
+        int type;
+        if (fscanf(f, "%lg %d", &b, &type) != 2 || !isfinite(b)) return lp_bad_file;
+        lp.rhs[i] = b;
+        // Other types are kept for lp_prepare, which refuses them with its own code.
+        lp.row_type[i] = (int16_t)(type < -32768 || type > 32767 ? 3 : type);
+        if (type == 0 || type == 2) inequalities++;
+    }
+    if (inequalities != counts->k) return lp_bad_counts;
+    return lp_ok;
+}
+
+int16_t lp_read_model(const char* name, int16_t* m, int16_t* n, int16_t* c)
+{
+    lp_free();
+    FILE* f;
+    lp_model_counts counts;
+    int16_t result = lp_model_open(name, &f, &counts);
+    if (result != lp_ok) return result;
+    int32_t cols = counts.nstruct + counts.k;
+    int32_t elems = counts.nz + 2 * counts.k;
+    if (2 * elems > lp_capacity_limit) {
+        fclose(f);
+        return lp_no_memory;
+    }
+    result = lp_alloc((int16_t)counts.m, (int16_t)cols, (int16_t)elems);
+    if (result == lp_ok) result = lp_model_read_body(f, &counts, 1);
+    fclose(f);
+    if (result != lp_ok) {
+        lp_free();
+        return result;
+    }
+    lp.struct_count = (int16_t)counts.nstruct;
+    lp.struct_elems = (int16_t)counts.nz;
+    *m = (int16_t)counts.m;
+    *n = (int16_t)cols;
+    *c = (int16_t)elems;
+    return lp_ok;
+}

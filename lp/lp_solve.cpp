@@ -1,0 +1,384 @@
+// The simplex solver: pricing, the column transformation, the ratio test with freezing, the
+// precision check, the pivot that appends one eta vector, and the refactorisation with its
+// sign flips. Called by the attainable-set run, the goal run and chstool after lp_prepare.
+#include "lp/lp_solve.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+#include "approx/scaled.h"
+
+// Tolerances, all compared in single precision.
+static const float tol_zero_element = 1e-13f;  // smaller entries are dropped from eta vectors
+static const float tol_cancel = 1e-11f;        // subtract_clean's relative cancellation
+static const float tol_pivot = 1e-5f;          // smallest alpha accepted in the ratio test
+static const float tol_ratio = 1e-7f;          // ratio tie; negativity of basic values
+static const float tol_rel_pivot = 1e-4f;      // pivot against max |alpha|
+static const float tol_precision = 1e-9f;      // column-sum check of a transformed column
+static const float noise_factor = 10.0f;       // entering cost against basic reduced costs
+static const float big_m_factor = 1024.0f;     // cost of artificial and flipped variables
+
+void subtract_clean(double* x, double y)
+{
+    float a = fabsf((float)*x);
+    *x -= y;
+    float r = fabsf((float)*x);
+    if (a == 0.0f ? r <= 0.0f : r <= scaled_by(a, tol_cancel)) *x = 0.0;
+}
+
+// Each eta vector is a run of consecutive positions: its pivot first, the run's last element
+// with its row number negated.
+void lp_transform(int16_t forward)
+{
+    const double* value = lp.elem_value;
+    const int16_t* row = lp.elem_row;
+    double* w = lp.work;
+    int32_t count = lp.eta_count;
+    for (int32_t t = 0; t < count; t++) {
+        int32_t s = forward ? t : count - 1 - t;
+        int32_t k = lp.eta_start[s];
+        if (k == 0) continue;
+        int32_t r = row[k] < 0 ? -row[k] : row[k];
+        double p = value[k];
+        bool single = row[k] < 0;
+        if (forward) {
+            double v = w[r - 1] / p;
+            w[r - 1] = v;
+            if (single || v == 0.0) continue;
+            for (int32_t q = k + 1;; q++) {
+                int32_t i = row[q];
+                bool last = i < 0;
+                if (last) i = -i;
+                subtract_clean(&w[i - 1], value[q] * v);
+                if (last) break;
+            }
+        } else {
+            double acc = w[r - 1];
+            if (!single) {
+                for (int32_t q = k + 1;; q++) {
+                    int32_t i = row[q];
+                    bool last = i < 0;
+                    if (last) i = -i;
+                    if (w[i - 1] != 0.0) subtract_clean(&acc, value[q] * w[i - 1]);
+                    if (last) break;
+                }
+            }
+            w[r - 1] = acc / p;
+        }
+    }
+}
+
+int16_t lp_check_basis(int16_t m)
+{
+    if (!lp.basis_header) return lp_infeasible;
+    for (int16_t i = 0; i < m; i++)
+        if (lp.basis_header[i] <= 0) return lp_infeasible;
+    return lp_ok;
+}
+
+static inline int32_t col_first(int32_t j) { return abs(lp.col_start[j - 1]); }
+static inline int32_t col_end(int32_t j) { return abs(lp.col_start[j]) - 1; }   // terminator
+
+// The cost the multipliers see for the variable basic in a row: its column's cost, or the
+// big-M penalty for an artificial or sign-flipped variable.
+static float basic_cost(int16_t header)
+{
+    if (header >= 1) return (float)lp.elem_value[col_end(header)];
+    return -big_m_factor * lp.max_element;
+}
+
+// Removes the marks of the last factorisation and the basis marks, refactorises, recomputes
+// x_basic and flips every basic variable that came out negative.
+static int16_t refactorize(int16_t m, int16_t n, int16_t c)
+{
+    for (int32_t j = 1; j <= n; j++) {
+        lp.col_start[j - 1] = (int16_t)col_first(j);
+        int32_t last = col_end(j) - 1;
+        if (last >= col_first(j) && lp.elem_row[last] < 0) lp.elem_row[last] = -lp.elem_row[last];
+    }
+    int16_t result = lp_factorize(m, n, c);
+    if (result != 0) return result;
+    for (int32_t i = 0; i < m; i++) lp.work[i] = lp.rhs[i];
+    lp_transform(1);
+    float worst = 0.0f;
+    int32_t worst_row = 0;
+    bool flipped = false;
+    for (int32_t i = 0; i < m; i++) {
+        lp.x_basic[i] = lp.work[i];
+        if ((float)lp.x_basic[i] < -tol_ratio && lp.basis_header[i] > 0) {
+            int32_t k = lp.eta_start[lp.eta_count];
+            if (k >= lp.elem_capacity || lp.eta_count >= 3 * m) return lp_no_memory;
+            lp.x_basic[i] = -lp.x_basic[i];
+            lp.basis_header[i] = (int16_t)-lp.basis_header[i];
+            lp.elem_value[k] = -1.0;
+            lp.elem_row[k] = (int16_t)-(i + 1);
+            lp.eta_count++;
+            lp.eta_start[lp.eta_count] = (int16_t)(k + 1);
+            float a = (float)lp.x_basic[i];
+            if (a > worst) {
+                worst = a;
+                worst_row = i + 1;
+            }
+            flipped = true;
+        }
+    }
+    FILE* out = lp_trace_sink();
+    if (flipped) {
+        lp.infeasible_mode = 1;
+        if (lp_verbosity > 1)
+            fprintf(out, "%s %g %s %d \n", lp_message(lp_msg_discrepancy), worst,
+                    lp_message(lp_msg_in_row), (int)worst_row);
+    }
+    for (int32_t i = 0; i < m; i++) {
+        int32_t j = abs(lp.basis_header[i]);
+        if (j >= 1) lp.col_start[j - 1] = (int16_t)-col_first(j);
+    }
+    if (lp_verbosity > 1) fprintf(out, "%s\n", lp_message(lp_msg_iter_head));
+    return 0;
+}
+
+// Values the iteration log shows for one pivot.
+struct pivot_log {
+    double dmax;     // entering reduced cost
+    float basmax;    // largest basic |reduced cost|
+};
+
+// Makes column q basic in row r with step theta, lp.work holding its transformed column:
+// the precision check, one eta vector, the header update. Result: 1 when the eta file is full
+// and the basis must be refactorised, 0 otherwise.
+static int pivot(int32_t m, int32_t q, int32_t r, double theta, const pivot_log& log)
+{
+    FILE* out = lp_trace_sink();
+    double* w = lp.work;
+    // Precision check: the transformed column must reproduce the column's sum.
+    double s = lp.col_sum[q - 1];
+    for (int32_t i = 0; i < m; i++) {
+        if (w[i] == 0.0) continue;
+        int16_t h = lp.basis_header[i];
+        double wt = h == 0 ? 1.0 : h < 0 ? -lp.col_sum[-h - 1] : lp.col_sum[h - 1];
+        subtract_clean(&s, w[i] * wt);
+    }
+    int16_t failure = 0;
+    if (fabsf((float)s) > tol_precision && !lp.infeasible_mode)
+        failure = lp_precision;
+    else if (lp.eta_start[lp.eta_count] >= lp.elem_capacity)
+        failure = lp_no_room;
+
+    double alpha_r = w[r];
+    int32_t last = 0;
+    if (failure) {
+        if (lp_verbosity > 1) fprintf(out, "%s\n", lp_message(failure));
+        lp.eta_count = lp.eta_limit;
+    } else {
+        // One eta vector, the pivot first.
+        int32_t k = lp.eta_start[lp.eta_count];
+        lp.elem_value[k] = alpha_r;
+        lp.elem_row[k] = (int16_t)(r + 1);
+        last = k;
+        lp.x_basic[r] = theta;
+        w[r] = 0.0;
+        for (int32_t i = 0; i < m; i++) {
+            if (fabsf((float)w[i]) <= tol_zero_element) continue;
+            if (last + 1 >= lp.elem_capacity) {
+                if (lp_verbosity > 1) fprintf(out, "%s\n", lp_message(lp_no_room));
+                lp.eta_count = lp.eta_limit;
+                break;
+            }
+            last++;
+            lp.elem_value[last] = w[i];
+            lp.elem_row[last] = (int16_t)(i + 1);
+            subtract_clean(&lp.x_basic[i], w[i] * theta);
+        }
+    }
+    lp.last_leaving = lp.basis_header[r];
+    lp.basis_header[r] = (int16_t)q;
+    lp.iter_count = (int16_t)(lp.iter_count + 1);
+    lp.pivot_total++;
+    if (lp_verbosity > 1) {
+        double obj = 0.0;
+        for (int32_t i = 0; i < m; i++) obj += lp.x_basic[i] * basic_cost(lp.basis_header[i]);
+        fprintf(out, "%8.2lG%10.4G%8.2G%10.4lG%10.4lG", s, log.dmax, (double)log.basmax, alpha_r,
+                obj);
+        fprintf(out, " %5d %5d %5d %5d %5d\n", (int)q, (int)lp.last_leaving, (int)(r + 1),
+                (int)last, (int)lp.iter_count);
+    }
+    if (lp.eta_count >= lp.eta_limit) return 1;
+    lp.eta_count++;
+    lp.eta_start[lp.eta_count] = (int16_t)(last + 1);
+    lp.elem_row[last] = (int16_t)-lp.elem_row[last];
+    if (lp.last_leaving != 0) {
+        int32_t j = abs(lp.last_leaving);
+        lp.col_start[j - 1] = (int16_t)col_first(j);
+    }
+    lp.col_start[q - 1] = (int16_t)-col_first(q);
+    return 0;
+}
+
+// A degenerate optimum may keep an artificial or sign-flipped variable at zero level although
+// the LP is feasible. Picks a row holding one (lowest row first) and the non-basic column with
+// the largest |alpha| in that row (above the pivot tolerance), to pivot in with a zero step.
+// Result: 1 with *q, *r set and lp.work holding the transformed column; 0 when there is none.
+static int zero_level_exchange(int32_t m, int32_t n, int32_t* q_out, int32_t* r_out)
+{
+    double* w = lp.work;
+    for (int32_t r = 0; r < m; r++) {
+        if (lp.basis_header[r] > 0 || fabsf((float)lp.x_basic[r]) > tol_ratio) continue;
+        for (int32_t i = 0; i < m; i++) w[i] = 0.0;
+        w[r] = 1.0;
+        lp_transform(0);   // row r of the basis inverse
+        int32_t best = 0;
+        float best_a = tol_pivot;
+        for (int32_t j = 1; j <= n; j++) {
+            if (lp.col_start[j - 1] < 0 || lp.frozen[j - 1]) continue;
+            double a = 0.0;
+            for (int32_t k = col_first(j), end = col_end(j); k < end; k++)
+                a += lp.elem_value[k] * w[abs(lp.elem_row[k]) - 1];
+            if (fabsf((float)a) > best_a) {
+                best_a = fabsf((float)a);
+                best = j;
+            }
+        }
+        if (best == 0) continue;
+        for (int32_t i = 0; i < m; i++) w[i] = 0.0;
+        for (int32_t k = col_first(best), end = col_end(best); k < end; k++)
+            w[abs(lp.elem_row[k]) - 1] = lp.elem_value[k];
+        lp_transform(1);
+        if (fabsf((float)w[r]) <= tol_pivot) continue;
+        *q_out = best;
+        *r_out = r;
+        return 1;
+    }
+    return 0;
+}
+
+int16_t lp_solve(int16_t m, int16_t n, int16_t c)
+{
+    if (!lp.elem_value || m != lp.row_count || n != lp.col_count || c != lp.elem_used ||
+        lp.col_start[0] == 0)
+        return lp_bad_counts;
+    FILE* out = lp_trace_sink();
+    int32_t limit = lp_iter_limit > 0 ? lp_iter_limit : 1000 + 50 * ((int32_t)m + n);
+    int32_t pivots = 0;
+    int32_t cleaned_at = -1;   // pivots when the zero-level clean-up last ran
+    double* w = lp.work;
+    const double* value = lp.elem_value;
+    const int16_t* row = lp.elem_row;
+
+    if (lp.factor_count == 0) {
+        int16_t result = refactorize(m, n, c);
+        if (result != 0) return result;
+    }
+    for (;;) {
+        // Multipliers.
+        for (int32_t i = 0; i < m; i++) w[i] = basic_cost(lp.basis_header[i]);
+        lp_transform(0);
+
+        // Pricing: the lowest-numbered column wins ties.
+        double dmax = 0.0;
+        float basmax = 0.0f;
+        int32_t q = 0;
+        for (int32_t j = 1; j <= n; j++) {
+            if (j == lp.last_leaving || lp.frozen[j - 1]) continue;
+            int32_t first = col_first(j), end = col_end(j);
+            double d = 0.0;
+            for (int32_t k = first; k < end; k++) {
+                int32_t i = abs(row[k]);
+                if (w[i - 1] != 0.0) subtract_clean(&d, value[k] * w[i - 1]);
+            }
+            subtract_clean(&d, -value[end]);
+            if (lp.col_start[j - 1] < 0) {
+                float a = fabsf((float)d);
+                if (a > basmax) basmax = a;
+            } else if (d > dmax) {
+                dmax = d;
+                q = j;
+            }
+        }
+        lp.entering = (int16_t)q;
+        pivot_log log = {dmax, basmax};
+
+        // Entering decision.
+        float thr = scaled_by(basmax, noise_factor);
+        if (q == 0 || !(lp.infeasible_mode || (float)dmax > thr)) {
+            if (!lp.nothing_frozen) {
+                if (lp.unfreeze_pivot == lp.pivot_total) return lp_small_pivots;
+                for (int32_t j = 0; j < n; j++) lp.frozen[j] = 0;
+                lp.unfreeze_iter = lp.iter_count;
+                lp.unfreeze_pivot = lp.pivot_total;
+                lp.nothing_frozen = 1;
+                if (lp_verbosity > 1) fprintf(out, "%s\n", lp_message(lp_msg_unfrozen));
+                continue;
+            }
+            if (lp_check_basis(m) == lp_ok || cleaned_at == pivots) return lp_optimal;
+            // Penalised variables left at zero level: a fresh factorisation gives the flipped
+            // ones back their own sign, a zero step exchanges the rest where a column allows.
+            cleaned_at = pivots;
+            bool flipped = false;
+            for (int32_t i = 0; i < m; i++) flipped = flipped || lp.basis_header[i] < 0;
+            if (flipped) {
+                int16_t result = refactorize(m, n, c);
+                if (result != 0) return result;
+                continue;
+            }
+            int32_t r;
+            if (!zero_level_exchange(m, n, &q, &r)) return lp_optimal;
+            if (++pivots > limit) return lp_pivot_limit;
+            lp.entering = (int16_t)q;
+            if (pivot(m, q, r, lp.x_basic[r] / w[r], log)) {
+                int16_t result = refactorize(m, n, c);
+                if (result != 0) return result;
+            }
+            continue;
+        }
+
+        // Column transformation.
+        for (int32_t i = 0; i < m; i++) w[i] = 0.0;
+        for (int32_t k = col_first(q), end = col_end(q); k < end; k++)
+            w[abs(row[k]) - 1] = value[k];
+        lp_transform(1);
+
+        // Ratio test.
+        int32_t r = -1;
+        float pbest = 0.0f, amax = 0.0f;
+        double xbest = 0.0, theta = 0.0;
+        for (int32_t i = 0; i < m; i++) {
+            float a = (float)w[i];
+            float aa = fabsf(a);
+            if (aa > amax) amax = aa;
+            if (a <= tol_pivot) continue;
+            double x = lp.x_basic[i];
+            bool take;
+            if (a > pbest)
+                take = (float)(pbest * (x / w[i]) - xbest) < tol_ratio;
+            else
+                take = (float)(a * theta - x) >= tol_ratio;
+            if (take) {
+                r = i;
+                pbest = a;
+                xbest = x;
+                theta = x / w[i];
+            }
+        }
+        if (r < 0) return lp_unbounded;
+        if (pbest <= scaled_by(amax, tol_rel_pivot)) {
+            lp.frozen[q - 1] = 1;
+            lp.nothing_frozen = 0;
+            if (lp_verbosity > 1)
+                fprintf(out, "%s, %d%s\n", lp_message(lp_small_pivot), (int)q,
+                        lp_message(lp_msg_frozen));
+            if (lp_verbosity > 2)
+                fprintf(out, "%s %g, %s %g\n", lp_message(lp_msg_pivot), pbest,
+                        lp_message(lp_msg_max), amax);
+            continue;
+        }
+
+        if (++pivots > limit) {
+            if (lp_verbosity > 0) fprintf(out, "%s\n", lp_message(lp_pivot_limit));
+            return lp_pivot_limit;
+        }
+        if (pivot(m, q, r, theta, log)) {
+            int16_t result = refactorize(m, n, c);
+            if (result != 0) return result;
+        }
+    }
+}

@@ -1,0 +1,69 @@
+// The simplex solver: a revised simplex method with a product-form inverse (eta file) rebuilt
+// by a factorisation that uses triangular basis columns in place and sets spikes aside, and a
+// big-M penalty for artificial and sign-flipped basic variables. Also the solver's messages,
+// settings and trace sink. Used by the attainable-set run, the goal run and chstool.
+#ifndef KELVO_LP_LP_SOLVE_H
+#define KELVO_LP_LP_SOLVE_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "lp/lp_store.h"
+
+// Results of lp_solve and lp_factorize, and the codes whose texts the solver prints; the
+// store's own codes (-1, -5, -9, -23 ...) are in lp/lp_store.h.
+enum : int16_t {
+    lp_optimal = 1,          // lp_solve: optimal basic solution in basis_header / x_basic
+    lp_unbounded = -2,       // lp_solve: the entering column has no positive alpha
+    lp_precision = -3,       // printed only: precision check failed, forces refactorisation
+    lp_small_pivots = -4,    // lp_solve: every possible pivot is too small
+    lp_small_pivot = -6,     // printed with -11 when a column is frozen
+    lp_pivot_not_found = -7, // lp_factorize: a singleton row's column has no usable pivot
+    lp_damage = -8,          // lp_factorize: a singleton row has no active column left
+    lp_no_room = -10,        // printed only: no room for an eta vector, forces refactorisation
+    lp_pivot_limit = -22     // lp_solve: lp_iter_limit pivots in one solve (a cycling solve)
+};
+
+// Message numbers that are only texts (labels and suffixes of the trace).
+enum : int16_t {
+    lp_msg_frozen = -11, lp_msg_unfrozen = -12, lp_msg_discrepancy = -13, lp_msg_zero = -14,
+    lp_msg_row = -15, lp_msg_rejected = -16, lp_msg_pivot = -17, lp_msg_max = -18,
+    lp_msg_in_row = -19, lp_msg_factor_head = -20, lp_msg_iter_head = -21
+};
+
+const int16_t lp_message_count = 29;   // codes -1 ... -29 have texts
+
+// Settings, plain globals that callers change at will.
+extern int16_t lp_language;    // 0 Russian (start-up), 1 English
+extern int16_t lp_verbosity;   // 0 silent, 1 (start-up) failures, 2 iteration log, 3 details
+extern FILE* lp_trace_file;    // where traces go; null (start-up) means standard output
+extern int32_t lp_iter_limit;  // pivots allowed in one lp_solve; 0 (start-up) means
+                               // 1000 + 50 * (m + n)
+
+// The stream traces go to: lp_trace_file, or standard output when that is null.
+FILE* lp_trace_sink();
+
+// Maximises the cost row over the prepared store, starting from the basis the previous call
+// left. Result: 1 optimal; -2 unbounded; -4 all possible pivots too small; -5 not enough
+// memory; -7, -8 factorisation failures; -22 pivot limit reached.
+int16_t lp_solve(int16_t m, int16_t n, int16_t c);
+
+// Rebuilds the eta file from basis_header (internal to the solver; declared for its tests).
+// Result: 0; -5 no room for the basis columns' lists; -7 or -8 damage.
+int16_t lp_factorize(int16_t m, int16_t n, int16_t c);
+
+// Applies the eta file to lp.work: forward 1 slots in order (FTRAN), 0 in reverse (BTRAN).
+void lp_transform(int16_t forward);
+
+// *x := *x - y, set to exactly 0 when the result is below |x| scaled by 1e-11 (cancellation).
+void subtract_clean(double* x, double y);
+
+// Text of message code -1 ... -29 in lp_language, code page 866; "" for other codes.
+const char* lp_message(int16_t code);
+
+// Checks the basis an optimum left: 0 when every row holds a structural or slack column taken
+// with its own sign; -1 when some row still holds an artificial or sign-flipped variable (the
+// LP is then infeasible, although lp_solve reported 1).
+int16_t lp_check_basis(int16_t m);
+
+#endif

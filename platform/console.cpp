@@ -1,0 +1,83 @@
+// Standard output in code page 866: where the locale asks for UTF-8, stdout becomes a stream
+// that converts each byte to UTF-8 on its way to file descriptor 1. Files opened by the
+// programs are not touched. Called by pc_start.
+#include "platform/console.h"
+
+#include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include "setfile/cp866.h"
+
+static int console_converting;
+
+// Writes all n bytes to descriptor 1. Result 0, or -1.
+static int write_all(const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(1, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        p += w;
+        n -= (size_t)w;
+    }
+    return 0;
+}
+
+static ssize_t console_write(void*, const char* buf, size_t size) {
+    char out[1024];
+    size_t used = 0;
+    for (size_t i = 0; i < size; i++) {
+        uint32_t cp = cp866_code_point((uint8_t)buf[i]);
+        char u[4];
+        int n;
+        if (cp < 0x80) { u[0] = (char)cp; n = 1; }
+        else if (cp < 0x800) { u[0] = (char)(0xC0 | (cp >> 6)); u[1] = (char)(0x80 | (cp & 0x3F)); n = 2; }
+        else {
+            u[0] = (char)(0xE0 | (cp >> 12));
+            u[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
+            u[2] = (char)(0x80 | (cp & 0x3F));
+            n = 3;
+        }
+        if (used + (size_t)n > sizeof out) {
+            if (write_all(out, used) != 0) return -1;
+            used = 0;
+        }
+        memcpy(out + used, u, (size_t)n);
+        used += (size_t)n;
+    }
+    if (used && write_all(out, used) != 0) return -1;
+    return (ssize_t)size;
+}
+
+// 1 when the environment's locale uses UTF-8. The program's own locale stays "C".
+static int locale_is_utf8(void) {
+    const char* old = setlocale(LC_CTYPE, NULL);
+    char saved[64];
+    snprintf(saved, sizeof saved, "%s", old ? old : "C");
+    int utf8 = 0;
+    if (setlocale(LC_CTYPE, "")) {
+        const char* cs = nl_langinfo(CODESET);
+        utf8 = cs && (strcasecmp(cs, "UTF-8") == 0 || strcasecmp(cs, "utf8") == 0);
+    }
+    setlocale(LC_CTYPE, saved);
+    return utf8;
+}
+
+void console_start(void) {
+    if (console_converting || !locale_is_utf8()) return;
+    cookie_io_functions_t io;
+    memset(&io, 0, sizeof io);
+    io.write = console_write;
+    fflush(stdout);
+    FILE* f = fopencookie(NULL, "w", io);
+    if (!f) return;
+    setvbuf(f, NULL, isatty(1) ? _IOLBF : _IOFBF, BUFSIZ);
+    stdout = f;
+    console_converting = 1;
+}

@@ -1,0 +1,319 @@
+// The window presenter (SDL2): the 640 x 350 screen scaled into a resizable window in the 4:3
+// shape of an EGA monitor, Alt+Enter for full screen, key and mouse events into the keyboard
+// and mouse models, square-wave tones through the audio queue. The only file that includes
+// SDL. Chosen by pc_start unless KELVO_VIDEO=headless.
+#include <SDL.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "platform/ega_device.h"
+#include "platform/kbd.h"
+#include "platform/mouse_core.h"
+#include "platform/pc_core.h"
+#include "platform/present.h"
+
+enum {
+    window_w = 800,       // first size of the window: 4:3
+    window_h = 600,
+    audio_rate = 44100,
+    tone_volume = 3000,   // amplitude of the square wave (of 32767)
+};
+
+// The window's state.
+struct sdl_state {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;
+    int visible;                  // the window is shown
+    int cursor_hidden;            // the system pointer is hidden over the window
+    SDL_AudioDeviceID audio;      // 0 until the first tone, or when audio failed
+    int audio_failed;
+    uint32_t rgb[ega_height * ega_width];
+    uint8_t screen[ega_height * ega_width];
+};
+
+static sdl_state sdl;
+
+// The 4:3 rectangle of the picture inside a w x h area.
+static SDL_Rect picture_rect(int w, int h) {
+    SDL_Rect r;
+    if (w * 3 > h * 4) {
+        r.h = h;
+        r.w = h * 4 / 3;
+    } else {
+        r.w = w;
+        r.h = w * 3 / 4;
+    }
+    if (r.w < 1) r.w = 1;
+    if (r.h < 1) r.h = 1;
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
+
+// Window coordinates to screen pixels.
+static void to_screen(int wx, int wy, int* x, int* y) {
+    int w, h;
+    SDL_GetWindowSize(sdl.window, &w, &h);
+    SDL_Rect r = picture_rect(w, h);
+    *x = (int)((long)(wx - r.x) * ega_width / r.w);
+    *y = (int)((long)(wy - r.y) * ega_height / r.h);
+    if (*x < 0) *x = 0;
+    if (*y < 0) *y = 0;
+    if (*x >= ega_width) *x = ega_width - 1;
+    if (*y >= ega_height) *y = ega_height - 1;
+}
+
+static int sdl_open(const char* title) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        fprintf(stderr, "%s: %s\n", title, SDL_GetError());
+        return -1;
+    }
+    sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w,
+                                  window_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (sdl.window) {
+        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
+        if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (sdl.renderer) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, ega_width, ega_height);
+    }
+    if (!sdl.texture) {
+        fprintf(stderr, "%s: %s\n", title, SDL_GetError());
+        if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+        if (sdl.window) SDL_DestroyWindow(sdl.window);
+        sdl.renderer = NULL;
+        sdl.window = NULL;
+        SDL_Quit();
+        return -1;
+    }
+    SDL_StopTextInput();
+    SDL_Keymod mod = SDL_GetModState();
+    kbd_set_locks((mod & KMOD_NUM) != 0, (mod & KMOD_CAPS) != 0);
+    sdl.visible = 0;
+    return 0;
+}
+
+static void sdl_close(void) {
+    if (sdl.audio) SDL_CloseAudioDevice(sdl.audio);
+    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+    if (sdl.window) SDL_DestroyWindow(sdl.window);
+    if (sdl.window || sdl.audio) SDL_Quit();
+    memset(&sdl, 0, sizeof sdl);
+}
+
+// PC scan code (and extended flag) of an SDL scancode; 0 for keys the PC keyboard lacks.
+static int pc_scan(SDL_Scancode s, int* extended) {
+    static const uint8_t letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    *extended = 0;
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return letters[s - SDL_SCANCODE_A];
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return 2 + (s - SDL_SCANCODE_1);
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return 59 + (s - SDL_SCANCODE_F1);
+    switch (s) {
+    case SDL_SCANCODE_RETURN: return 28;
+    case SDL_SCANCODE_ESCAPE: return 1;
+    case SDL_SCANCODE_BACKSPACE: return 14;
+    case SDL_SCANCODE_TAB: return 15;
+    case SDL_SCANCODE_SPACE: return 57;
+    case SDL_SCANCODE_MINUS: return 12;
+    case SDL_SCANCODE_EQUALS: return 13;
+    case SDL_SCANCODE_LEFTBRACKET: return 26;
+    case SDL_SCANCODE_RIGHTBRACKET: return 27;
+    case SDL_SCANCODE_BACKSLASH: return 43;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 43;
+    case SDL_SCANCODE_SEMICOLON: return 39;
+    case SDL_SCANCODE_APOSTROPHE: return 40;
+    case SDL_SCANCODE_GRAVE: return 41;
+    case SDL_SCANCODE_COMMA: return 51;
+    case SDL_SCANCODE_PERIOD: return 52;
+    case SDL_SCANCODE_SLASH: return 53;
+    case SDL_SCANCODE_CAPSLOCK: return 58;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 69;
+    case SDL_SCANCODE_SCROLLLOCK: return 70;
+    case SDL_SCANCODE_LCTRL: return 29;
+    case SDL_SCANCODE_RCTRL: *extended = 1; return 29;
+    case SDL_SCANCODE_LSHIFT: return 42;
+    case SDL_SCANCODE_RSHIFT: return 54;
+    case SDL_SCANCODE_LALT: return 56;
+    case SDL_SCANCODE_RALT: *extended = 1; return 56;
+    case SDL_SCANCODE_KP_MULTIPLY: return 55;
+    case SDL_SCANCODE_KP_MINUS: return 74;
+    case SDL_SCANCODE_KP_PLUS: return 78;
+    case SDL_SCANCODE_KP_PERIOD: return 83;
+    case SDL_SCANCODE_KP_0: return 82;
+    case SDL_SCANCODE_KP_1: return 79;
+    case SDL_SCANCODE_KP_2: return 80;
+    case SDL_SCANCODE_KP_3: return 81;
+    case SDL_SCANCODE_KP_4: return 75;
+    case SDL_SCANCODE_KP_5: return 76;
+    case SDL_SCANCODE_KP_6: return 77;
+    case SDL_SCANCODE_KP_7: return 71;
+    case SDL_SCANCODE_KP_8: return 72;
+    case SDL_SCANCODE_KP_9: return 73;
+    case SDL_SCANCODE_KP_ENTER: *extended = 1; return 28;
+    case SDL_SCANCODE_KP_DIVIDE: *extended = 1; return 53;
+    case SDL_SCANCODE_HOME: *extended = 1; return 71;
+    case SDL_SCANCODE_UP: *extended = 1; return 72;
+    case SDL_SCANCODE_PAGEUP: *extended = 1; return 73;
+    case SDL_SCANCODE_LEFT: *extended = 1; return 75;
+    case SDL_SCANCODE_RIGHT: *extended = 1; return 77;
+    case SDL_SCANCODE_END: *extended = 1; return 79;
+    case SDL_SCANCODE_DOWN: *extended = 1; return 80;
+    case SDL_SCANCODE_PAGEDOWN: *extended = 1; return 81;
+    case SDL_SCANCODE_INSERT: *extended = 1; return 82;
+    case SDL_SCANCODE_DELETE: *extended = 1; return 83;
+    default: return 0;
+    }
+}
+
+static void toggle_full_screen(void) {
+    Uint32 flags = SDL_GetWindowFlags(sdl.window);
+    SDL_SetWindowFullscreen(sdl.window, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0
+                                                                                : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+static void handle(const SDL_Event* e) {
+    int x, y, ext, scan;
+    switch (e->type) {
+    case SDL_QUIT:
+        pc_exit(0);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e->window.event == SDL_WINDOWEVENT_CLOSE) pc_exit(0);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        kbd_set_locks((e->key.keysym.mod & KMOD_NUM) != 0, (e->key.keysym.mod & KMOD_CAPS) != 0);
+        if (e->type == SDL_KEYDOWN && (e->key.keysym.mod & KMOD_ALT) &&
+            (e->key.keysym.scancode == SDL_SCANCODE_RETURN || e->key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
+            if (!e->key.repeat) toggle_full_screen();
+            break;
+        }
+        scan = pc_scan(e->key.keysym.scancode, &ext);
+        if (scan == 0 || scan == 58 || scan == 69) break;  // locks come from the window system
+        if (e->key.repeat && (scan == 29 || scan == 42 || scan == 54 || scan == 56)) break;
+        kbd_key_event(scan, ext, e->type == SDL_KEYDOWN);
+        break;
+    case SDL_MOUSEMOTION:
+        to_screen(e->motion.x, e->motion.y, &x, &y);
+        mouse_feed_move(x, y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        to_screen(e->button.x, e->button.y, &x, &y);
+        mouse_feed_move(x, y);
+        if (e->button.button == SDL_BUTTON_LEFT) mouse_feed_button(0, e->type == SDL_MOUSEBUTTONDOWN);
+        if (e->button.button == SDL_BUTTON_RIGHT) mouse_feed_button(1, e->type == SDL_MOUSEBUTTONDOWN);
+        break;
+    default:
+        break;
+    }
+}
+
+static void sdl_pump(int wait_ms) {
+    if (!sdl.window) return;
+    SDL_Event e;
+    if (wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms)) handle(&e);
+    while (SDL_PollEvent(&e)) handle(&e);
+}
+
+// The program's mouse pointer over the picture: screen mask AND, pointer mask XOR.
+static void draw_pointer(void) {
+    int px, py, hx, hy;
+    const uint16_t* m;
+    int shown = mouse_pointer(&px, &py, &hx, &hy, &m);
+    if (shown != !sdl.cursor_hidden) {
+        SDL_ShowCursor(shown ? SDL_DISABLE : SDL_ENABLE);
+        sdl.cursor_hidden = shown;
+    }
+    if (!shown) return;
+    for (int r = 0; r < 16; r++) {
+        int y = py - hy + r;
+        if (y < 0 || y >= ega_height) continue;
+        for (int c = 0; c < 16; c++) {
+            int x = px - hx + c;
+            if (x < 0 || x >= ega_width) continue;
+            uint16_t bit = (uint16_t)(0x8000u >> c);
+            uint8_t* p = &sdl.screen[y * ega_width + x];
+            if (!(m[r] & bit)) *p = 0;
+            if (m[16 + r] & bit) *p ^= 15;
+        }
+    }
+}
+
+static void sdl_show(int force_visible) {
+    if (!sdl.window) return;
+    int want = force_visible || !ega_screen.text_mode;
+    if (want != sdl.visible) {
+        if (want) SDL_ShowWindow(sdl.window);
+        else SDL_HideWindow(sdl.window);
+        sdl.visible = want;
+    }
+    if (!want) return;
+    if (ega_screen.text_mode) memset(sdl.screen, 0, sizeof sdl.screen);
+    else ega_compose(sdl.screen);
+    draw_pointer();
+    uint32_t pal[ega_colors];
+    for (int i = 0; i < ega_colors; i++)
+        pal[i] = 0xFF000000u | (uint32_t)ega_screen.palette[i][0] << 16 |
+                 (uint32_t)ega_screen.palette[i][1] << 8 | ega_screen.palette[i][2];
+    for (int i = 0; i < ega_width * ega_height; i++) sdl.rgb[i] = pal[sdl.screen[i] & 15];
+    SDL_UpdateTexture(sdl.texture, NULL, sdl.rgb, ega_width * 4);
+    int w, h;
+    SDL_GetRendererOutputSize(sdl.renderer, &w, &h);
+    SDL_Rect r = picture_rect(w, h);
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, NULL, &r);
+    SDL_RenderPresent(sdl.renderer);
+}
+
+static void sdl_tone(int frequency, int duration) {
+    if (!sdl.window || sdl.audio_failed || frequency <= 0 || duration <= 0) return;
+    if (!sdl.audio) {
+        SDL_AudioSpec want, have;
+        memset(&want, 0, sizeof want);
+        want.freq = audio_rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+            (sdl.audio = SDL_OpenAudioDevice(NULL, 0, &want, &have, 0)) == 0) {
+            sdl.audio_failed = 1;  // no sound, but the tone still lasts its duration
+            return;
+        }
+        SDL_PauseAudioDevice(sdl.audio, 0);
+    }
+    static int16_t samples[audio_rate];  // up to one second per queue call
+    long total = (long)audio_rate * duration / 1000;
+    double period = (double)audio_rate / frequency;
+    SDL_ClearQueuedAudio(sdl.audio);
+    long done = 0;
+    while (done < total) {
+        long n = total - done < (long)audio_rate ? total - done : (long)audio_rate;
+        for (long i = 0; i < n; i++) {
+            double phase = (double)(done + i) / period;
+            samples[i] = (int16_t)((phase - (long)phase) < 0.5 ? tone_volume : -tone_volume);
+        }
+        SDL_QueueAudio(sdl.audio, samples, (Uint32)(n * sizeof samples[0]));
+        done += n;
+    }
+}
+
+static void sdl_warp(int x, int y) {
+    if (!sdl.window || !sdl.visible || SDL_GetMouseFocus() != sdl.window) return;
+    int w, h;
+    SDL_GetWindowSize(sdl.window, &w, &h);
+    SDL_Rect r = picture_rect(w, h);
+    SDL_WarpMouseInWindow(sdl.window, r.x + (int)((x + 0.5) * r.w / ega_width),
+                          r.y + (int)((y + 0.5) * r.h / ega_height));
+}
+
+const present_ops present_window = {
+    sdl_open, sdl_close, sdl_pump, sdl_show, sdl_tone, sdl_warp,
+};

@@ -1,0 +1,62 @@
+// Shots of the screen as indexed PNG files (libpng). Called by the key-script player in
+// pc.cpp and by tests.
+#include "platform/shot.h"
+
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/ega_device.h"
+#include "platform/pc_core.h"
+
+int shot_write(const char* path) {
+    static uint8_t screen[ega_height * ega_width];
+    ega_compose(screen);
+    FILE* f = fopen(path, "wb");
+    if (!f) return -1;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+    png_infop info = png ? png_create_info_struct(png) : NULL;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return -1;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        remove(path);
+        return -1;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, ega_width, ega_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color pal[ega_colors];
+    for (int i = 0; i < ega_colors; i++) {
+        pal[i].red = ega_screen.palette[i][0];
+        pal[i].green = ega_screen.palette[i][1];
+        pal[i].blue = ega_screen.palette[i][2];
+    }
+    png_set_PLTE(png, info, pal, ega_colors);
+    png_write_info(png, info);
+    for (int y = 0; y < ega_height; y++) png_write_row(png, screen + y * ega_width);
+    png_write_end(png, NULL);
+    png_destroy_write_struct(&png, &info);
+    if (fclose(f) != 0) {
+        remove(path);
+        return -1;
+    }
+    return 0;
+}
+
+int shot_take(const char* name) {
+    const char* dir = pc_shots_dir();
+    size_t n = strlen(dir) + strlen(name) + 8;
+    char* path = (char*)malloc(n);
+    if (!path) return -1;
+    snprintf(path, n, "%s/%s.png", dir, name);
+    int r = shot_write(path);
+    if (r != 0) fprintf(stderr, "cannot write the shot %s\n", path);
+    free(path);
+    return r;
+}

@@ -1,0 +1,15 @@
+// Shots: the screen written as a 640 x 350 PNG, 8-bit indexed, with the current 16 palette
+// entries as its palette, so that a pixel's index is its colour number. Taken by the key
+// script (shot:NAME, PROGRAM-end.png) and by tests.
+#ifndef KELVO_PLATFORM_SHOT_H
+#define KELVO_PLATFORM_SHOT_H
+
+// Writes the screen as seen (framebuffer and pointer sprite) to the file path.
+// Result 0, or -1 when the file cannot be written.
+int shot_write(const char* path);
+
+// Writes the screen to NAME.png in the shots directory (KELVO_SHOTS, default the current
+// directory). Result 0, or -1 (a message is on standard error).
+int shot_take(const char* name);
+
+#endif

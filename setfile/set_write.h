@@ -1,0 +1,33 @@
+// kelvo's set-file writer: stores the polytope of the approximation as a set file whose header is
+// copied from the set file read last, with a backup when that file itself is overwritten.
+// Called by the attainable-set run and chstool approx.
+#ifndef KELVO_SETFILE_SET_WRITE_H
+#define KELVO_SETFILE_SET_WRITE_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+const int set_source_size = 40;               // bytes of set_source_name, terminator included
+extern char set_source_name[set_source_size]; // the set file read last ("$$$" before any read)
+
+const int16_t set_write_ok = 0;
+const int16_t set_write_failed = -8;          // a file cannot be opened, renamed or written, the
+                                              // backup name does not fit, or the source header
+                                              // is not k + 3 valid lines
+
+// The backup name of path: its own file name's last "." onwards replaced by ".bak" (".bak"
+// appended when that name has no "."), into out[0 .. size-1]. Result 0, or -1 when it does not fit.
+int set_backup_name(const char* path, char* out, int size);
+
+// Writes the polytope to path: the header lines of set_source_name, the separator, the body.
+// Writing over set_source_name renames it to its backup first and copies from there. A polytope
+// left in the axis-pair state is reconnected first so that every facet is stored. Failures print
+// their set-file message on standard output without a newline. Result: 0 or -8.
+int16_t set_write(const char* path);
+
+// Writes the body of the polytope to f (positioned after the separator) and closes f; the facet
+// and estimated-facet counters are recounted from the lists. Result: 0, or -8 after printing
+// "Disk full" when any write or the close failed.
+int16_t set_write_body(FILE* f);
+
+#endif

@@ -1,0 +1,332 @@
+// The refinement driver with an exact support oracle in place of the LP: outcomes, the reach of
+// the true set beyond the facets, the incidence bits against plain sets of vertices.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+
+#include <map>
+
+#include "oracle.h"
+#include "setfile/cp866.h"
+
+namespace {
+
+const double on_tol = 2e-4;  // a vertex named by a facet lies this close to its plane
+
+// Checks the store after an outcome against the body: every facet of unit normal (or the ideal
+// facet), the true set within `reach` beyond every facet, every vertex inside every facet, and
+// the incidence bits equal to the plain set of vertices lying on each facet.
+void expect_sound_store(const body& b, double reach, bool zero_facets = false)
+{
+    std::vector<id_vertex> vs = store_vertices();
+    ASSERT_FALSE(vs.empty());
+    std::vector<facet*> fs = store_facets();
+    EXPECT_EQ((int)fs.size(), facet_count);
+    int with_point = 0;
+    for (facet* f : fs) {
+        if (facet_has_support(f)) with_point++;
+        if (f->coef[0] == ideal_mark) continue;
+        double sq = 0;
+        for (int i = 0; i < b.k; i++) sq += (double)f->coef[2 + i] * f->coef[2 + i];
+        // the simplex form keeps its faces at infinity as all-zero facets
+        if (zero_facets && sq == 0 && f->coef[1] == 0) continue;
+        EXPECT_NEAR(sq, 1.0, 1e-5);
+        double beyond = reach_beyond(b, f);
+        EXPECT_LE(beyond, reach) << "estimate " << f->coef[0];
+        // an estimate is exact with a support point and an upper bound without one
+        EXPECT_LE(beyond, (double)f->coef[0] + 1.01e-4);
+        std::set<int> named = incidence_ids(f);
+        std::set<int> on;
+        for (const id_vertex& v : vs) {
+            double d = facet_distance(f->coef, v.coords);
+            EXPECT_LE(d, on_tol);
+            if (fabs(d) <= on_tol) on.insert(v.id);
+        }
+        // identifiers below the oldest vertex stand for directions at infinity
+        std::set<int> named_vertices;
+        for (int id : named)
+            if (id >= vs.back().id) named_vertices.insert(id);
+        EXPECT_EQ(named_vertices, on);
+    }
+    EXPECT_EQ(with_point, estimated_count);
+    // every vertex found is a point of the body
+    for (const id_vertex& v : vs) {
+        bool found = false;
+        for (const point_t& p : b.points) {
+            bool same = true;
+            for (int i = 0; i < b.k; i++) same = same && p[i] == v.coords[i];
+            found = found || same;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+
+struct body_case {
+    body b;
+    run_setup s;
+    bool reference;  // compare with Qhull's hull of the body
+};
+
+run_setup setup(int16_t facet_check_on, int16_t ridge_test_on, int16_t free_on = 0, int16_t bounded = 0)
+{
+    run_setup s;
+    s.facet_check = facet_check_on;
+    s.ridge_test = ridge_test_on;
+    s.free_spares = free_on;
+    s.bounded = bounded;
+    return s;
+}
+
+std::vector<body_case> body_cases()
+{
+    std::vector<body_case> cs;
+    for (int k = 2; k <= 4; k++) {
+        std::string n = std::to_string(k);
+        std::vector<float> lo, hi;
+        for (int i = 0; i < k; i++) {
+            lo.push_back(-1.0f - i);
+            hi.push_back(2.0f + 0.5f * i);
+        }
+        cs.push_back({box_body("box-" + n, lo, hi), setup(1, 1), true});
+        cs.push_back({box_body("box-spares-" + n, lo, hi), setup(1, 1, 1), true});
+        cs.push_back({simplex_body("simplex-" + n, k, 4.0f, point_t(k, 1.0f)), setup(1, 1), true});
+        cs.push_back({random_body("random-" + n, k, 40, 11u + k), setup(1, 1), true});
+        cs.push_back({random_body("random-nocheck-" + n, k, 60, 23u + k), setup(0, 1, 1), true});
+        cs.push_back({random_body("random-noridge-" + n, k, 30, 37u + k), setup(1, 0), true});
+        // the simplex form, reached only from a stored polytope, on the same kind of bodies
+        cs.push_back({box_body("box-simplex-form-" + n, lo, hi), setup(1, 1, 0, 1), false});
+        cs.push_back({random_body("random-simplex-form-" + n, k, 30, 41u + k), setup(1, 1, 0, 1), false});
+    }
+    cs.push_back({random_body("random-3-many", 3, 400, 5u), setup(1, 1), true});
+    cs.push_back({sphere_body("sphere-3", 3, 80, 6u), setup(1, 1), true});
+    cs.push_back({sphere_body("sphere-4", 4, 60, 7u), setup(1, 1), true});
+    return cs;
+}
+
+TEST(approx_refine, ends_over_with_the_set_within_precision)
+{
+    std::map<int, std::pair<int, int>> per_k;  // k -> (LPs, final facets), the cone form only
+    for (const body_case& c : body_cases()) {
+        SCOPED_TRACE(c.b.id);
+        run_result r = run_refinement(c.b, c.s);
+        ASSERT_EQ(r.code, approx_over);
+        expect_sound_store(c.b, c.s.precision * 1.01, c.s.bounded != 0);
+        if (c.reference) {
+            hull_reference h = qhull_reference(c.b);
+            EXPECT_EQ((int)store_vertices().size(), h.vertices);
+            EXPECT_EQ(facet_count, h.facets);
+            per_k[c.b.k].first += r.lps;
+            per_k[c.b.k].second += facet_count;
+        }
+        printf("%-24s LPs %4d facets %4d vertices %4d LPs/facet %.2f\n", c.b.id.c_str(), r.lps,
+               facet_count, (int)store_vertices().size(), (double)r.lps / facet_count);
+        approx_free();
+    }
+    for (auto& e : per_k)
+        printf("k=%d: LPs per final facet %.2f\n", e.first, (double)e.second.first / e.second.second);
+}
+
+// Signed criteria: the set is extended without limit in the non-preferred directions, so every
+// facet's normal points into the preferred directions.
+TEST(approx_refine, cone_form_for_signed_criteria)
+{
+    struct signed_case {
+        const char* id;
+        int k;
+        std::vector<int16_t> signs;
+    } cases[] = {
+        {"2-both", 2, {1, 1}},       {"2-mixed", 2, {-1, 0}},     {"3-lab", 3, {1, 1, -1}},
+        {"3-one", 3, {0, 0, 1}},     {"3-two", 3, {1, 0, -1}},    {"4-all", 4, {-1, 1, -1, 1}},
+        {"4-mixed", 4, {1, 0, 0, -1}},
+    };
+    for (const signed_case& c : cases) {
+        SCOPED_TRACE(c.id);
+        body b = random_body(std::string("signed-") + c.id, c.k, 50, 99u + c.k);
+        run_setup s;
+        s.state = approx_start_signed;
+        s.signs = c.signs;
+        run_result r = run_refinement(b, s);
+        ASSERT_EQ(r.code, approx_over);
+        expect_sound_store(b, s.precision * 1.01);
+        bool all_signed = true;
+        for (int16_t g : c.signs) all_signed = all_signed && g != 0;
+        int ideal = 0;
+        for (facet* f : store_facets()) {
+            if (f->coef[0] == ideal_mark) {
+                ideal++;
+                continue;
+            }
+            for (int i = 0; i < c.k; i++) {
+                if (c.signs[i] == 0) continue;
+                EXPECT_GE(c.signs[i] * f->coef[2 + i], -1e-6f) << "criterion " << i;
+            }
+        }
+        // the face at infinity is a facet only when every criterion is signed
+        EXPECT_EQ(ideal, all_signed ? 1 : 0);
+        approx_free();
+    }
+}
+
+TEST(approx_refine, axis_pairs_come_first)
+{
+    body b = random_body("pairs", 3, 30, 3u);
+    run_result r = run_refinement(b, run_setup());
+    ASSERT_EQ(r.code, approx_over);
+    ASSERT_GE(r.directions.size(), 6u);
+    EXPECT_EQ(r.directions[0], (std::vector<float>{1, 0, 0}));
+    EXPECT_EQ(r.directions[1], (std::vector<float>{-1, 0, 0}));
+    // each later pair: a normal of the next marker facet as rotated, then its opposite
+    for (int p = 2; p <= 4; p += 2) {
+        SCOPED_TRACE(p);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(r.directions[p + 1][i], -r.directions[p][i]);
+        EXPECT_EQ(r.directions[p][0] == 0 && r.directions[p][1] == 0, false);
+    }
+    approx_free();
+}
+
+// A set without interior: -6 during the raising phase; the store then still holds every facet
+// once reconnected.
+TEST(approx_refine, flat_set_is_not_bodily)
+{
+    std::vector<body> flats;
+    flats.push_back({"segment-2", 2, {{0, 1}, {3, 1}, {1, 1}}});
+    flats.push_back({"constant-3", 3, {{0, 0, 2}, {1, 0, 2}, {0, 1, 2}, {1, 1, 2}}});
+    body tilted{"tilted-3", 3, {}};
+    for (const point_t& p : random_body("", 2, 12, 7u).points)
+        tilted.points.push_back({p[0], p[1], p[0] + 0.5f * p[1]});
+    flats.push_back(tilted);
+    body low4{"subspace-4", 4, {}};
+    for (const point_t& p : random_body("", 3, 12, 8u).points)
+        low4.points.push_back({p[0], p[1], p[2], p[0] - p[2]});
+    flats.push_back(low4);
+    flats.push_back({"point-2", 2, {{1, 2}}});
+    for (const body& b : flats) {
+        SCOPED_TRACE(b.id);
+        run_result r = run_refinement(b, run_setup());
+        ASSERT_EQ(r.code, approx_not_bodily);
+        EXPECT_NE(axis_facet, nullptr);
+        int before = facet_count;
+        approx_reconnect();
+        EXPECT_EQ(axis_facet, nullptr);
+        EXPECT_EQ(detached_list, nullptr);
+        std::vector<facet*> fs = store_facets();
+        EXPECT_EQ((int)fs.size(), facet_count);
+        EXPECT_EQ(facet_count, before);
+        // the facets not yet estimated reach no further than their bounds
+        for (facet* f : fs) {
+            if (f->coef[0] == ideal_mark) continue;
+            EXPECT_LE(reach_beyond(b, f), (double)f->coef[0] + 1.01e-4);
+        }
+        approx_free();
+    }
+}
+
+TEST(approx_refine, vertex_limit_stops_with_a_consistent_store)
+{
+    for (int limit : {5, 12, 40}) {
+        SCOPED_TRACE(limit);
+        body b = sphere_body("limit", 3, 60, 17u);
+        run_setup s;
+        s.vertex_limit = limit;
+        run_result r = run_refinement(b, s);
+        ASSERT_EQ(r.code, approx_top_limit);
+        EXPECT_EQ(top_count, limit);
+        expect_sound_store(b, 1e30);
+        // resuming the stored polytope without the limit completes it
+        vertex_limit = 0;
+        int16_t code = approx_step(approx_direction, approx_point, approx_resume);
+        while (code == approx_solve) {
+            const point_t& p = oracle_max(b, approx_direction);
+            for (int i = 0; i < 3; i++) approx_point[i] = p[i];
+            code = approx_step(approx_direction, approx_point, approx_point_ready);
+        }
+        EXPECT_EQ(code, approx_over);
+        expect_sound_store(b, 1.01e-4);
+        EXPECT_EQ((int)store_vertices().size(), qhull_reference(b).vertices);
+        approx_free();
+    }
+}
+
+// An LP that does not return the maximum: a point deep inside the facet asked for, or no number.
+TEST(approx_refine, wrong_optimum_is_inside)
+{
+    struct wrong_case {
+        const char* id;
+        float shift;  // moved this far against the direction
+        bool nan;
+    } cases[] = {{"deep", 0.5f, false}, {"just-inside", 2e-4f, false}, {"nan", 0, true}};
+    for (const wrong_case& c : cases) {
+        SCOPED_TRACE(c.id);
+        body b = box_body("box", {0, 0, 0}, {1, 2, 3});
+        approx_reset(3);
+        progress_level = 0;
+        for (int i = 0; i < 3; i++) approx_direction[i] = 0;
+        int16_t code = approx_step(approx_direction, approx_point, approx_start_plain);
+        for (int lp = 0; code == approx_solve; lp++) {
+            const point_t& p = oracle_max(b, approx_direction);
+            for (int i = 0; i < 3; i++) approx_point[i] = p[i];
+            if (lp == 3) {
+                for (int i = 0; i < 3; i++) approx_point[i] -= c.shift * approx_direction[i];
+                if (c.nan) approx_point[1] = NAN;
+            }
+
+            code = approx_step(approx_direction, approx_point, approx_point_ready);
+            if (lp == 3) break;
+        }
+        EXPECT_EQ(code, approx_inside);
+        approx_free();
+    }
+}
+
+TEST(approx_refine, states_without_work)
+{
+    body b = box_body("box", {0, 0}, {1, 1});
+    run_result r = run_refinement(b, run_setup());
+    ASSERT_EQ(r.code, approx_over);
+    int facets = facet_count, tops = top_count, lps = all_est;
+    for (int16_t state : {3, 5, 100, -1}) {
+        SCOPED_TRACE(state);
+        EXPECT_EQ(approx_step(approx_direction, approx_point, state), state);
+        EXPECT_EQ(facet_count, facets);
+        EXPECT_EQ(top_count, tops);
+        EXPECT_EQ(all_est, lps);
+    }
+    // a point with no direction handed out for it is refused
+    EXPECT_EQ(approx_step(approx_direction, approx_point, approx_point_ready), approx_no_result);
+    EXPECT_EQ(all_est, lps);
+    approx_free();
+}
+
+TEST(approx_messages, both_languages)
+{
+    struct message_case {
+        int16_t code;
+        const char* russian;
+        const char* english;
+    } cases[] = {
+        {-1, "ПРОЦЕСС ОКОНЧЕН", "THE PROCESS IS OVER"},
+        {-2, "ВСЕ СДЕЛАНО", "TOP LIMIT IS ACHIEVED"},
+        {-3, "ТОЧНОСТЬ НЕДОСТАТОЧНА", "INSUFFICIENT PRECISION"},
+        {-4, "ВЕРШИНА ВНУТРИ МНОЖЕСТВА", "TOP INSIDE THE SET"},
+        {-5, "МАЛО ПАМЯТИ", "NOT ENOUGH MEMORY"},
+        {-6, "МНОЖЕСТВО НЕ ТЕЛЕСНО", "THE SET IS NOT BODILY"},
+        {-7, "ПРЕРЫВАНИЕ", "INTERRUPTION"},
+        {-8, "НЕТ РЕЗУЛЬТАТА", "NO RESULT"},
+        {-9, "точность   неравенств  вершин  оценок оценено построено",
+         "discrepancy   facets    tops   estim all_est all_facets"},
+        {0, "", ""},
+        {-10, "", ""},
+        {1, "", ""},
+    };
+    for (const message_case& c : cases) {
+        SCOPED_TRACE(c.code);
+        approx_language = 0;
+        EXPECT_STREQ(approx_message(c.code), cp866(c.russian));
+        approx_language = 1;
+        EXPECT_STREQ(approx_message(c.code), c.english);
+    }
+    approx_language = 0;
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The hull update pieces on small fixtures: the rotation, the translation at infinity, the
+// vanishing normal, the classification and the facet check.
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include "approx/approx.h"
+#include "approx/hull.h"
+
+namespace {
+
+// A facet record of the store (k already set by approx_reset) with the given coef values.
+facet* make_facet(std::initializer_list<float> coef, double key)
+{
+    facet* f = 0;
+    EXPECT_EQ(facet_new(&f), approx_ok);
+    int i = 0;
+    for (float c : coef) f->coef[i++] = c;
+    f->key = key;
+    return f;
+}
+
+TEST(hull_rotation, combines_two_facets_through_the_new_vertex)
+{
+    approx_reset(2);
+    ridge_size = 2;
+    facet* a = make_facet({4, -1, 1, 0}, 1);
+    facet* b = make_facet({2, -1, 0, 1}, 1);
+    facet* n = make_facet({0, 0, 0, 0}, 0);
+    ASSERT_EQ(facet_rotate(a, b, n), approx_ok);
+    EXPECT_FLOAT_EQ(n->coef[2], 0.7071068f);
+    EXPECT_FLOAT_EQ(n->coef[3], 0.7071068f);
+    EXPECT_FLOAT_EQ(n->coef[1], -1.4142135f);
+    EXPECT_FLOAT_EQ(n->coef[0], 4.2426405f);
+
+    // unequal keys: the result passes through the point where a is at +ka and b at -kb
+    a->key = 0.5;
+    b->key = 2;
+    ASSERT_EQ(facet_rotate(a, b, n), approx_ok);
+    float x[2] = {1.5f, -1.0f};  // a: -1 + 1.5 = 0.5, b: -1 - 1 = -2
+    EXPECT_NEAR(facet_distance(n->coef, x), 0.0, 1e-6);
+    for (facet* f : {a, b, n}) facet_free_chain(&f);
+}
+
+TEST(hull_rotation, ridge_at_infinity_translates)
+{
+    approx_reset(2);
+    ridge_size = 2;
+    facet* a = make_facet({3, -2, 0.6f, 0.8f}, 1.25);
+    facet* ideal = make_facet({-1, -1, 0, 0}, 1);
+    facet* n = make_facet({0, 0, 0, 0}, 0);
+    a->point = point_new();
+    float* p = a->point;
+    ASSERT_EQ(facet_rotate(a, ideal, n), approx_ok);
+    EXPECT_FLOAT_EQ(n->coef[0], 1.75f);
+    EXPECT_FLOAT_EQ(n->coef[1], -3.25f);
+    EXPECT_EQ(n->coef[2], 0.6f);
+    EXPECT_EQ(n->coef[3], 0.8f);
+    EXPECT_EQ(n->point, p);  // the remaining estimate still holds the support point
+    EXPECT_EQ(a->point, nullptr);
+
+    // a translation that uses up the estimate leaves the point with its facet
+    n->point = 0;
+    a->point = p;
+    a->coef[0] = 1.25f;
+    ASSERT_EQ(facet_rotate(a, ideal, n), approx_ok);
+    EXPECT_EQ(n->coef[0], 0.0f);
+    EXPECT_EQ(n->point, nullptr);
+    EXPECT_EQ(a->point, p);
+    for (facet* f : {a, ideal, n}) facet_free_chain(&f);
+}
+
+TEST(hull_rotation, vanishing_normal_is_an_error_in_the_cone_form)
+{
+    approx_reset(2);
+    ridge_size = 2;
+    facet* a = make_facet({1, -1, 1, 0}, 1);
+    facet* b = make_facet({1, 1, -1, 0}, 1);  // the opposite hyperplane: b*A + a*B has no normal
+    facet* n = make_facet({9, 9, 9, 9}, 0);
+    EXPECT_EQ(facet_rotate(a, b, n), approx_imprecise);
+    EXPECT_EQ(n->coef[0], 9.0f);  // nothing written
+    // the simplex form keeps such a combination as its zero facet
+    ridge_size = 3;
+    EXPECT_EQ(facet_rotate(a, b, n), approx_ok);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(n->coef[i], 0.0f);
+    for (facet* f : {a, b, n}) facet_free_chain(&f);
+}
+
+TEST(hull_classify, groups_keep_their_order)
+{
+    approx_reset(2);
+    // facets x <= 1 (beneath), y <= 0 (visible), x + y <= 1 (on, within tolerance), ideal
+    facet* f4 = make_facet({-1, -1, 0, 0}, 0);
+    facet* f3 = make_facet({1, -0.70710677f, 0.70710677f, 0.70710677f}, 0);
+    facet* f2 = make_facet({1, 0, 0, 1}, 0);
+    facet* f1 = make_facet({1, -1, 1, 0}, 0);
+    f1->next = f2;
+    f2->next = f3;
+    f3->next = f4;
+    facet_list = f1;
+    vertex v;
+    float coords[2] = {0.5f, 0.5f};
+    v.coords = coords;
+    v.next = 0;
+    new_vertex = &v;
+    hull_classify();
+    std::vector<facet*> order;
+    for (facet* f = facet_list; f; f = f->next) order.push_back(f);
+    EXPECT_EQ(order, (std::vector<facet*>{f2, f3, f1, f4}));
+    EXPECT_FLOAT_EQ((float)f1->key, 0.5f);
+    EXPECT_FLOAT_EQ((float)f2->key, 0.5f);
+    EXPECT_EQ(f3->key, 0.0);
+    EXPECT_EQ(f4->key, 1.0);
+    new_vertex = 0;
+    facet_free_chain(&facet_list);
+}
+
+TEST(hull_check, centres_the_offset_and_limits_the_spread)
+{
+    struct check_case {
+        const char* id;
+        float spread;  // the newest vertex lies this far beyond the plane through the others
+        int16_t result;
+        float offset;  // expected offset afterwards
+    } cases[] = {
+        {"exact", 0, approx_ok, -1},
+        {"small", 1e-4f, approx_ok, -1 - 5e-5f},
+        {"too-wide", 4e-4f, approx_imprecise, -1 - 2e-4f},
+    };
+    for (const check_case& c : cases) {
+        SCOPED_TRACE(c.id);
+        approx_reset(2);
+        progress_level = 0;
+        for (int i = 0; i < 2; i++) ASSERT_EQ(incidence_new_id(), approx_ok);
+        // vertex 0 at (1, 0) on the plane x = 1, vertex 1 (new) at (1 + spread, 3)
+        float* p0 = point_new();
+        p0[0] = 1;
+        p0[1] = 0;
+        ASSERT_EQ(vertex_new(p0), approx_ok);
+        float p1[2] = {1 + c.spread, 3};
+        vertex nv{p1, 0};
+        new_vertex = &nv;
+        facet* n = make_facet({0, -1, 1, 0}, 0);
+        n->incidence[0] = 0xc0000000u;  // both vertices
+        EXPECT_EQ(hull_check_facet(n), c.result);
+        if (c.result == approx_ok) {
+            EXPECT_NEAR(n->coef[1], c.offset, 3e-7);
+        }
+        EXPECT_NEAR(max_inconsistency, c.spread / 2 > tol_on_facet ? c.spread / 2 : tol_on_facet, 1e-7);
+        facet_free_chain(&n);
+        new_vertex = 0;
+        approx_free();
+    }
+}
+
+}  // namespace

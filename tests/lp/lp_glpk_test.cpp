@@ -1,0 +1,232 @@
+// The solver against GLPK on generated LPs: single solves of many shapes, warm-started
+// sequences of criterion objectives, and the goal LP.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <random>
+#include <string>
+
+#include "lp/goal_lp.h"
+#include "lp/lp_solve.h"
+#include "lp/lp_store.h"
+#include "tests/lp/lp_testkit.h"
+
+namespace {
+
+using namespace lptest;
+
+struct glpk_test : ::testing::Test {
+    void SetUp() override
+    {
+        lp_verbosity = 0;
+        lp_language = 1;
+        glp_term_out(GLP_OFF);
+    }
+    void TearDown() override { lp_free(); }
+};
+
+// Solves md with lp_solve from a fresh preparation.
+outcome our_solve(const model& md, double* obj)
+{
+    loaded l = load(md, "lp_glpk_test_model.dat");
+    *obj = 0.0;
+    if (l.result != lp_ok) return failed;
+    int16_t prepared = lp_prepare(l.m, lp.struct_count, lp.struct_elems);
+    if (prepared == lp_infeasible) return infeasible;
+    if (prepared != lp_ok) return failed;
+    return our_outcome(lp_solve(l.m, l.n, l.c), l.m, obj);
+}
+
+// Breaks a feasible model: its bounding row sum x <= B gets the companion sum x >= B + 5.
+void make_infeasible(model& md)
+{
+    int r = md.m;   // the bounding row
+    md.m++;
+    md.rhs.push_back(md.rhs[r - 1] + 5.0);
+    md.type.push_back(2);
+    for (auto& c : md.cols) c.push_back({md.m, 1.0});
+}
+
+// A >= row that nothing non-negative can meet: the preparation's quick test.
+void add_impossible_row(model& md)
+{
+    md.m++;
+    md.rhs.push_back(3.0);
+    md.type.push_back(2);
+    for (auto& c : md.cols) c.push_back({md.m, -1.0});
+}
+
+TEST_F(glpk_test, generated_lps_agree)
+{
+    std::mt19937 rng(20261222);
+    struct family {
+        const char* id;
+        shape sh;
+        int count;
+        int breaker;   // 0 none, 1 contradicting rows, 2 impossible row
+    } families[] = {
+        {"le-small", {5, 8, 0.6, 0, 0, 0, false, true}, 40, 0},
+        {"mixed", {12, 15, 0.4, 20, 30, 20, false, true}, 50, 0},
+        {"mixed-open", {10, 14, 0.4, 15, 30, 20, false, false}, 40, 0},
+        {"degenerate", {15, 12, 0.5, 10, 20, 10, true, true}, 50, 0},
+        {"equalities", {8, 20, 0.5, 70, 10, 30, false, true}, 30, 0},
+        {"lab-size", {40, 80, 0.15, 20, 20, 10, true, true}, 30, 0},
+        {"tall", {60, 20, 0.2, 5, 40, 20, true, true}, 20, 0},
+        {"infeasible", {10, 12, 0.5, 10, 30, 10, false, true}, 25, 1},
+        {"impossible-row", {6, 8, 0.5, 10, 30, 10, false, true}, 10, 2},
+        {"large", {300, 400, 0.05, 10, 20, 10, true, true}, 4, 0},
+    };
+    int compared = 0, agreed = 0;
+    int by_outcome[4] = {0, 0, 0, 0};
+    for (auto& f : families) {
+        for (int t = 0; t < f.count; t++) {
+            model md = random_model(rng, f.sh);
+            if (f.breaker == 1) make_infeasible(md);
+            if (f.breaker == 2) add_impossible_row(md);
+            std::string id = std::string(f.id) + "-" + std::to_string(t);
+            SCOPED_TRACE(id);
+            double ours_obj, ref_obj;
+            outcome ours = our_solve(md, &ours_obj);
+            outcome ref = glpk_solve(md, &ref_obj);
+            compared++;
+            EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref)));
+            if (ours == ref) {
+                by_outcome[ours]++;
+                if (ours == optimal) {
+                    EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7)
+                        << ours_obj << " vs " << ref_obj;
+                    agreed += close_enough(ours_obj, ref_obj);
+                } else {
+                    agreed++;
+                }
+            }
+            lp_free();
+        }
+    }
+    printf("[ lp vs glpk ] %d LPs compared, %d agree (optimal %d, infeasible %d, unbounded %d)\n",
+           compared, agreed, by_outcome[optimal], by_outcome[infeasible], by_outcome[unbounded]);
+    EXPECT_GT(by_outcome[infeasible], 20);
+    EXPECT_GT(by_outcome[unbounded], 0);
+}
+
+// The lab's criterion model: three criterion columns defined by equality rows.
+model criterion_model(std::mt19937& rng, int rows, int cols)
+{
+    shape sh = {rows - 4, cols - 3, 0.15, 10, 20, 10, true, true};
+    model md = random_model(rng, sh);
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    // y_t - sum_j w_tj x_j = 0 with non-negative weights: y_t >= 0 and bounded.
+    int first = md.m;
+    for (int t = 0; t < 3; t++) {
+        md.m++;
+        md.rhs.push_back(0.0);
+        md.type.push_back(1);
+        for (auto& c : md.cols)
+            if (u01(rng) < 0.5) c.push_back({md.m, -std::round(u01(rng) * 500.0) / 100.0});
+    }
+    for (int t = 0; t < 3; t++) {
+        md.cols.insert(md.cols.begin() + t, {{first + t + 1, 1.0}});
+        md.cost.insert(md.cost.begin() + t, 0.0);
+    }
+    for (int j = 3; j < (int)md.cols.size(); j++) md.cost[j] = 0.0;
+    return md;
+}
+
+TEST_F(glpk_test, warm_started_directions_agree)
+{
+    std::mt19937 rng(7);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    int solves = 0;
+    for (int rep = 0; rep < 3; rep++) {
+        model md = criterion_model(rng, 40, 80);
+        loaded l = load(md, "lp_glpk_test_warm.dat");
+        ASSERT_EQ(l.result, lp_ok);
+        ASSERT_EQ(lp_prepare(l.m, lp.struct_count, lp.struct_elems), lp_ok);
+        glp_prob* P = glpk_problem(md);
+        const int16_t crit[3] = {1, 2, 3};
+        for (int s = 0; s < 60; s++) {
+            SCOPED_TRACE(std::to_string(rep) + "-" + std::to_string(s));
+            float d[3];
+            double norm = 0.0, g[3];
+            for (int t = 0; t < 3; t++) {
+                g[t] = gauss(rng);
+                norm += g[t] * g[t];
+            }
+            for (int t = 0; t < 3; t++) d[t] = (float)(g[t] / std::sqrt(norm));
+            ASSERT_EQ(lp_set_objective(d, crit, 3), lp_ok);
+            double ours_obj, ref_obj;
+            outcome ours = our_outcome(lp_solve(l.m, l.n, l.c), l.m, &ours_obj);
+            for (int t = 0; t < 3; t++) glp_set_obj_coef(P, t + 1, (double)d[t]);
+            outcome ref = glpk_run(P, &ref_obj);
+            ASSERT_EQ(outcome_name(ours), std::string(outcome_name(ref)));
+            EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7) << ours_obj << " vs " << ref_obj;
+            solves++;
+        }
+        glp_delete_prob(P);
+        lp_free();
+    }
+    printf("[ lp vs glpk ] %d warm-started solves compared\n", solves);
+}
+
+TEST_F(glpk_test, goal_lp_agrees)
+{
+    std::mt19937 rng(99);
+    for (int rep = 0; rep < 6; rep++) {
+        SCOPED_TRACE(rep);
+        model md = criterion_model(rng, 30, 40);
+        // A goal inside the criterion ranges found by GLPK.
+        double hi[3];
+        for (int t = 0; t < 3; t++) {
+            model one = md;
+            one.cost[t] = 1.0;
+            ASSERT_EQ(glpk_solve(one, &hi[t]), optimal);
+        }
+        const int16_t crit[3] = {1, 2, 3};
+        const float s[3] = {1.0f, 1.0f, -1.0f};
+        const float g[3] = {(float)(0.5 * hi[0]), (float)(0.3 * hi[1]), (float)(0.4 * hi[2])};
+        const float tol = 0.001f;
+        write_model(md, "lp_glpk_test_goal.dat");
+        int16_t m, n, c, nstruct;
+        ASSERT_EQ(goal_read_model("lp_glpk_test_goal.dat", &m, &n, &c, &nstruct, 3, crit, s),
+                  lp_ok);
+        remove("lp_glpk_test_goal.dat");
+        goal_build_lp(3, crit, g, s, tol, m, nstruct);
+        double ours_obj = 0.0;
+        outcome ours = our_outcome(lp_solve(m, n, c), m, &ours_obj);
+        // our_outcome sums over the model's structural columns; add u1, u2.
+        for (int i = 0; i < m; i++) {
+            int b = lp.basis_header[i];
+            if (b == nstruct + 1) ours_obj -= lp.x_basic[i];
+            if (b == nstruct + 2) ours_obj += lp.x_basic[i];
+        }
+        // The same goal LP written out for GLPK.
+        model gm = md;
+        int m0 = gm.m;
+        for (int t = 0; t < 3; t++) {
+            gm.m++;
+            gm.rhs.push_back(-(double)g[t] * (double)s[t]);
+            gm.type.push_back(0);
+            gm.cols[crit[t] - 1].push_back({gm.m, -(double)s[t]});
+            gm.cost[crit[t] - 1] = (double)s[t] * (double)tol;
+        }
+        std::vector<std::pair<int, double>> u1, u2;
+        for (int t = 0; t < 3; t++) {
+            u1.push_back({m0 + t + 1, -1.0});
+            u2.push_back({m0 + t + 1, 1.0});
+        }
+        gm.cols.push_back(u1);
+        gm.cost.push_back(-1.0);
+        gm.cols.push_back(u2);
+        gm.cost.push_back(1.0);
+        double ref_obj;
+        outcome ref = glpk_solve(gm, &ref_obj);
+        ASSERT_EQ(outcome_name(ours), std::string(outcome_name(ref)));
+        EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7) << ours_obj << " vs " << ref_obj;
+        float decision[3];
+        EXPECT_EQ(lp_solution(decision, 3, m), lp_ok);
+        lp_free();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// The simplex solver on small LPs that show its rules: cancellation, the unit-slack basis,
+// pricing, unboundedness, freezing, the ratio-test ties, sign flips and the pivot limit.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lp/lp_solve.h"
+#include "lp/lp_store.h"
+
+namespace {
+
+struct column {
+    std::vector<std::pair<int, double>> coef;   // (1-based row, value)
+    double cost;
+};
+
+struct sizes {
+    int16_t prepared, m, n, c;
+};
+
+// Loads structural columns and rows straight into the store and prepares it.
+sizes make_lp(const std::vector<column>& cols, const std::vector<double>& rhs,
+              const std::vector<int>& type)
+{
+    int nz = 0, k = 0;
+    for (auto& c : cols) nz += (int)c.coef.size() + 1;
+    for (int t : type) k += t != 1;
+    sizes s;
+    s.m = (int16_t)rhs.size();
+    s.n = (int16_t)(cols.size() + k);
+    s.c = (int16_t)(nz + 2 * k);
+    if (lp_alloc(s.m, s.n, s.c) != lp_ok) {
+        s.prepared = -100;
+        return s;
+    }
+    int p = 1;
+    for (auto& col : cols) {
+        for (auto& e : col.coef) {
+            lp.elem_value[p] = e.second;
+            lp.elem_row[p++] = (int16_t)e.first;
+        }
+        lp.elem_value[p] = col.cost;
+        lp.elem_row[p++] = 0;
+    }
+    for (size_t i = 0; i < rhs.size(); i++) {
+        lp.rhs[i] = rhs[i];
+        lp.row_type[i] = (int16_t)type[i];
+    }
+    lp.struct_count = (int16_t)cols.size();
+    lp.struct_elems = (int16_t)nz;
+    s.prepared = lp_prepare(s.m, (int16_t)cols.size(), (int16_t)nz);
+    return s;
+}
+
+// Value of structural column j in the current basis (0 when non-basic).
+double value_of(int j)
+{
+    for (int i = 0; i < lp.row_count; i++)
+        if (lp.basis_header[i] == j) return lp.x_basic[i];
+    return 0.0;
+}
+
+int row_of(int j)
+{
+    for (int i = 0; i < lp.row_count; i++)
+        if (lp.basis_header[i] == j) return i + 1;
+    return 0;
+}
+
+struct solve_test : ::testing::Test {
+    void SetUp() override
+    {
+        lp_verbosity = 0;
+        lp_language = 1;
+        lp_iter_limit = 0;
+        lp_trace_file = nullptr;
+    }
+    void TearDown() override
+    {
+        lp_free();
+        lp_iter_limit = 0;
+        lp_trace_file = nullptr;
+        lp_verbosity = 0;
+    }
+};
+
+TEST(subtract_clean, cancels_relative_to_the_first_operand)
+{
+    struct {
+        const char* id;
+        double x, y, expected;
+    } cases[] = {
+        {"cancel", 1.0, 0.999999999999, 0.0},
+        {"keep", 1.0, 0.5, 0.5},
+        {"zero-x", 0.0, 0.25, -0.25},
+        {"just-above", 1.0, 0.9999999999, 1.0 - 0.9999999999},
+        {"negative", -2.0, -2.0 + 1e-12, 0.0},
+    };
+    for (auto& t : cases) {
+        SCOPED_TRACE(t.id);
+        double x = t.x;
+        subtract_clean(&x, t.y);
+        EXPECT_EQ(x, t.expected);
+    }
+}
+
+TEST_F(solve_test, unit_slack_basis_is_identity)
+{
+    sizes s = make_lp({{{{1, 2.0}, {2, 1.0}}, 1.0}, {{{2, 3.0}, {3, 1.0}}, 1.0}},
+                      {4.0, 5.0, 6.0}, {0, 0, 0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    ASSERT_EQ(lp_factorize(s.m, s.n, s.c), 0);
+    EXPECT_EQ(lp.eta_count, 3);
+    for (int t = 0; t < 3; t++) EXPECT_EQ(lp.eta_start[t], 0);
+    double v[3] = {1.5, -2.0, 7.0};
+    memcpy(lp.work, v, sizeof v);
+    lp_transform(1);
+    lp_transform(0);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(lp.work[i], v[i]);
+}
+
+TEST_F(solve_test, optimal_basis_needs_no_pivot)
+{
+    sizes s = make_lp({{{{1, 1.0}}, -1.0}, {{{1, 1.0}}, 0.0}}, {4.0}, {0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_EQ(lp.iter_count, 0);
+    EXPECT_EQ(lp.factor_count, 1);
+    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_EQ(lp.factor_count, 1);
+}
+
+TEST_F(solve_test, small_lp_and_warm_restart)
+{
+    // max 3x + 2y; x + y <= 4, x + 3y <= 6, x <= 3: (3, 1).
+    sizes s = make_lp({{{{1, 1.0}, {2, 1.0}, {3, 1.0}}, 3.0}, {{{1, 1.0}, {2, 3.0}}, 2.0}},
+                      {4.0, 6.0, 3.0}, {0, 0, 0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_DOUBLE_EQ(value_of(1), 3.0);
+    EXPECT_DOUBLE_EQ(value_of(2), 1.0);
+    // 5y alone: (0, 2), from the basis left behind.
+    const int16_t cols[2] = {1, 2};
+    const float d[2] = {0.0f, 5.0f};
+    ASSERT_EQ(lp_set_objective(d, cols, 2), lp_ok);
+    ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_DOUBLE_EQ(value_of(1), 0.0);
+    EXPECT_DOUBLE_EQ(value_of(2), 2.0);
+    EXPECT_EQ(lp_check_basis(s.m), lp_ok);
+}
+
+TEST_F(solve_test, unbounded_when_the_entering_column_has_no_positive_alpha)
+{
+    // x1 prices best (2 > 1) and has only a negative alpha: -2 at once, although x2 also has a
+    // positive reduced cost.
+    sizes s = make_lp({{{{1, -1.0}}, 2.0}, {{{1, 1.0}}, 1.0}}, {1.0}, {0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_unbounded);
+    EXPECT_EQ(lp.iter_count, 0);
+}
+
+// x1's only positive alpha (2e-5) is far below 1e-4 of its largest |alpha| (10).
+std::vector<column> freezing_columns(bool with_x2)
+{
+    std::vector<column> cols = {{{{1, 2e-5}, {2, -10.0}}, 1.0}};
+    if (with_x2) cols.push_back({{{2, 1e5}}, 1.0});
+    return cols;
+}
+
+TEST_F(solve_test, frozen_column_gives_small_pivots)
+{
+    sizes s = make_lp(freezing_columns(false), {1.0, 1.0}, {0, 0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_small_pivots);
+    EXPECT_EQ(lp.frozen[0], 1);
+}
+
+TEST_F(solve_test, unfreezing_after_a_pivot)
+{
+    // x1 freezes, x2 enters in row 2, x1 is unfrozen and now pivots in row 1.
+    struct {
+        const char* id;
+        int16_t iter_start;   // iter_count as if that many pivots had been made before
+    } cases[] = {{"fresh", 0}, {"after-65534-pivots", -2}};
+    for (auto& t : cases) {
+        SCOPED_TRACE(t.id);
+        sizes s = make_lp(freezing_columns(true), {1.0, 1.0}, {0, 0});
+        ASSERT_EQ(s.prepared, lp_ok);
+        lp.iter_count = t.iter_start;
+        // Before the mend the 16-bit count met unfreeze_iter = -1 here and gave -4.
+        ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+        EXPECT_NEAR(value_of(1), 50000.0, 1e-9);
+        EXPECT_NEAR(value_of(2), 5.00001, 1e-12);
+        lp_free();
+    }
+}
+
+TEST_F(solve_test, ratio_test_ties)
+{
+    // max x subject to a1 x <= b1, a2 x <= b2: which row x enters.
+    struct {
+        const char* id;
+        double a1, b1, a2, b2;
+        int row;
+    } cases[] = {
+        {"larger-alpha-later", 1.0, 1.0, 2.0, 2.0, 2},
+        {"larger-alpha-first", 2.0, 2.0, 1.0, 1.0, 1},
+        {"smaller-alpha-within-tol", 2.0, 2.0, 1.0, 1.0 - 5e-8, 1},
+        {"smaller-alpha-better", 2.0, 2.0, 1.0, 1.0 - 2e-7, 2},
+        {"plain-better", 1.0, 3.0, 1.0, 2.0, 2},
+    };
+    for (auto& t : cases) {
+        SCOPED_TRACE(t.id);
+        sizes s = make_lp({{{{1, t.a1}, {2, t.a2}}, 1.0}}, {t.b1, t.b2}, {0, 0});
+        ASSERT_EQ(s.prepared, lp_ok);
+        ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+        EXPECT_EQ(row_of(1), t.row);
+        lp_free();
+    }
+}
+
+TEST_F(solve_test, negative_basic_value_is_flipped)
+{
+    // -x <= 2 prepared, then the rhs becomes -2 (x >= 2) as the goal rows' do: the slack
+    // comes out -2, is flipped and driven out by the big-M costs. max -x gives x = 2.
+    sizes s = make_lp({{{{1, -1.0}}, -1.0}}, {2.0}, {0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    lp.rhs[0] = -2.0;
+    FILE* trace = tmpfile();
+    lp_trace_file = trace;
+    lp_verbosity = 2;
+    ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_DOUBLE_EQ(value_of(1), 2.0);
+    EXPECT_EQ(lp_check_basis(s.m), lp_ok);
+    rewind(trace);
+    char buf[4096] = {0};
+    size_t len = fread(buf, 1, sizeof buf - 1, trace);
+    buf[len] = 0;
+    fclose(trace);
+    EXPECT_NE(strstr(buf, "discrepancy 2 in row 1 \n"), nullptr) << buf;
+    EXPECT_NE(strstr(buf, "factorzn columns spikes  matr triang\n"), nullptr) << buf;
+}
+
+TEST_F(solve_test, infeasible_lp_keeps_a_penalised_variable)
+{
+    // x <= 1 and x >= 2: the optimum of the big-M problem keeps a flipped or artificial variable.
+    sizes s = make_lp({{{{1, 1.0}, {2, 1.0}}, 1.0}}, {1.0, 2.0}, {0, 2});
+    ASSERT_EQ(s.prepared, lp_ok);
+    ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_EQ(lp_check_basis(s.m), lp_infeasible);
+}
+
+TEST_F(solve_test, pivot_limit_ends_a_long_solve)
+{
+    sizes s = make_lp({{{{1, 1.0}, {2, 1.0}, {3, 1.0}}, 3.0}, {{{1, 1.0}, {2, 3.0}}, 2.0}},
+                      {4.0, 6.0, 3.0}, {0, 0, 0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    lp_iter_limit = 1;
+    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_pivot_limit);
+    lp_iter_limit = 0;
+    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_DOUBLE_EQ(value_of(1), 3.0);
+}
+
+TEST_F(solve_test, factorisation_with_spikes_inverts_the_basis)
+{
+    // A dense 4 x 4 basis leaves no singleton rows: every column but the last is a spike.
+    const double a[4][4] = {{4, 1, 2, 1}, {1, 5, 1, 2}, {2, 1, 6, 1}, {1, 2, 1, 7}};
+    std::vector<column> cols;
+    for (int j = 0; j < 4; j++) {
+        column c;
+        for (int i = 0; i < 4; i++) c.coef.push_back({i + 1, a[i][j]});
+        c.cost = 0.0;
+        cols.push_back(c);
+    }
+    sizes s = make_lp(cols, {1, 1, 1, 1}, {1, 1, 1, 1});
+    ASSERT_EQ(s.prepared, lp_ok);
+    for (int i = 0; i < 4; i++) lp.basis_header[i] = (int16_t)(i + 1);
+    ASSERT_EQ(lp_factorize(s.m, s.n, s.c), 0);
+    EXPECT_GT(lp.eta_count, 4);   // spikes were set aside
+    // B^-1 applied to each basis column gives the unit vector of the row it is basic in.
+    for (int j = 1; j <= 4; j++) {
+        SCOPED_TRACE(j);
+        int r = row_of(j);
+        ASSERT_GT(r, 0);
+        for (int i = 0; i < 4; i++) lp.work[i] = a[i][j - 1];
+        lp_transform(1);
+        for (int i = 0; i < 4; i++) EXPECT_NEAR(lp.work[i], i + 1 == r ? 1.0 : 0.0, 1e-12);
+        // BTRAN of a unit vector gives the row of B^-1: its product with the column is the
+        // same unit entry.
+        for (int i = 0; i < 4; i++) lp.work[i] = i + 1 == r ? 1.0 : 0.0;
+        lp_transform(0);
+        double dot = 0.0;
+        for (int i = 0; i < 4; i++) dot += lp.work[i] * a[i][j - 1];
+        EXPECT_NEAR(dot, 1.0, 1e-12);
+    }
+}
+
+}  // namespace
