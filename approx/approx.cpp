@@ -233,7 +233,8 @@ static int16_t approx_take_point(const float* point)
     facet* ch = chosen_facet;
     float est = (float)facet_distance(ch->coef, point);
     ch->coef[0] = est;
-    if (-est > tol_inside) return approx_inside;
+    // a distance that overflows single precision cannot come from a maximum either
+    if (-est > tol_inside || !isfinite(est)) return approx_inside;
     if (est > min_estimate) {
         float* p = point_new();
         if (!p && spare_facet && spare_facet->next) {

@@ -166,9 +166,11 @@ int16_t gr_setmode(int16_t index)
     if (index < 0 || index >= gr_mode_count) return gr_err_read;
     if (index == gr_text_mode) return send_mode(gr_driver_text);
     const mode_entry* e = &mode_table[index];
+    // An index that names no driver file is used by neither program; like an index past the
+    // table it changes nothing.
+    if (!e->file) return gr_err_read;
     if (e->driver != loaded_driver) {
         release_driver();
-        if (!e->file) return gr_err_read;
         int16_t r = load_driver(e->file);
         if (r != gr_load_ok) return r;
         loaded_driver = e->driver;

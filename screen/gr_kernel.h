@@ -69,7 +69,8 @@ extern uint8_t request_block[gr_block_size];
 // Probes the adapter: 21 VGA, 16 EGA, 12 CGA, 10 Hercules, 0 monochrome without graphics.
 int16_t gr_detect(void);
 // Sets a mode by index (0: text mode with the loaded driver). Result: the driver's answer, or
-// -1 for an index >= 48 (nothing changes), or the negative loading result (no driver then).
+// -1 for an index >= 48 or one that names no driver file (nothing changes), or the negative
+// loading result (no driver is loaded then).
 int16_t gr_setmode(int16_t index);
 // Asks the driver for its mode information into *info. With no driver loaded nothing answers
 // and *info is all zero. Result: the driver's answer.

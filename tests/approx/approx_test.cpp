@@ -254,8 +254,9 @@ TEST(approx_refine, wrong_optimum_is_inside)
     struct wrong_case {
         const char* id;
         float shift;  // moved this far against the direction
-        bool nan;
-    } cases[] = {{"deep", 0.5f, false}, {"just-inside", 2e-4f, false}, {"nan", 0, true}};
+        float value;  // replaces criterion 2 when not 0
+    } cases[] = {{"deep", 0.5f, 0}, {"just-inside", 2e-4f, 0}, {"nan", 0, NAN}, {"infinite", 0, INFINITY},
+                 {"far-inside", 0, 3e38f}};
     for (const wrong_case& c : cases) {
         SCOPED_TRACE(c.id);
         body b = box_body("box", {0, 0, 0}, {1, 2, 3});
@@ -268,7 +269,7 @@ TEST(approx_refine, wrong_optimum_is_inside)
             for (int i = 0; i < 3; i++) approx_point[i] = p[i];
             if (lp == 3) {
                 for (int i = 0; i < 3; i++) approx_point[i] -= c.shift * approx_direction[i];
-                if (c.nan) approx_point[1] = NAN;
+                if (c.value != 0) approx_point[1] = c.value;
             }
 
             code = approx_step(approx_direction, approx_point, approx_point_ready);
@@ -296,6 +297,10 @@ TEST(approx_refine, states_without_work)
     EXPECT_EQ(approx_step(approx_direction, approx_point, approx_point_ready), approx_no_result);
     EXPECT_EQ(all_est, lps);
     approx_free();
+    // a start before any set file named the criteria
+    crit_count = 0;
+    EXPECT_EQ(approx_step(approx_direction, approx_point, approx_start_plain), approx_no_result);
+    EXPECT_EQ(facet_list, nullptr);
 }
 
 TEST(approx_messages, both_languages)

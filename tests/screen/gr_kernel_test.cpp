@@ -257,9 +257,10 @@ static std::vector<int16_t> convex_polygon(int sides, double r, int cx, int cy)
     for (int i = 0; i < sides; i++) {
         p.push_back((int16_t)x);
         p.push_back((int16_t)y);
-        double a = 2 * M_PI * i / sides;
-        x += lround(r * cos(a));
-        y += lround(r * sin(a));
+        double a = 2 * M_PI * (i % (sides / 2)) / sides;
+        long dx = lround(r * cos(a)), dy = lround(r * sin(a));
+        x += i < sides / 2 ? dx : -dx;
+        y += i < sides / 2 ? dy : -dy;
     }
     EXPECT_EQ(x, cx);
     EXPECT_EQ(y, cy);
@@ -348,15 +349,23 @@ TEST_F(Kernel, SelfIntersectingPolygonIsFilledByRows)
     EXPECT_TRUE(fake::with_code(9).empty());
     canvas want;
     want.polygon(p);
-    // Every pixel of the even-odd region is drawn, and nothing more than a pixel away from it.
+    // Every pixel of the even-odd region is drawn, and nothing further than a pixel from it.
+    auto near_edge = [&](int x, int y) {
+        for (int i = 0; i < 51; i++) {
+            double ax = p[2 * i], ay = p[2 * i + 1], bx = p[2 * ((i + 1) % 51)], by = p[2 * ((i + 1) % 51) + 1];
+            double dx = bx - ax, dy = by - ay;
+            double t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy);
+            t = t < 0 ? 0 : t > 1 ? 1 : t;
+            if (hypot(ax + t * dx - x, ay + t * dy - y) <= 1.0) return true;
+        }
+        return false;
+    };
     int missing = 0, stray = 0;
-    for (int y = 1; y + 1 < canvas::h; y++)
-        for (int x = 1; x + 1 < canvas::w; x++) {
+    for (int y = 0; y < canvas::h; y++)
+        for (int x = 0; x < canvas::w; x++) {
             int i = y * canvas::w + x;
             if (want.px[i] && !got.px[i]) missing++;
-            if (got.px[i] && !want.px[i] && !want.px[i - 1] && !want.px[i + 1] && !want.px[i - canvas::w] &&
-                !want.px[i + canvas::w])
-                stray++;
+            if (got.px[i] && !want.px[i] && !near_edge(x, y)) stray++;
         }
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(stray, 0);

@@ -84,9 +84,10 @@ int16_t read_set(const char* path, const char* type = "lpm")
     return set_read(path, type, data, crit_columns);
 }
 
-// Reads in.chs, refines with the oracle of the given polytope up to a vertex limit, writes
-// out.chs; returns the outcome.
-int16_t refine_and_write(const std::vector<std::vector<float>>& poly, int limit)
+// Reads in.chs, refines with the oracle of the given polytope up to a vertex limit, takes the
+// store's snapshot when asked, writes out.chs; returns the outcome.
+int16_t refine_and_write(const std::vector<std::vector<float>>& poly, int limit,
+                         snapshot* before = nullptr)
 {
     int16_t state = read_set("in.chs");
     EXPECT_GT(state, 0);
@@ -95,6 +96,10 @@ int16_t refine_and_write(const std::vector<std::vector<float>>& poly, int limit)
     facet_check = 0;
     progress_level = 0;
     int16_t outcome = run_oracle(poly, state);
+    if (before) {
+        facet_free_spare_chain();
+        *before = take_snapshot();
+    }
     EXPECT_EQ(set_write("out.chs"), set_write_ok);
     return outcome;
 }
@@ -237,9 +242,14 @@ TEST_F(SetWrite, RoundTripReproducesTheStore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         write_input(c.crit);
-        refine_and_write(c.poly, c.limit);
-        snapshot before = take_snapshot();
+        snapshot before;
+        refine_and_write(c.poly, c.limit, &before);
+        // The writer recounts; the store's own counters must agree with it.
+        EXPECT_EQ(before.facets, facet_count);
+        EXPECT_EQ(before.estimated, estimated_count);
         EXPECT_GT(before.facets, 0);
+        // The writer leaves the store as it found it.
+        expect_same(before, take_snapshot());
         EXPECT_EQ(read_set("out.chs"), set_start_body);
         expect_same(before, take_snapshot());
         // The header travels unchanged.

@@ -1,0 +1,69 @@
+// Helpers of the platform tests (files, directories, PNG decoding).
+#include "test_util.h"
+
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+std::string read_file(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return "";
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+void write_file(const std::string& path, const std::string& data) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return;
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+}
+
+std::string run_dir() {
+    const char* d = getenv("KELVO_RUN_DIR");
+    return d && *d ? d : ".";
+}
+
+std::string temp_dir() {
+    char tmpl[] = "/tmp/kelvo-platform-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
+bool read_indexed_png(const std::string& path, int* w, int* h, std::vector<uint8_t>* palette,
+                      std::vector<uint8_t>* pixels) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, NULL);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    bool ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
+    if (ok) {
+        *w = (int)png_get_image_width(png, info);
+        *h = (int)png_get_image_height(png, info);
+        png_colorp pal;
+        int n;
+        png_get_PLTE(png, info, &pal, &n);
+        palette->clear();
+        for (int i = 0; i < n; i++) {
+            palette->push_back(pal[i].red);
+            palette->push_back(pal[i].green);
+            palette->push_back(pal[i].blue);
+        }
+        pixels->assign((size_t)*w * *h, 0);
+        for (int y = 0; y < *h; y++) png_read_row(png, pixels->data() + (size_t)y * *w, NULL);
+    }
+    png_destroy_read_struct(&png, &info, NULL);
+    fclose(f);
+    return ok;
+}
