@@ -123,7 +123,9 @@ static void open_axis()
     f->next = s;
 }
 
-// approx_init: the starting polytope of states 1 and 4 (see the file's header comment).
+// approx_init: the starting polytope of states 1 and 4. Cone form: one facet per criterion and
+// the ideal facet; the simplex form adds a bounding facet and tilts the criterion facets into a
+// regular simplex over the unsigned criteria.
 static int16_t approx_init(int16_t state)
 {
     if (crit_count < 1 || crit_count > approx_max_criteria) return approx_no_result;

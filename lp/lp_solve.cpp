@@ -4,6 +4,8 @@
 #include "lp/lp_solve.h"
 
 #include <math.h>
+
+#include <cmath>
 #include <stdlib.h>
 
 #include "approx/scaled.h"
@@ -137,6 +139,16 @@ static int16_t refactorize(int16_t m, int16_t n, int16_t c)
     return 0;
 }
 
+// Consecutive zero steps (plus 2m) after which pricing takes the smallest-index rule.
+static const int32_t stall_limit = 50;
+
+// Order of the basic variables for the smallest-index rule: columns by number, then the
+// artificial and sign-flipped ones by row.
+static int32_t bland_key(int16_t header, int32_t row)
+{
+    return header > 0 ? header : 32768 + row;
+}
+
 // Values the iteration log shows for one pivot.
 struct pivot_log {
     double dmax;     // entering reduced cost
@@ -260,6 +272,8 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
     int32_t limit = lp_iter_limit > 0 ? lp_iter_limit : 1000 + 50 * ((int32_t)m + n);
     int32_t pivots = 0;
     int32_t cleaned_at = -1;   // pivots when the zero-level clean-up last ran
+    int32_t stalled = 0;       // consecutive pivots with a zero step
+    bool lowest_index = false; // stalled too long: smallest-index rule until a real step
     double* w = lp.work;
     const double* value = lp.elem_value;
     const int16_t* row = lp.elem_row;
@@ -299,6 +313,26 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
 
         // Entering decision.
         float thr = scaled_by(basmax, noise_factor);
+        if (lowest_index && q != 0 && (lp.infeasible_mode || (float)dmax > thr)) {
+            // The first column that would be accepted, instead of the best one: with the
+            // matching choice of the leaving row this cannot cycle.
+            for (int32_t j = 1; j < q; j++) {
+                if (j == lp.last_leaving || lp.frozen[j - 1] || lp.col_start[j - 1] < 0) continue;
+                int32_t first = col_first(j), end = col_end(j);
+                double d = 0.0;
+                for (int32_t k = first; k < end; k++) {
+                    int32_t i = abs(row[k]);
+                    if (w[i - 1] != 0.0) subtract_clean(&d, value[k] * w[i - 1]);
+                }
+                subtract_clean(&d, -value[end]);
+                if (d > 0.0 && (lp.infeasible_mode || (float)d > thr)) {
+                    q = j;
+                    lp.entering = (int16_t)q;
+                    log.dmax = d;
+                    break;
+                }
+            }
+        }
         if (q == 0 || !(lp.infeasible_mode || (float)dmax > thr)) {
             if (!lp.nothing_frozen) {
                 if (lp.unfreeze_pivot == lp.pivot_total) return lp_small_pivots;
@@ -352,6 +386,18 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
                 take = (float)(pbest * (x / w[i]) - xbest) < tol_ratio;
             else
                 take = (float)(a * theta - x) >= tol_ratio;
+            if (lowest_index && r >= 0 && take) {
+                // Ties of ratio go to the variable with the smallest number (artificials last).
+                double t_i = x / w[i];
+                if (std::fabs(t_i - theta) <= 1e-12 * (1.0 + std::fabs(theta)) &&
+                    bland_key(lp.basis_header[i], i) > bland_key(lp.basis_header[r], r))
+                    take = false;
+            } else if (lowest_index && r >= 0 && !take) {
+                double t_i = x / w[i];
+                if (std::fabs(t_i - theta) <= 1e-12 * (1.0 + std::fabs(theta)) &&
+                    bland_key(lp.basis_header[i], i) < bland_key(lp.basis_header[r], r))
+                    take = true;
+            }
             if (take) {
                 r = i;
                 pbest = a;
@@ -375,6 +421,12 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
         if (++pivots > limit) {
             if (lp_verbosity > 0) fprintf(out, "%s\n", lp_message(lp_pivot_limit));
             return lp_pivot_limit;
+        }
+        if ((float)fabs(theta) <= tol_ratio) {
+            if (++stalled > stall_limit + 2 * (int32_t)m) lowest_index = true;
+        } else {
+            stalled = 0;
+            lowest_index = false;
         }
         if (pivot(m, q, r, theta, log)) {
             int16_t result = refactorize(m, n, c);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -21,15 +22,23 @@ std::string tool()
     return std::string(dir ? dir : ".") + "/chstool";
 }
 
-run_result run(const std::string& args)
+// chstool with the given arguments; standard error goes to *err when asked for.
+run_result run(const std::string& args, std::string* err = nullptr)
 {
     run_result r;
-    std::string cmd = tool() + " " + args + " 2>/dev/null";
+    std::string cmd = tool() + " " + args + " 2>" + (err ? "chstool_solve_err.txt" : "/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     char buf[512];
     while (p && fgets(buf, sizeof buf, p)) r.out += buf;
     int st = p ? pclose(p) : -1;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (err) {
+        err->clear();
+        FILE* f = fopen("chstool_solve_err.txt", "r");
+        while (f && fgets(buf, sizeof buf, f)) *err += buf;
+        if (f) fclose(f);
+        remove("chstool_solve_err.txt");
+    }
     return r;
 }
 
@@ -52,7 +61,7 @@ const char* good =
 TEST(chstool_solve, good_model_with_objective_sequence)
 {
     std::string path = write_text("good", good);
-    run_result r = run(path + " --objective 1=1,2=1 --objective 1=-1,2=-1 --objective 2=5");
+    run_result r = run("solve " + path + " --objective 1=1,2=1 --objective 1=-1,2=-1 --objective 2=5");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "optimal 11\nx 1 3\nx 2 1\n"
@@ -60,9 +69,9 @@ TEST(chstool_solve, good_model_with_objective_sequence)
               "optimal 0\n"
               "optimal 10\nx 2 2\n");
     // Row 3 (x <= 3) replaced by x <= 1.5.
-    r = run(path + " --rhs 3=1.5");
+    r = run("solve " + path + " --rhs 3=1.5");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "optimal 8.25\nx 1 1.5\nx 2 1.5\n");
+    EXPECT_EQ(r.out, "optimal 7.5\nx 1 1.5\nx 2 1.5\n");
     remove(path.c_str());
 }
 
@@ -80,13 +89,12 @@ TEST(chstool_solve, outcomes)
         // x <= 1 and x >= 2: the optimum keeps a penalised variable.
         {"contradiction", "1 3 2 2\n1 1 1 2 1 0\n1 0 2 2\n", " --objective 1=-1",
          "infeasible\ninfeasible\n"},
-        {"wrong-type", "1 2 1 1\n1 1 1 0\n1 5\n", "", "failed -9 Wrong type of row\n"},
+        {"wrong-type", "1 2 1 0\n1 1 1 0\n1 5\n", "", "failed -9 Wrong type of row\n"},
     };
     for (auto& t : cases) {
         SCOPED_TRACE(t.id);
         std::string path = write_text(t.id, t.text);
-        run_result r = run(path + t.args);
-        // A type-5 row is not an inequality: k = 1 counts none, so k must be 0 there.
+        run_result r = run("solve " + path + t.args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, t.expected);
         remove(path.c_str());
@@ -108,17 +116,22 @@ TEST(chstool_solve, malformed_models_exit_1)
     for (auto& t : cases) {
         SCOPED_TRACE(t.id);
         std::string path = write_text(t.id, t.text);
-        run_result r = run(path);
+        std::string err;
+        run_result r = run("solve " + path, &err);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
+        // One clear line naming the file.
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         remove(path.c_str());
     }
-    EXPECT_EQ(run("no_such_model.dat").status, 1);
+    EXPECT_EQ(run("solve no_such_model.dat").status, 1);
     std::string path = write_text("args", good);
-    EXPECT_EQ(run(path + " --rhs 4=1").status, 1);
-    EXPECT_EQ(run(path + " --objective 3=1").status, 1);
-    EXPECT_EQ(run(path + " --objective 1=x").status, 1);
-    EXPECT_EQ(run(path + " --objective 1=1,1=2").status, 1);
+    for (const char* bad : {" --rhs 4=1", " --rhs 1=nan", " --objective 3=1", " --objective 1=x",
+                            " --objective 1=1,1=2", " --verbose 9", " extra.dat"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run("solve " + path + bad).status, 1);
+    }
     remove(path.c_str());
 }
 

@@ -1,0 +1,299 @@
+// chstool approx, check, dump and goal end to end on a small generated model whose attainable
+// set is known: three criteria y1, y2, y3 with 0 <= y <= 1 and y1 + y2 + y3 <= 2, plus two
+// columns held at zero by a degenerate equality row whose artificial variable stays basic.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "../setfile/set_fixture.h"
+#include "setfile/set_format.h"
+
+namespace {
+
+// The model data file: columns y1, y2, y3, z1, z2; rows z1 + z2 = 0 (first, so that its
+// artificial variable, basic at zero level, stands before the criteria's rows), y1 <= 1,
+// y2 <= 1, y3 <= 1, y1 + y2 + y3 <= 2.
+const char model_text[] =
+    "5 13 5 4\n"
+    "1 2  1 5  0 0\n"
+    "1 3  1 5  0 0\n"
+    "1 4  1 5  0 0\n"
+    "1 1  0 0\n"
+    "1 1  0 0\n"
+    "0 1\n1 0\n1 0\n1 0\n2 0\n";
+
+std::string description()
+{
+    return "test model\nbox with a cut corner\nSign Col Name (Unit) Dec Scale\n"
+           "c+ 1 Y1 (u) .2 1.0\nfirst\nc+ 2 Y2 (u) .2 1.0\nsecond\nc+ 3 Y3 (u) .2 1.0\nthird\n"
+           "-\nlpm box.dat\n";
+}
+
+// The true set's vertices for a cut at y1 + y2 + y3 <= s (1 <= s <= 2).
+std::vector<std::vector<float>> true_vertices(float s)
+{
+    std::vector<std::vector<float>> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    float r = s - 1;
+    v.push_back({1, r, 0});
+    v.push_back({1, 0, r});
+    v.push_back({r, 1, 0});
+    v.push_back({0, 1, r});
+    v.push_back({0, r, 1});
+    v.push_back({r, 0, 1});
+    return v;
+}
+
+struct run_result {
+    int status;
+    std::string out;
+};
+
+run_result chstool(const std::string& args)
+{
+    const char* run = getenv("KELVO_RUN_DIR");
+    std::string tool = std::string(run ? run : ".") + "/chstool";
+    std::string cmd = "'" + tool + "' " + args + " 2>&1";
+    run_result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, ""};
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class ChstoolTest : public SetFileTest {
+protected:
+    void SetUp() override
+    {
+        SetFileTest::SetUp();
+        write_bytes("box.dat", model_text);
+        write_bytes("box.mcd", description());
+        write_bytes("in.chs", set_header_text({"Y1", "Y2", "Y3"}, "box.mcd"));
+        write_bytes("signed.chs", set_header_text({"Y1 +", "Y2 +", "Y3 +"}, "box.mcd"));
+    }
+};
+
+// Reads a set file's body; every facet must be passed by the true set by no more than the
+// precision, and every normal of a signed criterion must point its preferred way.
+void expect_covers(const char* path, const std::vector<std::vector<float>>& truth, float precision,
+                   const std::vector<int>& signs = {})
+{
+    FILE* f = fopen(path, "rb");
+    ASSERT_NE(f, nullptr);
+    set_header h;
+    set_body b;
+    ASSERT_EQ(set_header_read(f, &h, 1), set_header_ok);
+    ASSERT_EQ(set_body_read(f, h.crit_count, &b), set_body_ok);
+    fclose(f);
+    const long F = b.facet_count;
+    for (long j = 0; j < F; j++) {
+        if (b.facets[4 * F + j] == -1.0f) continue;   // the ideal facet
+        double worst = -1e30;
+        for (auto& v : truth) {
+            double d = b.facets[3 * F + j];
+            for (int t = 0; t < 3; t++) d += (double)b.facets[t * F + j] * v[t];
+            worst = std::max(worst, d);
+        }
+        EXPECT_LE(worst, precision + 1e-5) << "facet " << j + 1;
+        for (size_t t = 0; t < signs.size(); t++)
+            if (signs[t]) {
+                EXPECT_GE(signs[t] * b.facets[t * F + j], -1e-6) << "facet " << j + 1;
+            }
+    }
+    set_body_free(&b);
+}
+
+TEST_F(ChstoolTest, ApproxGivesASoundSetThatCoversTheTrueSet)
+{
+    struct Case {
+        const char* id;
+        const char* input;
+        std::string options;
+        float cut;
+        std::vector<int> signs;
+    } cases[] = {
+        {"plain", "in.chs", "", 2.0f, {}},
+        {"signed", "signed.chs", "", 2.0f, {1, 1, 1}},
+        {"rhs-edit", "in.chs", "--rhs 5=1.5", 1.5f, {}},
+        {"coarse-checked", "in.chs", "--precision 0.01 --facet-check", 2.0f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        run_result r = chstool(std::string("approx ") + c.input + " out.chs " + c.options);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("outcome -1 THE PROCESS IS OVER\n"), 0u) << r.out;
+        long vertices = 0, facets = 0, lps = 0;
+        const char* line = strchr(r.out.c_str(), '\n');
+        ASSERT_EQ(sscanf(line, "\nvertices %ld facets %ld lps %ld", &vertices, &facets, &lps), 3) << r.out;
+        EXPECT_GT(vertices, 3);
+        EXPECT_GT(lps, 0);
+        run_result check = chstool("check out.chs");
+        EXPECT_EQ(check.status, 0) << check.out;
+        float precision = c.options.find("0.01") != std::string::npos ? 0.01f : 1e-4f;
+        expect_covers("out.chs", true_vertices(c.cut), precision, c.signs);
+        // The stored set resumes without a single LP.
+        run_result again = chstool("approx out.chs out2.chs");
+        EXPECT_EQ(again.status, 0) << again.out;
+        EXPECT_NE(again.out.find("lps 0\n"), std::string::npos) << again.out;
+        printf("[ %s ] %ld vertices, %ld facets, %ld LPs: %.2f LPs per facet\n", c.id, vertices,
+               facets, lps, (double)lps / facets);
+    }
+}
+
+TEST_F(ChstoolTest, VertexLimitEndsWithAConsistentFile)
+{
+    run_result r = chstool("approx in.chs out.chs --vertex-limit 5");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("outcome -2 TOP LIMIT IS ACHIEVED\n"), 0u) << r.out;
+    EXPECT_EQ(chstool("check out.chs").status, 0);
+}
+
+TEST_F(ChstoolTest, ApproxFailuresExitWithOne)
+{
+    write_bytes("bad.dat", "5 13 5 4\n1 1 0 0\n");   // shorter than its counts
+    write_bytes("bad.mcd", "t\nt\nt\nc+ 1 Y1 (u) .2 1\na\n-\nlpm bad.dat\n");
+    write_bytes("bad.chs", set_header_text({"Y1"}, "bad.mcd"));
+    // y1 >= 3 with y1 <= 1: no feasible point.
+    write_bytes("inf.dat", "1 3 2 2\n1 1 1 2 0 0\n1 0 3 2\n");
+    write_bytes("inf.mcd", "t\nt\nt\nc+ 1 Y1 (u) .2 1\na\n-\nlpm inf.dat\n");
+    write_bytes("inf.chs", set_header_text({"Y1"}, "inf.mcd"));
+    struct Case {
+        const char* id;
+        const char* args;
+        const char* printed;   // part of the output
+    } cases[] = {
+        {"missing-input", "approx none.chs out.chs", "Could not open file none.chs"},
+        {"no-output", "approx in.chs", "usage"},
+        {"bad-option", "approx in.chs out.chs --fast", "unknown option"},
+        {"bad-precision", "approx in.chs out.chs --precision x", "--precision"},
+        {"rhs-row", "approx in.chs out.chs --rhs 9=1", "outside"},
+        {"rhs-form", "approx in.chs out.chs --rhs 9", "ROW=VALUE"},
+        {"short-model", "approx bad.chs out.chs", "bad.dat"},
+        {"infeasible", "approx inf.chs out.chs", ""},
+        {"output-dir", "approx in.chs nodir/out.chs", "Could not open file nodir/out.chs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        run_result r = chstool(c.args);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("outcome"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(ChstoolTest, CheckAndDumpJudgeAndShowTheFile)
+{
+    ASSERT_EQ(chstool("approx in.chs out.chs").status, 0);
+    run_result dump = chstool("dump out.chs");
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_NE(dump.out.find("criterion 2 Y2 unsigned\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("checksum stored"), std::string::npos);
+    EXPECT_NE(dump.out.find("\nfacet 1 estimate"), std::string::npos);
+    EXPECT_NE(dump.out.find("\npoint 1 owner -1"), std::string::npos);
+
+    EXPECT_EQ(chstool("check in.chs").status, 0);   // header only: a valid input set file
+    std::string good = read_bytes("out.chs");
+    size_t body = read_bytes("in.chs").size() + 1;
+    struct Case {
+        const char* id;
+        size_t offset;       // byte changed, from the start of the body header
+        const char* printed;
+    } cases[] = {
+        {"facet-value", 28 + 5, "checksum"},
+        {"point-value", 0, "outside"},   // offset filled in below: a vertex moved outwards
+        {"counts", 2, "consistency"},
+    };
+    long F = (unsigned char)good[body] | ((unsigned char)good[body + 1] << 8);
+    cases[1].offset = 28 + 4 * F * 5;   // point 1's first coordinate
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string bad = good;
+        if (c.offset == cases[1].offset) {
+            const float far = 5.0f;
+            memcpy(&bad[body + c.offset], &far, 4);
+        } else {
+            bad[body + c.offset] ^= 0x40;
+        }
+        write_bytes("bad.chs", bad);
+        run_result r = chstool("check bad.chs");
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(chstool("check none.chs").status, 1);
+    EXPECT_EQ(chstool("dump").status, 1);
+}
+
+TEST_F(ChstoolTest, GoalGivesTheGoalLPDecision)
+{
+    ASSERT_EQ(chstool("approx in.chs out.chs").status, 0);
+    struct Case {
+        const char* id;
+        std::string args;
+        std::vector<float> criteria;
+    } cases[] = {
+        // max min(y_t - 0.5) on the cut box: the centre of the cut, 2/3 each
+        {"even", "--goal 0.5,0.5,0.5", {0.6666667f, 0.6666667f, 0.6666667f}},
+        {"rhs-edit", "--goal 0.5,0.5,0.5 --rhs 5=1.5", {0.5f, 0.5f, 0.5f}},
+        // the third criterion to be decreased: y3 = 0 and y1 = y2 = 1
+        {"signs", "--goal 0.5,0.5,0.5 --signs 1,1,-1", {1.0f, 1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        run_result r = chstool("goal out.chs " + c.args);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const char* s = r.out.c_str();
+        for (int t = 0; t < 3; t++) {
+            int index;
+            char name[16];
+            float value;
+            int used = 0;
+            ASSERT_EQ(sscanf(s, "criterion %d %15s %f\n%n", &index, name, &value, &used), 3) << r.out;
+            EXPECT_EQ(index, t + 1);
+            EXPECT_NEAR(value, c.criteria[t], 1e-4) << r.out;
+            s += used;
+        }
+        // The five structural columns of the model, the criteria first.
+        for (int j = 1; j <= 5; j++) {
+            int column;
+            float value;
+            int used = 0;
+            ASSERT_EQ(sscanf(s, "x %d %f\n%n", &column, &value, &used), 2) << r.out;
+            EXPECT_EQ(column, j);
+            if (j <= 3) {
+                EXPECT_NEAR(value, c.criteria[j - 1], 1e-4);
+            } else {
+                EXPECT_NEAR(value, 0.0f, 1e-6);
+            }
+            s += used;
+        }
+        EXPECT_EQ(*s, 0) << r.out;
+    }
+    struct Bad {
+        const char* id;
+        const char* args;
+    } bad[] = {
+        {"goal-count", "goal out.chs --goal 1,2"},
+        {"goal-nan", "goal out.chs --goal 1,nan,2"},
+        {"no-goal", "goal out.chs"},
+        {"signs-count", "goal out.chs --goal 1,2,3 --signs 1"},
+        {"rhs-row", "goal out.chs --goal 1,2,3 --rhs 6=1"},
+        {"missing-set", "goal none.chs --goal 1,2,3"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.id);
+        EXPECT_EQ(chstool(b.args).status, 1);
+    }
+}
+
+}  // namespace
