@@ -92,6 +92,10 @@ int chs_check(int argc, char** argv)
                 printf("facet %ld: incidence names vertex %ld, which lies %.9g inside\n", f + 1,
                        p + 1, -d);
                 problems++;
+            } else if (!bit && -d <= tol_on_facet * size) {
+                printf("facet %ld: vertex %ld lies on it, but the incidence does not name it\n",
+                       f + 1, p + 1);
+                problems++;
             }
         }
     }

@@ -20,12 +20,24 @@ static const float tol_precision = 1e-9f;      // column-sum check of a transfor
 static const float noise_factor = 10.0f;       // entering cost against basic reduced costs
 static const float big_m_factor = 1024.0f;     // cost of artificial and flipped variables
 
+// bits(1e-11f) - bits(1.0f): adding it to a float's bits scales the float by 1e-11.
+static const int32_t cancel_shift = float_bits(tol_cancel) - float_bits(1.0f);
+
+// subtract_clean for the inner loops. The threshold "|x| scaled by 1e-11" is compared on the bit
+// patterns, which for non-negative floats orders them as their values do; a threshold whose
+// bits come out negative (|x| below about 1e-27) is met by no |x - y|, as with floats.
+static inline void clean_sub(double* x, double y)
+{
+    int32_t a = float_bits(fabsf((float)*x));
+    double v = *x - y;
+    int32_t r = float_bits(fabsf((float)v));
+    int32_t limit = a == 0 ? 0 : a + cancel_shift;
+    *x = r <= limit ? 0.0 : v;
+}
+
 void subtract_clean(double* x, double y)
 {
-    float a = fabsf((float)*x);
-    *x -= y;
-    float r = fabsf((float)*x);
-    if (a == 0.0f ? r <= 0.0f : r <= scaled_by(a, tol_cancel)) *x = 0.0;
+    clean_sub(x, y);
 }
 
 // Each eta vector is a run of consecutive positions: its pivot first, the run's last element
@@ -51,7 +63,7 @@ void lp_transform(int16_t forward)
                 int32_t i = row[q];
                 bool last = i < 0;
                 if (last) i = -i;
-                subtract_clean(&w[i - 1], value[q] * v);
+                clean_sub(&w[i - 1], value[q] * v);
                 if (last) break;
             }
         } else {
@@ -61,7 +73,7 @@ void lp_transform(int16_t forward)
                     int32_t i = row[q];
                     bool last = i < 0;
                     if (last) i = -i;
-                    if (w[i - 1] != 0.0) subtract_clean(&acc, value[q] * w[i - 1]);
+                    if (w[i - 1] != 0.0) clean_sub(&acc, value[q] * w[i - 1]);
                     if (last) break;
                 }
             }
@@ -295,11 +307,9 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
             if (j == lp.last_leaving || lp.frozen[j - 1]) continue;
             int32_t first = col_first(j), end = col_end(j);
             double d = 0.0;
-            for (int32_t k = first; k < end; k++) {
-                int32_t i = abs(row[k]);
-                if (w[i - 1] != 0.0) subtract_clean(&d, value[k] * w[i - 1]);
-            }
-            subtract_clean(&d, -value[end]);
+            // A zero multiplier leaves d as it is, so no test for it.
+            for (int32_t k = first; k < end; k++) clean_sub(&d, value[k] * w[abs(row[k]) - 1]);
+            clean_sub(&d, -value[end]);
             if (lp.col_start[j - 1] < 0) {
                 float a = fabsf((float)d);
                 if (a > basmax) basmax = a;
@@ -322,7 +332,7 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
                 double d = 0.0;
                 for (int32_t k = first; k < end; k++) {
                     int32_t i = abs(row[k]);
-                    if (w[i - 1] != 0.0) subtract_clean(&d, value[k] * w[i - 1]);
+                    if (w[i - 1] != 0.0) clean_sub(&d, value[k] * w[i - 1]);
                 }
                 subtract_clean(&d, -value[end]);
                 if (d > 0.0 && (lp.infeasible_mode || (float)d > thr)) {

@@ -8,6 +8,8 @@
 // so no rounding enters and a driver that fills closed regions draws the same pixels. A
 // self-intersecting polygon has no such cut into its own vertices; it is sent as one-pixel rows
 // by the even-odd rule at pixel centres, with the pixels its edges pass through.
+// Pieces meet along shared edges, so under the XOR rule those pixels are drawn twice; the
+// programs fill only with the replace rule.
 #include "screen/gr_split.h"
 
 #include <math.h>
@@ -71,24 +73,23 @@ int split_is_convex(const int16_t* xy, int n)
     return fabs(turning) < 3 * M_PI;
 }
 
+// Whether r lies within the bounding box of segment pq (so on it, when the three are collinear).
+static int on_segment(const int16_t* p, const int16_t* q, const int16_t* r)
+{
+    return r[0] >= (p[0] < q[0] ? p[0] : q[0]) && r[0] <= (p[0] > q[0] ? p[0] : q[0]) &&
+           r[1] >= (p[1] < q[1] ? p[1] : q[1]) && r[1] <= (p[1] > q[1] ? p[1] : q[1]);
+}
+
 // Whether segments ab and cd share a point.
 static int segments_meet(const int16_t* a, const int16_t* b, const int16_t* c, const int16_t* d)
 {
     int64_t d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
     if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
         return 1;
-    struct on {
-        static int seg(const int16_t* p, const int16_t* q, const int16_t* r)
-        {
-            // r lies on segment pq, given that the three are collinear
-            return r[0] >= (p[0] < q[0] ? p[0] : q[0]) && r[0] <= (p[0] > q[0] ? p[0] : q[0]) &&
-                   r[1] >= (p[1] < q[1] ? p[1] : q[1]) && r[1] <= (p[1] > q[1] ? p[1] : q[1]);
-        }
-    };
-    if (d1 == 0 && on::seg(c, d, a)) return 1;
-    if (d2 == 0 && on::seg(c, d, b)) return 1;
-    if (d3 == 0 && on::seg(a, b, c)) return 1;
-    if (d4 == 0 && on::seg(a, b, d)) return 1;
+    if (d1 == 0 && on_segment(c, d, a)) return 1;
+    if (d2 == 0 && on_segment(c, d, b)) return 1;
+    if (d3 == 0 && on_segment(a, b, c)) return 1;
+    if (d4 == 0 && on_segment(a, b, d)) return 1;
     return 0;
 }
 

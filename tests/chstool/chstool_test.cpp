@@ -1,6 +1,6 @@
 // chstool approx, check, dump and goal end to end on a small generated model whose attainable
-// set is known: three criteria y1, y2, y3 with 0 <= y <= 1 and y1 + y2 + y3 <= 2, plus two
-// columns held at zero by a degenerate equality row whose artificial variable stays basic.
+// set is known: three criteria y1, y2, y3 with 0 <= y <= 1 and y1 + y2 + y3 <= 2, plus a
+// degenerate equality row whose artificial variable stays basic at zero level.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdio.h>
@@ -18,16 +18,14 @@
 
 namespace {
 
-// The model data file: columns y1, y2, y3, z1, z2; rows z1 + z2 = 0 (first, so that its
-// artificial variable, basic at zero level, stands before the criteria's rows), y1 <= 1,
-// y2 <= 1, y3 <= 1, y1 + y2 + y3 <= 2.
+// The model data file: columns y1, y2, y3; rows 0 = 0 (an equality without coefficients, first,
+// so that its artificial variable stays basic at zero level before the criteria's rows),
+// y1 <= 1, y2 <= 1, y3 <= 1, y1 + y2 + y3 <= 2.
 const char model_text[] =
-    "5 13 5 4\n"
+    "3 9 5 4\n"
     "1 2  1 5  0 0\n"
     "1 3  1 5  0 0\n"
     "1 4  1 5  0 0\n"
-    "1 1  0 0\n"
-    "1 1  0 0\n"
     "0 1\n1 0\n1 0\n1 0\n2 0\n";
 
 std::string description()
@@ -56,10 +54,12 @@ struct run_result {
     std::string out;
 };
 
+// The run directory holding chstool: KELVO_RUN_DIR, else the directory the test started in.
+std::string run_dir;
+
 run_result chstool(const std::string& args)
 {
-    const char* run = getenv("KELVO_RUN_DIR");
-    std::string tool = std::string(run ? run : ".") + "/chstool";
+    std::string tool = run_dir + "/chstool";
     std::string cmd = "'" + tool + "' " + args + " 2>&1";
     run_result r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -76,6 +76,9 @@ class ChstoolTest : public SetFileTest {
 protected:
     void SetUp() override
     {
+        const char* run = getenv("KELVO_RUN_DIR");
+        char buf[4096];
+        run_dir = run ? run : getcwd(buf, sizeof buf) ? buf : ".";
         SetFileTest::SetUp();
         write_bytes("box.dat", model_text);
         write_bytes("box.mcd", description());
@@ -213,15 +216,19 @@ TEST_F(ChstoolTest, CheckAndDumpJudgeAndShowTheFile)
         {"facet-value", 28 + 5, "checksum"},
         {"point-value", 0, "outside"},   // offset filled in below: a vertex moved outwards
         {"counts", 2, "consistency"},
+        {"incidence", 0, "does not name it"},   // offset filled in below: facet 1's word cleared
     };
     long F = (unsigned char)good[body] | ((unsigned char)good[body + 1] << 8);
     cases[1].offset = 28 + 4 * F * 5;   // point 1's first coordinate
+    cases[3].offset = good.size() - body - 4 * F;   // facet 1's only incidence word
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         std::string bad = good;
         if (c.offset == cases[1].offset) {
             const float far = 5.0f;
             memcpy(&bad[body + c.offset], &far, 4);
+        } else if (c.offset == cases[3].offset) {
+            memset(&bad[body + c.offset], 0, 4);
         } else {
             bad[body + c.offset] ^= 0x40;
         }
@@ -263,8 +270,8 @@ TEST_F(ChstoolTest, GoalGivesTheGoalLPDecision)
             EXPECT_NEAR(value, c.criteria[t], 1e-4) << r.out;
             s += used;
         }
-        // The five structural columns of the model, the criteria first.
-        for (int j = 1; j <= 5; j++) {
+        // The three structural columns of the model, which are the criteria.
+        for (int j = 1; j <= 3; j++) {
             int column;
             float value;
             int used = 0;

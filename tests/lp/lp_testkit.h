@@ -215,6 +215,30 @@ inline model random_model(std::mt19937& rng, const shape& sh)
     return md;
 }
 
+// A model like the lab's: criterion columns 1, 2, 3 defined by equality rows
+// y_t = sum_j w_tj x_j (w >= 0), all other costs 0, rows + 4 ... rows in all.
+inline model criterion_model(std::mt19937& rng, int rows, int cols)
+{
+    shape sh = {rows - 4, cols - 3, 0.15, 10, 20, 10, true, true};
+    model md = random_model(rng, sh);
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    // y_t - sum_j w_tj x_j = 0 with non-negative weights: y_t >= 0 and bounded.
+    int first = md.m;
+    for (int t = 0; t < 3; t++) {
+        md.m++;
+        md.rhs.push_back(0.0);
+        md.type.push_back(1);
+        for (auto& c : md.cols)
+            if (u01(rng) < 0.5) c.push_back({md.m, -std::round(u01(rng) * 500.0) / 100.0});
+    }
+    for (int t = 0; t < 3; t++) {
+        md.cols.insert(md.cols.begin() + t, {{first + t + 1, 1.0}});
+        md.cost.insert(md.cost.begin() + t, 0.0);
+    }
+    for (int j = 3; j < (int)md.cols.size(); j++) md.cost[j] = 0.0;
+    return md;
+}
+
 }  // namespace lptest
 
 #endif

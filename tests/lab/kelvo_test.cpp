@@ -1,0 +1,360 @@
+// kelvo from start to end as a program: run headless from a key script with shots (pixel
+// checks at the screens' coordinates), its exit statuses, missing font and driver files, and
+// one run in a real window under Xvfb with real key events.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string run_dir()
+{
+    const char* d = getenv("KELVO_RUN_DIR");
+    return d ? d : ".";
+}
+
+std::string temp_dir(const char* what)
+{
+    std::string t = std::string("/tmp/kelvo-") + what + "-XXXXXX";
+    std::vector<char> buf(t.begin(), t.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) return "";
+    return buf.data();
+}
+
+void remove_dir(const std::string& dir)
+{
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+}
+
+void write_file(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    fputs(text.c_str(), f);
+    fclose(f);
+}
+
+// Runs the program with the given environment, in dir, and waits at most timeout_s seconds.
+// Result: the exit status, or -1 when it had to be killed or did not end normally.
+int run(const std::string& program, const std::string& dir, const std::vector<std::string>& env,
+        const std::string& stderr_path, int timeout_s = 30)
+{
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // posix_spawn has no chdir action in this libc: the child's working directory is set by
+    // changing ours around the spawn.
+    char old[4096];
+    if (!getcwd(old, sizeof old) || chdir(dir.c_str()) != 0) return -1;
+    pid_t pid;
+    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, envp.data());
+    if (chdir(old) != 0) return -1;
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    int status = 0;
+    for (int waited = 0; waited < timeout_s * 20; waited++) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+struct shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;   // palette indexes, row by row
+    int at(int x, int y) const { return px[(size_t)y * w + x]; }
+    // Whether some pixel of the rectangle has colour c.
+    bool any(int x1, int y1, int x2, int y2, int c) const
+    {
+        for (int y = y1; y <= y2; y++)
+            for (int x = x1; x <= x2; x++)
+                if (at(x, y) == c) return true;
+        return false;
+    }
+};
+
+bool read_shot(const std::string& path, shot* s)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+    bool ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    s->w = (int)png_get_image_width(png, info);
+    s->h = (int)png_get_image_height(png, info);
+    png_bytepp rows = png_get_rows(png, info);
+    s->px.resize((size_t)s->w * s->h);
+    for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(f);
+    return ok;
+}
+
+// One headless run of kelvo from the run directory (or dir) with a key script.
+struct headless_run {
+    std::string work, shots;
+    int status = -2;
+    headless_run(const std::string& script, const std::string& dir = "")
+    {
+        work = temp_dir("run");
+        shots = work + "/shots";
+        mkdir(shots.c_str(), 0755);
+        write_file(work + "/keys.txt", script);
+        status = run(run_dir() + "/kelvo", dir.empty() ? run_dir() : dir,
+                     {"KELVO_VIDEO=headless", "KELVO_KEYS=" + work + "/keys.txt", "KELVO_SHOTS=" + shots,
+                      "PATH=/usr/bin:/bin"},
+                     work + "/stderr.txt");
+    }
+    ~headless_run() { remove_dir(work); }
+    shot get(const char* name)
+    {
+        shot s;
+        EXPECT_TRUE(read_shot(shots + "/" + name + ".png", &s)) << name;
+        return s;
+    }
+    bool has(const char* name) { return access((shots + "/" + name + ".png").c_str(), F_OK) == 0; }
+};
+
+// Copies the run directory's files into a new directory, leaving out one.
+std::string copy_without(const char* left_out)
+{
+    std::string dir = temp_dir("copy");
+    std::string cmd = "cp -r '" + run_dir() + "'/. '" + dir + "' && rm -f '" + dir + "/" + left_out + "'";
+    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+    return dir;
+}
+
+// The headless runs work in the run directory (or a copy of it); their own temporary
+// directory holds only the script, the shots and the standard error.
+class Kelvo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (access((run_dir() + "/kelvo").c_str(), X_OK) != 0) GTEST_SKIP() << "kelvo not built";
+    }
+};
+
+// Main menu rows are 14 pixels high from y = 120; the area spans x 200 .. 440.
+int row_y(int item)
+{
+    return 120 + 14 * item + 7;
+}
+
+TEST_F(Kelvo, TitleScreenAndMainMenu)
+{
+    headless_run r("@kelvo\nshot:title Enter shot:menu Up Enter\n");
+    EXPECT_EQ(r.status, 0);
+    shot t = r.get("title");
+    ASSERT_EQ(t.w, 640);
+    ASSERT_EQ(t.h, 350);
+    EXPECT_EQ(t.at(5, 5), 7);             // the grey title area 0..639 x 0..325
+    EXPECT_EQ(t.at(639, 325), 7);
+    EXPECT_EQ(t.at(320, 327), 0);         // below it the cleared screen
+    EXPECT_EQ(t.at(80, 10), 2);           // the green bars
+    EXPECT_EQ(t.at(540, 30), 2);
+    EXPECT_EQ(t.at(79, 10), 7);
+    EXPECT_EQ(t.at(100, 295), 2);
+    EXPECT_TRUE(t.any(150, 40, 500, 80, 9));    // the light blue title lines
+    EXPECT_TRUE(t.any(150, 265, 500, 278, 0));  // " Лабораторная работа " in black
+    EXPECT_EQ(t.at(5, 345), 1);           // the help bar 3..636 x 330..347
+    EXPECT_EQ(t.at(1, 340), 9);           // its frame two pixels outside
+    EXPECT_TRUE(t.any(8, 332, 300, 345, 14));
+
+    shot m = r.get("menu");
+    EXPECT_EQ(m.at(10, 10), 12);          // the light red background
+    EXPECT_EQ(m.at(430, row_y(0)), 0);    // item 0 highlighted
+    EXPECT_TRUE(m.any(200, 120, 440, 133, 15));
+    EXPECT_EQ(m.at(430, row_y(1)), 7);
+    EXPECT_TRUE(m.any(200, 134, 440, 147, 0));   // item 1 enabled: black text
+    EXPECT_TRUE(m.any(200, 148, 440, 161, 8));   // items 2 and 3 disabled: dark grey
+    EXPECT_FALSE(m.any(200, 148, 440, 175, 0));
+    EXPECT_EQ(m.at(198, 150), 0);         // outlines 2 and 4 pixels outside
+    EXPECT_EQ(m.at(196, 150), 0);
+    EXPECT_EQ(m.at(197, 150), 7);         // between them the 6-pixel band
+    EXPECT_EQ(m.at(194, 150), 7);
+    EXPECT_EQ(m.at(193, 150), 12);
+    EXPECT_EQ(m.at(320, 195), 7);
+    EXPECT_TRUE(m.any(8, 332, 400, 345, 14));
+    EXPECT_FALSE(r.has("kelvo-end"));
+}
+
+TEST_F(Kelvo, DownFromItemOneReachesTheExit)
+{
+    headless_run r("@kelvo\nEnter Down shot:one Down shot:four Down shot:zero Up Enter\n");
+    EXPECT_EQ(r.status, 0);
+    struct { const char* shot; int item; } cases[] = {{"one", 1}, {"four", 4}, {"zero", 0}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        shot s = r.get(c.shot);
+        for (int item = 0; item < 5; item++)
+            EXPECT_EQ(s.at(430, row_y(item)), item == c.item ? 0 : 7) << "item " << item;
+    }
+}
+
+TEST_F(Kelvo, EscDoesNothingInTheMainMenu)
+{
+    headless_run r("@kelvo\nEnter shot:before Esc Esc shot:after Down Down Enter\n");
+    EXPECT_EQ(r.status, 0);
+    shot a = r.get("before"), b = r.get("after");
+    EXPECT_EQ(a.px, b.px);
+}
+
+TEST_F(Kelvo, DataEntryItemOpensTheAnalysisItem)
+{
+    // Item 1 runs the (still empty) stages; afterwards item 2 is open and current, item 3 not.
+    headless_run r("@kelvo\nEnter Down Enter shot:after Down Enter\n");
+    EXPECT_EQ(r.status, 0);
+    shot s = r.get("after");
+    EXPECT_EQ(s.at(430, row_y(2)), 0);
+    EXPECT_EQ(s.at(430, row_y(1)), 7);
+    EXPECT_TRUE(s.any(200, 162, 440, 175, 8));   // item 3 still disabled
+    EXPECT_FALSE(s.any(200, 162, 440, 175, 0));
+}
+
+TEST_F(Kelvo, ScriptUsedUpEndsWithStatusThree)
+{
+    headless_run r("@kelvo\nEnter\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.has("kelvo-end"));
+    shot s = r.get("kelvo-end");
+    EXPECT_EQ(s.at(10, 10), 12);
+}
+
+TEST_F(Kelvo, MissingFontEndsWithStatusOne)
+{
+    std::string dir = copy_without("ega.fnt");
+    headless_run r("@kelvo\nEnter Up Enter\n", dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.has("kelvo-end"));
+    remove_dir(dir);
+}
+
+TEST_F(Kelvo, MissingDriverRunsOnWithAnEmptyScreen)
+{
+    std::string dir = copy_without("ega.drv");
+    headless_run r("@kelvo\nshot:title Enter shot:menu Down Down Enter\n", dir);
+    EXPECT_EQ(r.status, 0);
+    for (const char* name : {"title", "menu"}) {
+        SCOPED_TRACE(name);
+        shot s = r.get(name);
+        bool empty = true;
+        for (uint8_t p : s.px) empty = empty && p == 0;
+        EXPECT_TRUE(empty);
+    }
+    remove_dir(dir);
+}
+
+// ---- a real window under Xvfb
+
+int spawn_quiet(const std::vector<std::string>& args, pid_t* pid)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    int rc = posix_spawnp(pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc;
+}
+
+int command(const std::string& cmd)
+{
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST_F(Kelvo, RealWindowUnderXvfb)
+{
+    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    std::string display = ":" + std::to_string(90 + getpid() % 200);
+    pid_t xvfb = 0;
+    ASSERT_EQ(spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, &xvfb), 0);
+    bool up = false;
+    for (int i = 0; i < 100 && !up; i++) {
+        up = command("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1") == 0;
+        if (!up) usleep(100000);
+    }
+    ASSERT_TRUE(up) << "Xvfb did not start on " << display;
+
+    std::string work = temp_dir("window");
+    pid_t kelvo = 0;
+    int status = -2;
+    std::string program = run_dir() + "/kelvo";
+    // kelvo runs in the background while the keys are sent.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(run_dir().c_str()) != 0) _exit(100);
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("KELVO_VIDEO");
+        unsetenv("KELVO_KEYS");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        int fd = open((work + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        execl(program.c_str(), program.c_str(), (char*)nullptr);
+        _exit(101);
+    }
+    kelvo = child;
+    std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
+    // The window shows once the graphics mode is set: the title screen waits for a key.
+    int found = command(env + "timeout 20 xdotool search --sync --onlyvisible --name kelvo >/dev/null 2>&1");
+    EXPECT_EQ(found, 0) << "no kelvo window";
+    if (found == 0) {
+        std::string win = "$(" + x + "search --onlyvisible --name kelvo | head -1)";
+        command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.5");
+        command(x + "key --window " + win + " --delay 300 Return Down Down Return");
+    }
+    for (int i = 0; i < 200; i++) {
+        pid_t r = waitpid(kelvo, &status, WNOHANG);
+        if (r == kelvo) break;
+        usleep(50000);
+        if (i == 199) {
+            kill(kelvo, SIGKILL);
+            waitpid(kelvo, &status, 0);
+            status = -1;
+        }
+    }
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "kelvo did not end with status 0 on Enter at item 4";
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    remove_dir(work);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The platform seen from outside, through the probe program: the console conversion, the exit
+// statuses of headless runs (no script, bad script, used-up script), a scripted run, no
+// window, and one run in a real window under Xvfb with real key events.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace {
+
+struct run_result {
+    int status;       // exit status, or -1 when the program did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs the probe through the shell with the given environment words before it.
+run_result run_probe(const std::string& env, const std::string& args) {
+    std::string dir = temp_dir();
+    std::string cmd = "cd " + dir + " && env " + env + " " + PROBE + " " + args + " 2>" + dir + "/err.txt";
+    FILE* p = popen(cmd.c_str(), "r");
+    run_result r{-1, "", ""};
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = read_file(dir + "/err.txt");
+    return r;
+}
+
+TEST(Console, CodePage866BecomesUtf8OnlyForAUtf8Locale) {
+    run_result utf = run_probe("KELVO_VIDEO=headless LC_ALL=C.UTF-8", "console");
+    EXPECT_EQ(utf.status, 0);
+    EXPECT_EQ(utf.out, "\xd0\x94\xd0\xb0 \xd0\x9f\xd1\x80\xd0\xbe\xd0\xb1\xd0\xb0\n");  // "Да Проба"
+    run_result raw = run_probe("KELVO_VIDEO=headless LC_ALL=C LANG=C", "console");
+    EXPECT_EQ(raw.status, 0);
+    EXPECT_EQ(raw.out, "\x84\xa0 \x8f\xe0\xae\xa1\xa0\n");
+}
+
+TEST(Headless, ExitStatusesAndScriptedKeys) {
+    std::string dir = temp_dir();
+    write_file(dir + "/good.keys", "a\n@platform_probe\nShift+Esc Num+8  # keypad\n@kelvo\nb\n");
+    write_file(dir + "/bad.keys", "a\n\nCtrl+Nothing\n");
+    struct {
+        const char* id;
+        std::string env;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"no script", "", 3, "ready\n", "KELVO_KEYS"},
+        {"bad script", "KELVO_KEYS=" + dir + "/bad.keys", 2, "", "line 3"},
+        {"missing script", "KELVO_KEYS=" + dir + "/none.keys", 2, "", "cannot open"},
+        {"script", "KELVO_KEYS=" + dir + "/good.keys", 0, "ready\n97 30 0\n27 1 2\n56 72 32\n", ""},
+        {"used up", "KELVO_KEYS=" + dir + "/good.keys", 3, "ready\n97 30 0\n27 1 2\n56 72 32\n",
+         "key script has ended"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string n = std::string(c.id) == "used up" ? "4" : "3";
+        run_result r = run_probe("KELVO_VIDEO=headless KELVO_SHOTS=" + dir + " " + c.env, "keys " + n);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    struct stat st;
+    EXPECT_EQ(stat((dir + "/platform_probe-end.png").c_str(), &st), 0);
+}
+
+TEST(Window, NoDisplayNamesTheHeadlessMode) {
+    run_result r = run_probe("-u DISPLAY -u WAYLAND_DISPLAY -u KELVO_VIDEO SDL_VIDEODRIVER=x11", "keys 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("KELVO_VIDEO=headless"), std::string::npos) << r.err;
+}
+
+bool have(const char* tool) {
+    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return system(cmd.c_str()) == 0;
+}
+
+TEST(Window, RealKeysUnderXvfb) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    int display = 40 + getpid() % 200;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) == 0) display++;
+    std::string d = ":" + std::to_string(display);
+    pid_t xvfb = fork();
+    if (xvfb == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(xvfb, 0);
+    for (int i = 0; i < 100 && access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) != 0; i++)
+        usleep(50000);
+    std::string dir = temp_dir();
+    std::string cmd = "cd " + dir + " && env -u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
+                      " SDL_AUDIODRIVER=dummy " + PROBE + " keys 5 2>" + dir + "/err.txt";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[256];
+    std::string out;
+    if (fgets(line, sizeof line, p)) out += line;
+    EXPECT_EQ(out, "ready\n");
+    std::string keys = "env DISPLAY=" + d +
+                       " sh -c 'w=$(xdotool search --sync --name platform_probe | head -1); "
+                       "xdotool windowfocus --sync $w; sleep 0.3; "
+                       "xdotool key --delay 80 a shift+a F1 ctrl+Return Up'";
+    EXPECT_EQ(system(keys.c_str()), 0);
+    while (fgets(line, sizeof line, p)) out += line;
+    int st = pclose(p);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_file(dir + "/err.txt");
+    // Characters and scan codes as the BIOS gives them; the shift bits as typed.
+    std::string want[] = {"97 30 ", "65 30 ", "0 59 ", "10 28 ", "0 72 "};
+    size_t pos = out.find('\n') + 1;
+    for (auto& w : want) {
+        SCOPED_TRACE(w);
+        size_t end = out.find('\n', pos);
+        ASSERT_NE(end, std::string::npos) << out;
+        EXPECT_EQ(out.compare(pos, w.size(), w), 0) << out.substr(pos, end - pos);
+        pos = end + 1;
+    }
+}
+
+}  // namespace
