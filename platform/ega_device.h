@@ -26,7 +26,7 @@ struct ega_state {
     uint8_t palette[ega_colors][3];         // 8-bit R, G, B of each palette register
     int text_mode;                          // 1 while the adapter shows text (window hidden)
     int mode;                               // driver mode of the last code 0 (0 text)
-    uint32_t generation;                    // bumped on every change of pixels or palette
+    uint32_t generation;                    // bumped on every change of what the screen shows
     int sprite_visible;                     // pointer sprite of code 36 shown
     int sprite_x, sprite_y;                 // its top-left corner in screen pixels
     uint8_t sprite_mask[2][16][2];          // mask 1 and mask 2: 16 rows of 2 bytes, MSB leftmost

@@ -72,8 +72,11 @@ void mouse_reset_all(void) {
 void mouse_set_present(int present) { ms.present = present; }
 
 void mouse_feed_move(int x, int y) {
-    ms.x = clampi(x, ms.xmin, ms.xmax);
-    ms.y = clampi(y, ms.ymin, ms.ymax);
+    x = clampi(x, ms.xmin, ms.xmax);
+    y = clampi(y, ms.ymin, ms.ymax);
+    if ((x != ms.x || y != ms.y) && ms.shown >= 0) ega_screen.generation++;  // the pointer moves
+    ms.x = x;
+    ms.y = y;
 }
 
 void mouse_feed_button(int button, int down) {
@@ -142,9 +145,11 @@ void mouse_int33(mouse_regs* r) {
         break;
     case 0x01:
         if (ms.shown < 0) ms.shown++;
+        ega_screen.generation++;  // the window redraws the pointer
         break;
     case 0x02:
         ms.shown--;
+        ega_screen.generation++;
         break;
     case 0x03:
         if (!ms.buttons && ms.step_next >= ms.step_count) pc_poll_empty();

@@ -255,6 +255,37 @@ TEST_F(solve_test, infeasible_lp_keeps_a_penalised_variable)
     EXPECT_EQ(lp_check_basis(s.m), lp_infeasible);
 }
 
+TEST_F(solve_test, penalised_variables_at_zero_level)
+{
+    // An artificial variable basic at zero level with no column to enter its row by pricing.
+    // Where some column has a non-zero alpha in the row, a zero step exchanges it and the
+    // optimum is reported clean; where the row is a copy of another, it stays (infeasible by
+    // the basis check, although the LP is feasible).
+    struct {
+        const char* id;
+        std::vector<column> cols;
+        std::vector<double> rhs;
+        std::vector<int> type;
+        int16_t basis;      // lp_check_basis after the solve
+        double x3;
+    } cases[] = {
+        {"exchanged", {{{{1, -1.0}}, 0.0}, {{{1, -1.0}}, 0.0}, {{{2, 1.0}}, 1.0}}, {0.0, 2.0},
+         {1, 0}, lp_ok, 2.0},
+        {"duplicate-row",
+         {{{{1, 1.0}, {2, 1.0}}, 0.0}, {{{1, 1.0}, {2, 1.0}}, 0.0}, {{{3, 1.0}}, 1.0}},
+         {1.0, 1.0, 2.0}, {1, 1, 0}, lp_infeasible, 2.0},
+    };
+    for (auto& t : cases) {
+        SCOPED_TRACE(t.id);
+        sizes s = make_lp(t.cols, t.rhs, t.type);
+        ASSERT_EQ(s.prepared, lp_ok);
+        ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+        EXPECT_EQ(lp_check_basis(s.m), t.basis);
+        EXPECT_DOUBLE_EQ(value_of(3), t.x3);
+        lp_free();
+    }
+}
+
 TEST_F(solve_test, pivot_limit_ends_a_long_solve)
 {
     sizes s = make_lp({{{{1, 1.0}, {2, 1.0}, {3, 1.0}}, 3.0}, {{{1, 1.0}, {2, 3.0}}, 2.0}},

@@ -61,6 +61,39 @@ inline std::string write_model(const model& md, const std::string& path)
     return path;
 }
 
+// Reads a model data file (well-formed) into a model record; false when it cannot.
+inline bool read_model_file(const std::string& path, model* md)
+{
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return false;
+    int nstruct, nz, m, k;
+    bool ok = fscanf(f, "%d %d %d %d", &nstruct, &nz, &m, &k) == 4;
+    *md = model();
+    md->m = m;
+    std::vector<std::pair<int, double>> col;
+    for (int t = 0; ok && t < nz; t++) {
+        double v;
+        int r;
+        ok = fscanf(f, "%lg %d", &v, &r) == 2;
+        if (r != 0) {
+            col.push_back({r, v});
+        } else {
+            md->cols.push_back(col);
+            md->cost.push_back(v);
+            col.clear();
+        }
+    }
+    for (int i = 0; ok && i < m; i++) {
+        double b;
+        int t;
+        ok = fscanf(f, "%lg %d", &b, &t) == 2;
+        md->rhs.push_back(b);
+        md->type.push_back(t);
+    }
+    fclose(f);
+    return ok && md->nstruct() == nstruct;
+}
+
 // The sizes lp_read_model gave, for lp_solve.
 struct loaded {
     int16_t result = 0, m = 0, n = 0, c = 0;

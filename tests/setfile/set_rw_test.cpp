@@ -344,6 +344,18 @@ TEST_F(SetWrite, WritingElsewhereLeavesTheInputAlone)
     EXPECT_FALSE(file_exists("out.bak"));
 }
 
+TEST_F(SetWrite, LastHeaderLineWithoutLineEndGetsOne)
+{
+    const std::string header = std::string(set_magic) + "\r\nm.mcd\r\n1\r\nA";
+    write_bytes("in.chs", header);
+    write_bytes("m.mcd", description_text({{"A", 1}}));
+    ASSERT_EQ(read_set("in.chs"), set_start_plain);
+    ASSERT_EQ(set_write("out.chs"), set_write_ok);
+    std::string out = read_bytes("out.chs");
+    EXPECT_EQ(out.substr(0, header.size() + 3), header + "\r\n\x1A");
+    EXPECT_EQ(read_set("out.chs"), set_start_body);
+}
+
 TEST_F(SetWrite, FailuresAreReported)
 {
     strcpy(set_source_name, "$$$");
