@@ -9,8 +9,6 @@
 #include "approx/polytope.h"
 #include "setfile/set_format.h"
 
-int chs_load_set(const char* path, set_header* h, set_body* b, int* has_body);  // dump.cpp
-
 const double check_distance = 1e-4;   // relative to the size of the terms of a distance
 const double check_unit = 1e-4;       // allowed deviation of a normal's length from 1
 

@@ -15,4 +15,15 @@ int chs_dump(int argc, char** argv);
 // chstool check SET.chs
 int chs_check(int argc, char** argv);
 
+struct set_header;
+struct set_body;
+
+// Opens and parses a set file for dump and check; prints the failure and returns 1 on one, else
+// 0. *has_body is 0 for a header-only file. (dump.cpp)
+int chs_load_set(const char* path, set_header* h, set_body* b, int* has_body);
+
+// A criterion name (code page 866 in the file) in UTF-8 for the terminal; a static buffer.
+// (dump.cpp)
+const char* chs_name_text(const char* name);
+
 #endif

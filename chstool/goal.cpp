@@ -17,8 +17,6 @@
 #include "setfile/set_optimum.h"
 #include "setfile/set_read.h"
 
-const char* chs_name_text(const char* name);   // chstool/dump.cpp
-
 static const char goal_usage[] =
     "usage: chstool goal SET.chs --goal G1,G2,... [--signs S1,S2,...] [--rhs ROW=VALUE]...\n";
 

@@ -44,8 +44,12 @@ extern int32_t lp_iter_limit;  // pivots allowed in one lp_solve; 0 (start-up) m
 FILE* lp_trace_sink();
 
 // Maximises the cost row over the prepared store, starting from the basis the previous call
-// left. Result: 1 optimal; -2 unbounded; -4 all possible pivots too small; -5 not enough
-// memory; -7, -8 factorisation failures; -22 pivot limit reached.
+// left. Before reporting an optimum that still holds artificial or sign-flipped variables at
+// zero level it refactorises or exchanges them with a zero step where a column allows; after a
+// long run of zero steps it prices by the smallest-index rule until a real step is made.
+// Result: 1 optimal (lp_check_basis tells a feasible one); -2 unbounded; -4 all possible pivots
+// too small; -5 not enough memory; -7, -8 factorisation failures; -22 pivot limit reached;
+// -25 m, n, c do not match the store or it is not prepared.
 int16_t lp_solve(int16_t m, int16_t n, int16_t c);
 
 // Rebuilds the eta file from basis_header (internal to the solver; declared for its tests).

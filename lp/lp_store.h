@@ -114,8 +114,8 @@ int16_t lp_read_model(const char* name, int16_t* m, int16_t* n, int16_t* c);
 int16_t lp_prepare(int16_t m, int16_t nstruct, int16_t nz);
 
 // Puts d[t] (widened) into the cost of column crit_columns[t] for every criterion and clears
-// last_leaving. Result: 0; -27 (nothing changed) when a column lies outside 1 ... struct_count
-// or two criteria share one.
+// last_leaving. Result: 0; -27 (nothing changed) when a column lies outside 1 ... struct_count,
+// two criteria share one, or the store is not prepared.
 int16_t lp_set_objective(const float* d, const int16_t* crit_columns, int16_t crit_count);
 
 // Copies the basic values of columns 1 ... k into out[0 .. k-1] (single precision, others 0),

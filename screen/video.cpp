@@ -79,7 +79,10 @@ uint8_t* load_file(const char* name)
         fclose(f);
         return 0;
     }
-    uint8_t* block = (uint8_t*)malloc(size > 0 ? (size_t)size : 1);
+    // A driver reads a font image by its own layout, without being told its length: a short or
+    // damaged file must not let it read past the block, so every block has the size of the
+    // largest file, zero beyond what was read.
+    uint8_t* block = (uint8_t*)calloc((size_t)load_file_max + 1, 1);
     if (!block) {
         fclose(f);
         return 0;
