@@ -70,6 +70,15 @@ static int sdl_open(const char* title) {
         fprintf(stderr, "%s: %s\n", title, SDL_GetError());
         return -1;
     }
+    // With no display SDL falls back to drivers that draw into memory: a window nobody sees,
+    // waiting for keys nobody can type. Only a user who asked for such a driver gets one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+        fprintf(stderr, "%s: no display to open a window on\n", title);
+        SDL_Quit();
+        return -1;
+    }
     sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w,
                                   window_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (sdl.window) {

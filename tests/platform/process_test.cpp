@@ -25,7 +25,7 @@ struct run_result {
 // Runs the probe through the shell with the given environment words before it.
 run_result run_probe(const std::string& env, const std::string& args) {
     std::string dir = temp_dir();
-    std::string cmd = "cd " + dir + " && env " + env + " " + PROBE + " " + args + " 2>" + dir + "/err.txt";
+    std::string cmd = "cd " + dir + " && timeout 60 env " + env + " " + PROBE + " " + args + " 2>" + dir + "/err.txt";
     FILE* p = popen(cmd.c_str(), "r");
     run_result r{-1, "", ""};
     if (!p) return r;
@@ -78,9 +78,18 @@ TEST(Headless, ExitStatusesAndScriptedKeys) {
 }
 
 TEST(Window, NoDisplayNamesTheHeadlessMode) {
-    run_result r = run_probe("-u DISPLAY -u WAYLAND_DISPLAY -u KELVO_VIDEO SDL_VIDEODRIVER=x11", "keys 1");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("KELVO_VIDEO=headless"), std::string::npos) << r.err;
+    // Left to itself, SDL falls back to an offscreen driver when there is no display: that must
+    // count as no window too, or the program waits for keys nobody can type.
+    const char* envs[] = {
+        "-u DISPLAY -u WAYLAND_DISPLAY -u KELVO_VIDEO SDL_VIDEODRIVER=x11",
+        "-u DISPLAY -u WAYLAND_DISPLAY -u KELVO_VIDEO -u SDL_VIDEODRIVER",
+    };
+    for (const char* env : envs) {
+        SCOPED_TRACE(env);
+        run_result r = run_probe(env, "keys 1");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("KELVO_VIDEO=headless"), std::string::npos) << r.err;
+    }
 }
 
 bool have(const char* tool) {
