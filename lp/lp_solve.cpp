@@ -86,7 +86,7 @@ int16_t lp_check_basis(int16_t m)
 {
     if (!lp.basis_header) return lp_infeasible;
     for (int16_t i = 0; i < m; i++)
-        if (lp.basis_header[i] <= 0) return lp_infeasible;
+        if (lp.basis_header[i] <= 0 && fabs(lp.x_basic[i]) > lp_zero_level) return lp_infeasible;
     return lp_ok;
 }
 

@@ -66,8 +66,9 @@ void subtract_clean(double* x, double y);
 const char* lp_message(int16_t code);
 
 // Checks the basis an optimum left: 0 when every row holds a structural or slack column taken
-// with its own sign; -1 when some row still holds an artificial or sign-flipped variable (the
-// LP is then infeasible, although lp_solve reported 1).
+// with its own sign; -1 when some row still holds an artificial or sign-flipped variable at a
+// value above lp_zero_level (the LP is then infeasible, although lp_solve reported 1). At zero
+// level such a variable only marks a redundant row.
 int16_t lp_check_basis(int16_t m);
 
 #endif

@@ -192,10 +192,17 @@ int16_t lp_solution(float* out, int16_t k, int16_t m)
 {
     for (int16_t t = 0; t < k; t++) out[t] = 0.0f;
     if (!lp.basis_header || m > lp.row_count) return lp_infeasible;
+    // An artificial or sign-flipped variable left basic at zero level (a redundant equality row)
+    // says nothing about the solution: its row is skipped, so the other rows' values still
+    // count. At a non-zero value the LP has no feasible solution.
+    int16_t result = lp_ok;
     for (int16_t i = 0; i < m; i++) {
         int16_t b = lp.basis_header[i];
-        if (b <= 0) return lp_infeasible;
+        if (b <= 0) {
+            if (fabs(lp.x_basic[i]) > lp_zero_level) result = lp_infeasible;
+            continue;
+        }
         if (b <= k) out[b - 1] = (float)lp.x_basic[i];
     }
-    return lp_ok;
+    return result;
 }

@@ -30,6 +30,9 @@ enum : int16_t {
 const int16_t lp_capacity_limit = 32750;   // largest elem_capacity
 const int32_t lp_row_limit = 14000;         // largest row count m
 const float lp_storage_factor = 1.0f;       // elem_capacity = floor(c * (1 + f))
+// Largest value of an artificial or sign-flipped basic variable that still counts as zero: such a
+// variable only marks a redundant row (lp_solution, lp_check_basis).
+const double lp_zero_level = 1e-7;
 
 // The one LP of the program. Every array is obtained by lp_alloc and released by lp_free.
 struct lp_problem {
@@ -119,8 +122,8 @@ int16_t lp_prepare(int16_t m, int16_t nstruct, int16_t nz);
 int16_t lp_set_objective(const float* d, const int16_t* crit_columns, int16_t crit_count);
 
 // Copies the basic values of columns 1 ... k into out[0 .. k-1] (single precision, others 0),
-// walking the rows in order. Result: 0; -1 at the first row whose header is <= 0 (the entries
-// copied so far stay).
+// walking the rows in order; rows holding an artificial or sign-flipped variable are skipped.
+// Result: 0; -1 when such a variable has a value above lp_zero_level (the LP is infeasible).
 int16_t lp_solution(float* out, int16_t k, int16_t m);
 
 // Shared by lp_read_model and goal_read_model: the first line of a model data file.

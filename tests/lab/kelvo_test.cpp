@@ -151,7 +151,11 @@ struct headless_run {
 std::string copy_without(const char* left_out)
 {
     std::string dir = temp_dir("copy");
-    std::string cmd = "cp -r '" + run_dir() + "'/. '" + dir + "' && rm -f '" + dir + "/" + left_out + "'";
+    // Only what the programs read: other tests write files of their own into the run directory
+    // meanwhile, and a copy of everything would race with them.
+    std::string cmd = "cd '" + run_dir() + "' && for f in kelvo gorix4m *.fnt *.drv *.chs *.mcd *.mc0 "
+                      "modelr9.dat kelvo_r*.txt *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
+                      "'/ || exit 1; done && rm -f '" + dir + "/" + left_out + "'";
     if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
     return dir;
 }

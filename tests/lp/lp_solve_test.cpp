@@ -259,8 +259,8 @@ TEST_F(solve_test, penalised_variables_at_zero_level)
 {
     // An artificial variable basic at zero level with no column to enter its row by pricing.
     // Where some column has a non-zero alpha in the row, a zero step exchanges it and the
-    // optimum is reported clean; where the row is a copy of another, it stays (infeasible by
-    // the basis check, although the LP is feasible).
+    // optimum is reported clean; where the row is a copy of another, it stays at zero level and
+    // only marks the redundant row: the LP is feasible and its optimum stands.
     struct {
         const char* id;
         std::vector<column> cols;
@@ -273,7 +273,7 @@ TEST_F(solve_test, penalised_variables_at_zero_level)
          {1, 0}, lp_ok, 2.0},
         {"duplicate-row",
          {{{{1, 1.0}, {2, 1.0}}, 0.0}, {{{1, 1.0}, {2, 1.0}}, 0.0}, {{{3, 1.0}}, 1.0}},
-         {1.0, 1.0, 2.0}, {1, 1, 0}, lp_infeasible, 2.0},
+         {1.0, 1.0, 2.0}, {1, 1, 0}, lp_ok, 2.0},
     };
     for (auto& t : cases) {
         SCOPED_TRACE(t.id);

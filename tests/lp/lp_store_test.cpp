@@ -226,14 +226,24 @@ TEST_F(store_test, solution_extraction)
     EXPECT_EQ(out[0], 3.5f);
     EXPECT_EQ(out[1], 1.5f);
     EXPECT_EQ(out[2], 0.0f);
-    // An artificial in the first row: -1 and everything zero.
+    // An artificial in the first row at a non-zero value: -1, the other rows still copied.
     lp.basis_header[0] = 0;
     EXPECT_EQ(lp_solution(out, 3, 3), lp_infeasible);
-    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[0], 3.5f);
     EXPECT_EQ(out[1], 0.0f);
     EXPECT_EQ(lp_check_basis(3), lp_infeasible);
     lp.basis_header[0] = -4;   // sign-flipped
     EXPECT_EQ(lp_check_basis(3), lp_infeasible);
+    // At zero level it only marks a redundant row: skipped, and the solution stands.
+    lp.x_basic[0] = 0.0;
+    for (int16_t h : {0, -4}) {
+        lp.basis_header[0] = h;
+        float z[3] = {9, 9, 9};
+        EXPECT_EQ(lp_solution(z, 3, 3), lp_ok);
+        EXPECT_EQ(z[0], 3.5f);
+        EXPECT_EQ(z[1], 0.0f);
+        EXPECT_EQ(lp_check_basis(3), lp_ok);
+    }
 }
 
 TEST_F(store_test, objective_refuses_bad_criterion_columns)

@@ -28,7 +28,9 @@ protected:
         ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
         home = buf;
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = home + "/tmp_" + info->test_suite_name() + "_" + info->name();
+        // The process id too: the sanitizer build runs the same cases beside this one.
+        dir = home + "/tmp_" + info->test_suite_name() + "_" + info->name() + "_" +
+              std::to_string(getpid());
         for (char& c : dir)
             if (c == '<' || c == '>' || c == ' ') c = '_';
         std::string cmd = "rm -rf '" + dir + "'";
