@@ -21,44 +21,11 @@ static const char approx_usage[] =
 
 const int rhs_edit_limit = 64;   // --rhs options accepted in one run
 
-struct rhs_edit {
-    long row;      // 1-based model row
-    double value;  // its new right-hand side
-};
-
-// Parses a whole number or a finite real; 1 when the text is exactly one.
-static int parse_long(const char* s, long* v)
-{
-    char* end = 0;
-    errno = 0;
-    *v = strtol(s, &end, 10);
-    return end != s && *end == 0 && errno == 0;
-}
-
-static int parse_double(const char* s, double* v)
-{
-    char* end = 0;
-    errno = 0;
-    *v = strtod(s, &end);
-    return end != s && *end == 0 && errno == 0 && isfinite(*v);
-}
-
-// "ROW=VALUE"; 1 when well formed.
-static int parse_rhs(const char* s, rhs_edit* e)
-{
-    const char* eq = strchr(s, '=');
-    if (!eq || eq == s || eq - s > 15) return 0;
-    char row[16];
-    memcpy(row, s, (size_t)(eq - s));
-    row[eq - s] = 0;
-    return parse_long(row, &e->row) && parse_double(eq + 1, &e->value);
-}
-
 int chs_approx(int argc, char** argv)
 {
     const char* input = 0;
     const char* output = 0;
-    rhs_edit edits[rhs_edit_limit];
+    chs_rhs edits[rhs_edit_limit];
     int edit_count = 0;
     // The lab's settings for its attainable-set run.
     precision = 0.0001f;
@@ -76,21 +43,21 @@ int chs_approx(int argc, char** argv)
         long n;
         double x;
         if (!strcmp(a, "--rhs")) {
-            if (!value || edit_count == rhs_edit_limit || !parse_rhs(value, &edits[edit_count])) {
+            if (!value || edit_count == rhs_edit_limit || !chs_parse_rhs(value, &edits[edit_count])) {
                 fprintf(stderr, "chstool approx: --rhs wants ROW=VALUE\n");
                 return 1;
             }
             edit_count++;
             i++;
         } else if (!strcmp(a, "--precision")) {
-            if (!value || !parse_double(value, &x) || x <= 0) {
+            if (!value || !chs_parse_double(value, 0, &x) || x <= 0) {
                 fprintf(stderr, "chstool approx: --precision wants a positive number\n");
                 return 1;
             }
             precision = (float)x;
             i++;
         } else if (!strcmp(a, "--vertex-limit")) {
-            if (!value || !parse_long(value, &n) || n < 0 || n > 32767) {
+            if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 32767) {
                 fprintf(stderr, "chstool approx: --vertex-limit wants 0 ... 32767\n");
                 return 1;
             }
@@ -99,7 +66,7 @@ int chs_approx(int argc, char** argv)
         } else if (!strcmp(a, "--facet-check")) {
             facet_check = 1;
         } else if (!strcmp(a, "--progress")) {
-            if (!value || !parse_long(value, &n) || n < 0 || n > 3) {
+            if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 3) {
                 fprintf(stderr, "chstool approx: --progress wants 0 ... 3\n");
                 return 1;
             }
@@ -136,14 +103,10 @@ int chs_approx(int argc, char** argv)
         approx_free();
         return 1;
     }
-    for (int i = 0; i < edit_count; i++) {
-        if (edits[i].row < 1 || edits[i].row > m) {
-            printf("--rhs row %ld outside 1 ... %d\n", edits[i].row, m);
-            lp_free();
-            approx_free();
-            return 1;
-        }
-        lp.rhs[edits[i].row - 1] = edits[i].value;
+    if (chs_apply_rhs(edits, edit_count, m, "approx")) {
+        lp_free();
+        approx_free();
+        return 1;
     }
     r = lp_prepare(m, lp.struct_count, lp.struct_elems);
     if (r != lp_ok) {

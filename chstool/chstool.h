@@ -15,6 +15,27 @@ int chs_dump(int argc, char** argv);
 // chstool check SET.chs
 int chs_check(int argc, char** argv);
 
+// Shared argument parsing (args.cpp).
+
+// One --rhs ROW=VALUE: a 1-based model row and its new right-hand side.
+struct chs_rhs {
+    long row;
+    double value;
+};
+
+// The whole number in s[0 .. end-1] (end null: up to the terminator); 1 when it is exactly one.
+int chs_parse_long(const char* s, const char* end, long* v);
+
+// The finite real in s[0 .. end-1] (end null: up to the terminator); 1 when it is exactly one.
+int chs_parse_double(const char* s, const char* end, double* v);
+
+// "ROW=VALUE" into e; 1 when well formed.
+int chs_parse_rhs(const char* s, chs_rhs* e);
+
+// Writes the n edits into the loaded store's right-hand sides, rows 1 ... rows. Result 0; 1
+// with a message on standard error naming cmd when a row lies outside.
+int chs_apply_rhs(const chs_rhs* e, int n, long rows, const char* cmd);
+
 struct set_header;
 struct set_body;
 

@@ -42,25 +42,12 @@ static int parse_list(const char* s, float* out, int want)
     return n == want;
 }
 
-static int parse_rhs(const char* s, long* row, double* value)
-{
-    const char* eq = strchr(s, '=');
-    if (!eq || eq == s) return 0;
-    char* end = 0;
-    errno = 0;
-    *row = strtol(s, &end, 10);
-    if (end != eq || errno != 0) return 0;
-    *value = strtod(eq + 1, &end);
-    return end != eq + 1 && *end == 0 && errno == 0 && isfinite(*value);
-}
-
 int chs_goal(int argc, char** argv)
 {
     const char* set_path = 0;
     const char* goal_text = 0;
     const char* sign_text = 0;
-    long edit_row[goal_edit_limit];
-    double edit_value[goal_edit_limit];
+    chs_rhs edits[goal_edit_limit];
     int edit_count = 0;
     approx_language = 1;
     lp_verbosity = 0;
@@ -75,7 +62,7 @@ int chs_goal(int argc, char** argv)
             sign_text = argv[++i];
         } else if (!strcmp(a, "--rhs") && value) {
             if (edit_count == goal_edit_limit ||
-                !parse_rhs(value, &edit_row[edit_count], &edit_value[edit_count])) {
+                !chs_parse_rhs(value, &edits[edit_count])) {
                 fprintf(stderr, "chstool goal: --rhs wants ROW=VALUE\n");
                 return 1;
             }
@@ -137,13 +124,9 @@ int chs_goal(int argc, char** argv)
         return 1;
     }
     const int16_t model_rows = (int16_t)(m - k);
-    for (int i = 0; i < edit_count; i++) {
-        if (edit_row[i] < 1 || edit_row[i] > model_rows) {
-            printf("--rhs row %ld outside 1 ... %d\n", edit_row[i], model_rows);
-            lp_free();
-            return 1;
-        }
-        lp.rhs[edit_row[i] - 1] = edit_value[i];
+    if (chs_apply_rhs(edits, edit_count, model_rows, "goal")) {
+        lp_free();
+        return 1;
     }
     goal_build_lp(k, crit_columns, goal, signs, (double)goal_tolerance, m, nstruct);
     r = lp_solve(m, n, c);

@@ -13,37 +13,10 @@
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
 
-struct solve_rhs {
-    long row;      // 1-based row
-    double value;
-};
-
 struct solve_objective {
     std::vector<int16_t> cols;   // structural columns, 1-based
     std::vector<float> weights;  // their costs
 };
-
-static bool parse_long(const char* s, const char* end, long* out)
-{
-    if (s == end) return false;
-    char* stop;
-    errno = 0;
-    long v = strtol(s, &stop, 10);
-    if (stop != end || errno) return false;
-    *out = v;
-    return true;
-}
-
-static bool parse_double(const char* s, double* out)
-{
-    if (!*s) return false;
-    char* stop;
-    errno = 0;
-    double v = strtod(s, &stop);
-    if (*stop || errno || !isfinite(v)) return false;
-    *out = v;
-    return true;
-}
 
 // "COL=W[,COL=W...]"
 static bool parse_objective(const char* text, solve_objective* obj)
@@ -54,14 +27,9 @@ static bool parse_objective(const char* text, solve_objective* obj)
         const char* end = comma ? comma : p + strlen(p);
         const char* eq = (const char*)memchr(p, '=', end - p);
         long col;
-        if (!eq || !parse_long(p, eq, &col) || col < 1 || col > 32767) return false;
-        char buf[64];
-        size_t len = end - eq - 1;
-        if (len == 0 || len >= sizeof buf) return false;
-        memcpy(buf, eq + 1, len);
-        buf[len] = 0;
+        if (!eq || !chs_parse_long(p, eq, &col) || col < 1 || col > 32767) return false;
         double w;
-        if (!parse_double(buf, &w) || fabs(w) > 3.4e38) return false;
+        if (!chs_parse_double(eq + 1, end, &w) || fabs(w) > 3.4e38) return false;
         obj->cols.push_back((int16_t)col);
         obj->weights.push_back((float)w);
         if (!comma) return true;
@@ -112,7 +80,7 @@ static void report_solve(int16_t result, int16_t m)
 int chs_solve(int argc, char** argv)
 {
     const char* model = nullptr;
-    std::vector<solve_rhs> rhs;
+    std::vector<chs_rhs> rhs;
     std::vector<solve_objective> objectives;
     long verbosity = 0;
     for (int a = 0; a < argc; a++) {
@@ -121,17 +89,15 @@ int chs_solve(int argc, char** argv)
             if (a + 1 >= argc) return usage_error("missing value after", arg);
             const char* val = argv[++a];
             if (!strcmp(arg, "--rhs")) {
-                const char* eq = strchr(val, '=');
-                solve_rhs r;
-                if (!eq || !parse_long(val, eq, &r.row) || !parse_double(eq + 1, &r.value))
-                    return usage_error("bad --rhs", val);
+                chs_rhs r;
+                if (!chs_parse_rhs(val, &r)) return usage_error("bad --rhs", val);
                 rhs.push_back(r);
             } else if (!strcmp(arg, "--objective")) {
                 solve_objective obj;
                 if (!parse_objective(val, &obj)) return usage_error("bad --objective", val);
                 objectives.push_back(obj);
             } else {
-                if (!parse_long(val, val + strlen(val), &verbosity) || verbosity < 0 ||
+                if (!chs_parse_long(val, 0, &verbosity) || verbosity < 0 ||
                     verbosity > 3)
                     return usage_error("bad --verbose", val);
             }
@@ -154,13 +120,9 @@ int chs_solve(int argc, char** argv)
                 lp_message(result), (int)result);
         return 1;
     }
-    for (const solve_rhs& r : rhs) {
-        if (r.row < 1 || r.row > m) {
-            fprintf(stderr, "chstool solve: --rhs row %ld outside 1 ... %d\n", r.row, (int)m);
-            lp_free();
-            return 1;
-        }
-        lp.rhs[r.row - 1] = r.value;
+    if (chs_apply_rhs(rhs.data(), (int)rhs.size(), m, "solve")) {
+        lp_free();
+        return 1;
     }
     for (const solve_objective& o : objectives)
         for (int16_t col : o.cols)
