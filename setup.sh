@@ -2,7 +2,7 @@
 # Installs what kelvo needs on a Debian machine: ./setup.sh for building and running the lab,
 # ./setup.sh --test for the tests and benchmarks as well. Run as root (or through sudo).
 set -e
-pkgs="cmake make g++ pkg-config libsdl2-dev libpng-dev console-data"
+pkgs="cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data"
 if [ "$1" = "--test" ]; then
   pkgs="$pkgs googletest libgtest-dev libbenchmark-dev libglpk-dev glpk-utils libqhull-dev qhull-bin \
         clang libclang-rt-14-dev xvfb xauth xdotool x11-utils"
