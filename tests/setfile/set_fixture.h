@@ -116,7 +116,7 @@ inline void putf(std::string& s, float x)
 
 // A body as the writer lays it out: facets[j][f] in file array order (normal 1 ... k, offset,
 // estimate), points[c][p], owners[p], incidence[w][f]; the checksum is computed unless given.
-struct body_spec {
+struct body_plan {
     int k = 2;
     int word1 = 1, word2 = 1, tops = 0;
     std::vector<std::vector<float>> facets;      // k + 2 arrays of F values
@@ -127,7 +127,7 @@ struct body_spec {
     uint32_t checksum = 0;
 };
 
-inline std::string body_text(const body_spec& b)
+inline std::string body_text(const body_plan& b)
 {
     int F = b.facets.empty() ? 0 : (int)b.facets[0].size();
     int V = (int)b.owners.size();
@@ -156,9 +156,9 @@ inline std::string body_text(const body_spec& b)
 
 // A small sound body in 2 criteria: the triangle (0,0), (1,0), (0,1) as three facets with
 // vertex identifiers 0, 1, 2, and a support point owned by facet 3.
-inline body_spec triangle_body()
+inline body_plan triangle_body()
 {
-    body_spec b;
+    body_plan b;
     b.k = 2;
     b.tops = 3;
     const float r = 0.70710678f;

@@ -156,7 +156,7 @@ TEST(SetCoefOrder, FileArraysAreNormalThenOffsetThenEstimate)
     EXPECT_EQ(set_coef_of_array(4, 3), 0);
 }
 
-// The body parser, fed with the separator and a body built from a spec.
+// The body parser, fed with the separator and a body built from a plan.
 int16_t parse_body(const std::string& body, int k, set_body* b)
 {
     FILE* f = memory_file(std::string("\x1A") + body);
@@ -168,8 +168,8 @@ int16_t parse_body(const std::string& body, int k, set_body* b)
 TEST(SetBody, SoundBodyIsReadAsStored)
 {
     set_body b;
-    body_spec spec = triangle_body();
-    ASSERT_EQ(parse_body(body_text(spec), 2, &b), set_body_ok);
+    body_plan plan = triangle_body();
+    ASSERT_EQ(parse_body(body_text(plan), 2, &b), set_body_ok);
     EXPECT_EQ(b.facet_count, 3);
     EXPECT_EQ(b.point_count, 4);
     EXPECT_EQ(b.top_count, 3);
@@ -195,37 +195,37 @@ TEST(SetBody, NoBodyAtTheSeparatorOrRightAfterTheHeader)
 
 TEST(SetBody, RefusesWhatDoesNotHold)
 {
-    using Spec = void (*)(body_spec&);
+    using Plan = void (*)(body_plan&);
     using Bytes = void (*)(std::string&);
     struct Case {
         const char* id;
-        Spec spec;     // change of the body's content, or null
+        Plan plan;     // change of the body's content, or null
         Bytes bytes;   // change of the body's bytes, or null
         int16_t result;
         int bad_owner;
     } cases[] = {
-        {"word1-not-1", [](body_spec& b) { b.word1 = 2; }, nullptr, set_body_counts, 0},
-        {"tops-zero", [](body_spec& b) { b.tops = 0; b.incidence.clear(); }, nullptr, set_body_counts, 0},
-        {"tops-negative", [](body_spec& b) { b.tops = -3; }, nullptr, set_body_counts, 0},
-        {"points-zero", [](body_spec& b) { b.points = {{}, {}}; b.owners.clear(); }, nullptr, set_body_counts, 0},
+        {"word1-not-1", [](body_plan& b) { b.word1 = 2; }, nullptr, set_body_counts, 0},
+        {"tops-zero", [](body_plan& b) { b.tops = 0; b.incidence.clear(); }, nullptr, set_body_counts, 0},
+        {"tops-negative", [](body_plan& b) { b.tops = -3; }, nullptr, set_body_counts, 0},
+        {"points-zero", [](body_plan& b) { b.points = {{}, {}}; b.owners.clear(); }, nullptr, set_body_counts, 0},
         {"truncated", nullptr, [](std::string& s) { s.resize(s.size() - 1); }, set_body_size, 0},
         {"header-part", nullptr, [](std::string& s) { s.resize(10); }, set_body_size, 0},
         {"trailing-bytes", nullptr, [](std::string& s) { s += "xx"; }, set_body_size, 0},
-        {"tops-absurd", [](body_spec& b) { b.tops = 32000; }, nullptr, set_body_size, 0},
+        {"tops-absurd", [](body_plan& b) { b.tops = 32000; }, nullptr, set_body_size, 0},
         {"facets-absurd", nullptr, [](std::string& s) { s[0] = 0x7F; s[1] = 0x7F; }, set_body_size, 0},
-        {"owner-beyond", [](body_spec& b) { b.owners[3] = 4; }, nullptr, set_body_owner, 4},
-        {"owner-zero", [](body_spec& b) { b.owners[3] = 0; }, nullptr, set_body_owner, 0},
-        {"owner-negative", [](body_spec& b) { b.owners[3] = -2; }, nullptr, set_body_owner, -2},
-        {"two-points-one-facet", [](body_spec& b) { b.owners[2] = 1; }, nullptr, set_body_data, 0},
-        {"bit-beyond-tops", [](body_spec& b) { b.incidence[0][1] |= 0x10000000u; }, nullptr, set_body_data, 0},
-        {"nan-facet", [](body_spec& b) { b.facets[2][1] = NAN; }, nullptr, set_body_data, 0},
-        {"inf-point", [](body_spec& b) { b.points[0][0] = INFINITY; }, nullptr, set_body_data, 0},
+        {"owner-beyond", [](body_plan& b) { b.owners[3] = 4; }, nullptr, set_body_owner, 4},
+        {"owner-zero", [](body_plan& b) { b.owners[3] = 0; }, nullptr, set_body_owner, 0},
+        {"owner-negative", [](body_plan& b) { b.owners[3] = -2; }, nullptr, set_body_owner, -2},
+        {"two-points-one-facet", [](body_plan& b) { b.owners[2] = 1; }, nullptr, set_body_data, 0},
+        {"bit-beyond-tops", [](body_plan& b) { b.incidence[0][1] |= 0x10000000u; }, nullptr, set_body_data, 0},
+        {"nan-facet", [](body_plan& b) { b.facets[2][1] = NAN; }, nullptr, set_body_data, 0},
+        {"inf-point", [](body_plan& b) { b.points[0][0] = INFINITY; }, nullptr, set_body_data, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        body_spec spec = triangle_body();
-        if (c.spec) c.spec(spec);
-        std::string text = body_text(spec);
+        body_plan plan = triangle_body();
+        if (c.plan) c.plan(plan);
+        std::string text = body_text(plan);
         if (c.bytes) c.bytes(text);
         set_body b;
         EXPECT_EQ(parse_body(text, 2, &b), c.result);
@@ -239,13 +239,13 @@ TEST(SetBody, RefusesWhatDoesNotHold)
 
 TEST(SetBody, NoFacetsPassesTheConsistencyRule)
 {
-    body_spec spec;
-    spec.k = 2;
-    spec.word1 = 0;
-    spec.word2 = 0;
-    spec.facets = {{}, {}, {}, {}};
+    body_plan plan;
+    plan.k = 2;
+    plan.word1 = 0;
+    plan.word2 = 0;
+    plan.facets = {{}, {}, {}, {}};
     set_body b;
-    ASSERT_EQ(parse_body(body_text(spec), 2, &b), set_body_ok);
+    ASSERT_EQ(parse_body(body_text(plan), 2, &b), set_body_ok);
     EXPECT_EQ(b.facet_count, 0);
     EXPECT_EQ(b.point_count, 0);
     set_body_free(&b);

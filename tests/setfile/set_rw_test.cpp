@@ -131,11 +131,11 @@ TEST_F(SetRead, FailuresPrintTheirMessage)
 {
     const std::string magic = set_magic;
     const std::string good_mcd = description_text({{"A", 1}, {"B", 2}});
-    body_spec bad_owner = triangle_body();
+    body_plan bad_owner = triangle_body();
     bad_owner.owners[3] = 4;
-    body_spec bad_counts = triangle_body();
+    body_plan bad_counts = triangle_body();
     bad_counts.word2 = 0;
-    body_spec bad_sum = triangle_body();
+    body_plan bad_sum = triangle_body();
     bad_sum.own_checksum = true;
     bad_sum.checksum = 12345;
     struct Case {
@@ -193,7 +193,7 @@ TEST_F(SetRead, LongPathIsRefusedBeforeTheNameBufferOverflows)
 
 TEST_F(SetRead, BodyWithoutFacetsGivesAnEmptyList)
 {
-    body_spec empty;
+    body_plan empty;
     empty.k = 2;
     empty.facets = {{}, {}, {}, {}};
     write_bytes("in.chs", set_header_text({"A", "B"}) + "\x1A" + body_text(empty));

@@ -54,7 +54,7 @@ TEST_F(SetViz, BinarySetFileAsStored)
 TEST_F(SetViz, BinaryFailures)
 {
     const std::string body = "\x1A" + body_text(triangle_body());
-    body_spec damaged = triangle_body();
+    body_plan damaged = triangle_body();
     damaged.own_checksum = true;
     damaged.checksum = 7;
     struct Case {
