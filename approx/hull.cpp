@@ -19,7 +19,7 @@
 struct hull_groups {
     facet* visible;  // facets the new vertex lies beyond (they are removed)
     facet* on;       // facets the new vertex lies on within tol_on_facet
-    facet* near;     // beneath facets sharing at least ridge_size-2 vertices with the visible ones
+    facet* near;     // beneath facets sharing at least ridge_size-1 vertices with the visible ones
     facet* far;      // the other beneath facets: no ridge with a visible facet
 };
 
@@ -225,6 +225,20 @@ int16_t hull_check_facet(facet* n)
     return approx_ok;
 }
 
+// A support point that a translation at infinity handed from a visible facet to the new record
+// n goes back to that facet (the one with n's normal, now without a point) when the update
+// fails, so the old polytope keeps it.
+static void give_back_point(facet* n)
+{
+    for (facet* v = groups.visible; v; v = v->next)
+        if (!v->point && memcmp(v->coef + 2, n->coef + 2, sizeof(float) * crit_count) == 0) {
+            v->point = n->point;
+            n->point = 0;
+            return;
+        }
+    facet_drop_point(n);
+}
+
 int16_t hull_add_vertex()
 {
     // U: every vertex of a visible facet
@@ -257,6 +271,7 @@ int16_t hull_add_vertex()
 
     facet* pool = spare_facet;
     facet* p = pool;
+    bool p_counted = false;   // a failure left p built and counted (no record for the next one)
     int16_t rc = approx_ok;
     for (int pass = 0; pass < 2 && rc == approx_ok; pass++) {
         facet* kept = pass == 0 ? groups.near : groups.on;
@@ -281,6 +296,7 @@ int16_t hull_add_vertex()
                     facet* extra = 0;
                     if (facet_new(&extra) != approx_ok) {
                         rc = approx_no_memory;
+                        p_counted = true;
                         break;
                     }
                     p->next = extra;
@@ -290,13 +306,12 @@ int16_t hull_add_vertex()
         }
     }
     if (rc != approx_ok) {
-        // the old polytope stays; the records built so far go back to the pool uncounted
-        for (facet* f = pool; f != p; f = f->next) {
-            facet_count -= 1;
-            if (facet_has_support(f)) {
-                // a point handed over from a visible facet is not lost with the failed record
-                facet_drop_point(f);
-            }
+        // the old polytope stays; the records built so far, and the one the failure met, go
+        // back to the pool uncounted
+        for (facet* f = pool;; f = f->next) {
+            if (f != p || p_counted) facet_count -= 1;
+            if (facet_has_support(f)) give_back_point(f);
+            if (f == p) break;
         }
         groups_rejoin();
         return rc;

@@ -82,11 +82,15 @@ int chs_check(int argc, char** argv)
             }
             if (b.owners[p] != -1) continue;
             long id = first_id + j++;
-            int bit = (b.incidence[(id / 32) * F + f] >> (31 - id % 32)) & 1;
             if (d > check_distance * size) {
                 printf("facet %ld: vertex %ld lies %.9g outside\n", f + 1, p + 1, d);
                 problems++;
-            } else if (bit && -d > check_distance * size) {
+                continue;
+            }
+            // a surplus vertex (already reported) has no identifier, so no bit to judge
+            if (id < 0) continue;
+            int bit = (b.incidence[(id / 32) * F + f] >> (31 - id % 32)) & 1;
+            if (bit && -d > check_distance * size) {
                 printf("facet %ld: incidence names vertex %ld, which lies %.9g inside\n", f + 1,
                        p + 1, -d);
                 problems++;

@@ -31,6 +31,8 @@ int chs_load_set(const char* path, set_header* h, set_body* b, int* has_body)
     r = set_body_read(f, h->crit_count, b);
     fclose(f);
     *has_body = r == set_body_ok;
+    if (r != set_body_ok && set_body_checksum_failed(b, r))
+        printf("checksum stored %08X, facets sum to %08X\n", b->checksum_stored, b->checksum_computed);
     switch (r) {
     case set_body_ok:
     case set_body_none: return 0;

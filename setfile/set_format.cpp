@@ -193,6 +193,12 @@ int set_put_float(FILE* f, float v)
     return set_put_u32(f, float_word(v));
 }
 
+int set_body_checksum_failed(const set_body* b, int16_t r)
+{
+    if (r != set_body_ok && r != set_body_owner && r != set_body_data) return 0;
+    return b->checksum_computed != b->checksum_stored;
+}
+
 void set_body_free(set_body* b)
 {
     free(b->facets);
@@ -249,7 +255,6 @@ int16_t set_body_read(FILE* f, int16_t k, set_body* b)
     const long facet_values = F * (k + 2), point_values = V * k, words = W * F;
     const long need = set_body_header_bytes + 4 * facet_values + 4 * point_values + 2 * V + 4 * words;
     if (left >= 0 && left != need) return set_body_size;
-    if (!isfinite(b->max_inconsistency) || !isfinite(b->min_extent)) return set_body_data;
 
     b->facets = (float*)malloc((size_t)(facet_values > 0 ? facet_values : 1) * sizeof(float));
     b->points = (float*)malloc((size_t)(point_values > 0 ? point_values : 1) * sizeof(float));
@@ -268,7 +273,10 @@ int16_t set_body_read(FILE* f, int16_t k, set_body* b)
         return set_body_size;
     }
 
+    // The facet arrays and their sum come first, so that a damaged value is judged by the
+    // checksum before anything else in it is.
     int16_t result = set_body_ok;
+    if (!isfinite(b->max_inconsistency) || !isfinite(b->min_extent)) result = set_body_data;
     const uint8_t* p = raw;
     for (long i = 0; i < facet_values; i++, p += 4) {
         b->facets[i] = get_float(p);

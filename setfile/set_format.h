@@ -120,8 +120,15 @@ enum : int16_t {
 
 // Reads the separator and the body that follows a header of k criteria, checking counts
 // against the bytes left, owners, values and incidence; computes the checksum but leaves its
-// judgement to the caller. On any result but set_body_ok the body holds no arrays.
+// judgement to the caller. On any result but set_body_ok the body holds no arrays; the two
+// checksums are valid with set_body_ok, set_body_owner and set_body_data (a damaged facet
+// value can make either of the last two, and is a checksum failure first:
+// set_body_checksum_failed).
 int16_t set_body_read(FILE* f, int16_t k, set_body* b);
+
+// True when r (a result of set_body_read for b) comes with a checksum that does not match the
+// facet arrays: the readers report that before any fault of values or owners.
+int set_body_checksum_failed(const set_body* b, int16_t r);
 
 // Releases the arrays of b (any of them may be null).
 void set_body_free(set_body* b);

@@ -139,6 +139,11 @@ int16_t set_read_body(FILE* f)
     set_body b;
     int16_t r = set_body_read(f, crit_count, &b);
     fclose(f);
+    if (set_body_checksum_failed(&b, r)) {
+        set_body_free(&b);
+        say(set_msg_format);
+        return set_failed;
+    }
     switch (r) {
     case set_body_ok: break;
     case set_body_none: return header_state();
@@ -150,11 +155,6 @@ int16_t set_read_body(FILE* f)
         return set_failed;
     case set_body_memory: return set_no_memory;
     default: say(set_msg_format); return set_failed;
-    }
-    if (b.checksum_computed != b.checksum_stored) {
-        set_body_free(&b);
-        say(set_msg_format);
-        return set_failed;
     }
     r = load_body(&b);
     set_body_free(&b);

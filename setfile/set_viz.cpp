@@ -74,11 +74,11 @@ static int16_t read_binary(FILE* f, set_data* d, char* base)
     set_body b;
     int16_t r = set_body_read(f, h.crit_count, &b);
     if (r == set_body_memory) return set_viz_memory;
-    if (r != set_body_ok) return set_viz_bad;
-    if (b.checksum_computed != b.checksum_stored) {
+    if (set_body_checksum_failed(&b, r)) {
         set_body_free(&b);
         return set_viz_checksum;
     }
+    if (r != set_body_ok) return set_viz_bad;
     d->crit_count = h.crit_count;
     for (int t = 0; t < h.crit_count; t++) strcpy(d->names[t], h.names[t]);
     d->facet_count = b.facet_count;

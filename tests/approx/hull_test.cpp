@@ -2,6 +2,7 @@
 // vanishing normal, the classification and the facet check.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
 
 #include "approx/approx.h"
 #include "approx/hull.h"
@@ -150,6 +151,74 @@ TEST(hull_check, centres_the_offset_and_limits_the_spread)
         new_vertex = 0;
         approx_free();
     }
+}
+
+// A failed update leaves the old polytope as it was: a support point that a translation at
+// infinity had handed to a new facet goes back to its visible facet, and the facet count is
+// the old one. Cone form in 2 criteria: x <= 1, y <= 1 and the ideal facet, vertex (1, 1) and an
+// older vertex W = (0, -10) that the translated facet x <= 2 names but does not touch, so its
+// check fails.
+TEST(hull_update, failure_keeps_the_old_polytope_and_its_points)
+{
+    approx_reset(2);
+    ridge_size = 2;
+    progress_level = 0;
+    facet_check = 1;
+    free_spares = 0;
+    for (int i = 0; i < 3; i++) ASSERT_EQ(incidence_new_id(), approx_ok);   // identifiers 0, 1, 2
+    facet* ideal = 0;
+    ASSERT_EQ(facet_new(&facet_list), approx_ok);
+    ideal = facet_list;
+    ASSERT_EQ(facet_new(&facet_list), approx_ok);
+    facet* b = facet_list;
+    ASSERT_EQ(facet_new(&facet_list), approx_ok);
+    facet* a = facet_list;
+    ASSERT_EQ(facet_new(&spare_facet), approx_ok);
+    const float ca[4] = {2, -1, 1, 0}, cb[4] = {0, -1, 0, 1}, ci[4] = {-1, -1, 0, 0};
+    memcpy(a->coef, ca, sizeof ca);
+    memcpy(b->coef, cb, sizeof cb);
+    memcpy(ideal->coef, ci, sizeof ci);
+    a->incidence[0] = 0x60000000u;       // {1, 2}
+    b->incidence[0] = 0xA0000000u;       // {0, 2}
+    ideal->incidence[0] = 0xC0000000u;   // {0, 1}
+    float* q = point_new();              // a's support point, 2 beyond it
+    q[0] = 3;
+    q[1] = -5;
+    a->point = q;
+    estimated_count = 1;
+    facet_count = 3;
+    top_count = 3;
+    float* w = point_new();
+    w[0] = 0;
+    w[1] = -10;
+    ASSERT_EQ(vertex_new(w), approx_ok);   // identifier 1
+    float* v11 = point_new();
+    v11[0] = 1;
+    v11[1] = 1;
+    ASSERT_EQ(vertex_new(v11), approx_ok);  // identifier 2
+    ASSERT_EQ(incidence_new_id(), approx_ok);  // identifier 3: the new vertex
+    float p[2] = {2, 0.5f};
+    vertex nv{p, 0};
+    new_vertex = &nv;
+    id_pending = 1;
+
+    hull_classify();
+    EXPECT_EQ(hull_add_vertex(), approx_imprecise);
+    EXPECT_EQ(a->point, q);
+    EXPECT_EQ(estimated_count, 1);
+    EXPECT_EQ(facet_count, 3);
+    int n = 0;
+    for (facet* f = facet_list; f; f = f->next) {
+        n++;
+        if (f != a) {
+            EXPECT_EQ(f->point, nullptr);
+        }
+    }
+    EXPECT_EQ(n, 3);
+    for (facet* f = spare_facet; f; f = f->next) EXPECT_EQ(f->point, nullptr);
+    new_vertex = 0;
+    id_pending = 0;
+    approx_free();
 }
 
 }  // namespace

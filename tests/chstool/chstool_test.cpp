@@ -241,6 +241,26 @@ TEST_F(ChstoolTest, CheckAndDumpJudgeAndShowTheFile)
     EXPECT_EQ(chstool("dump").status, 1);
 }
 
+// More vertices than identifiers: the surplus vertices have no incidence bit to judge, and the
+// check must not look for one before the incidence words.
+TEST_F(ChstoolTest, CheckReportsVerticesWithoutIdentifiers)
+{
+    body_plan b;
+    b.k = 2;
+    b.tops = 1;
+    b.facets = {{1}, {0}, {-1}, {0}};   // x <= 1
+    const int V = 34;
+    b.points = {std::vector<float>(V, 1.0f), std::vector<float>(V, 0.0f)};
+    for (int p = 0; p < V; p++) b.points[1][p] = (float)p;
+    b.owners.assign(V, -1);
+    b.incidence = {{0x80000000u}};   // identifier 0: the newest vertex
+    write_bytes("many.chs", set_header_text({"Y1", "Y2"}, "box.mcd") + "\x1A" + body_text(b));
+    run_result r = chstool("check many.chs");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("34 vertices but only 1 identifiers\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1 problem\n"), std::string::npos) << r.out;
+}
+
 TEST_F(ChstoolTest, GoalGivesTheGoalLPDecision)
 {
     ASSERT_EQ(chstool("approx in.chs out.chs").status, 0);

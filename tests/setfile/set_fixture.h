@@ -127,6 +127,14 @@ struct body_plan {
     uint32_t checksum = 0;
 };
 
+// The checksum of a plan's facet arrays.
+inline uint32_t checksum_of(const body_plan& b)
+{
+    std::vector<float> all;
+    for (auto& a : b.facets) all.insert(all.end(), a.begin(), a.end());
+    return set_checksum_add(0, all.data(), (long)all.size(), 0);
+}
+
 inline std::string body_text(const body_plan& b)
 {
     int F = b.facets.empty() ? 0 : (int)b.facets[0].size();

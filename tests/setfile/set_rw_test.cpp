@@ -138,6 +138,15 @@ TEST_F(SetRead, FailuresPrintTheirMessage)
     body_plan bad_sum = triangle_body();
     bad_sum.own_checksum = true;
     bad_sum.checksum = 12345;
+    // A facet value damaged into one that is not finite, and a damaged facet value beside an
+    // owner beyond the list: the checksum is judged before the values and the owners.
+    body_plan inf_value = triangle_body();
+    inf_value.own_checksum = true;
+    inf_value.checksum = checksum_of(triangle_body());
+    inf_value.facets[0][0] = INFINITY;
+    body_plan sum_and_owner = bad_owner;
+    sum_and_owner.own_checksum = true;
+    sum_and_owner.checksum = 12345;
     struct Case {
         const char* id;
         std::string chs, mcd;
@@ -161,6 +170,8 @@ TEST_F(SetRead, FailuresPrintTheirMessage)
         {"owner-beyond", set_header_text({"A", "B"}) + "\x1A" + body_text(bad_owner), good_mcd, "lpm", set_failed, "No facet number 4"},
         {"bad-counts", set_header_text({"A", "B"}) + "\x1A" + body_text(bad_counts), good_mcd, "lpm", set_failed, "Data are incorrect"},
         {"checksum", set_header_text({"A", "B"}) + "\x1A" + body_text(bad_sum), good_mcd, "lpm", set_failed, "File format is not correct"},
+        {"checksum-not-finite", set_header_text({"A", "B"}) + "\x1A" + body_text(inf_value), good_mcd, "lpm", set_failed, "File format is not correct"},
+        {"checksum-before-owner", set_header_text({"A", "B"}) + "\x1A" + body_text(sum_and_owner), good_mcd, "lpm", set_failed, "File format is not correct"},
         {"truncated", set_header_text({"A", "B"}) + "\x1A" + body_text(triangle_body()).substr(0, 40), good_mcd, "lpm", set_failed, "File format is not correct"},
         {"sound-body", set_header_text({"A", "B"}) + "\x1A" + body_text(triangle_body()), good_mcd, "lpm", set_start_body, ""},
     };

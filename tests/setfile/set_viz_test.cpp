@@ -1,6 +1,7 @@
 // gorix4m's readers: the set data block from binary set files and the plain-text variant, and
 // the description block from model descriptions.
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ TEST_F(SetViz, BinaryFailures)
     body_plan damaged = triangle_body();
     damaged.own_checksum = true;
     damaged.checksum = 7;
+    // A facet value damaged into one that is not finite is a checksum failure all the same.
+    body_plan not_finite = triangle_body();
+    not_finite.own_checksum = true;
+    not_finite.checksum = checksum_of(triangle_body());
+    not_finite.facets[3][1] = -INFINITY;
     struct Case {
         const char* id;
         std::string bytes;
@@ -65,6 +71,7 @@ TEST_F(SetViz, BinaryFailures)
         {"empty", "", set_viz_empty},
         {"header-only", set_header_text({"A", "B"}), set_viz_bad},
         {"checksum", set_header_text({"A", "B"}) + "\x1A" + body_text(damaged), set_viz_checksum},
+        {"checksum-not-finite", set_header_text({"A", "B"}) + "\x1A" + body_text(not_finite), set_viz_checksum},
         {"truncated", (set_header_text({"A", "B"}) + body).substr(0, 70), set_viz_bad},
         {"long-line-1", std::string(set_magic) + std::string(60, ' ') + "\nm.mcd\n2\nA\nB\n" + body, set_viz_bad},
         {"name-10", set_header_text({"A", "Bcdefghijk"}) + body, set_viz_bad},
