@@ -48,6 +48,12 @@ int bios_key_ready(void) {
     return kbd_waiting() ? 1 : 0;
 }
 
+int bios_key_buffered(void) {
+    read_shift_fresh = 0;
+    pc_pump();
+    return kbd_waiting() ? 1 : 0;
+}
+
 enum {
     headless_start_hour = 12,   // the headless clock starts at noon
 };

@@ -18,6 +18,11 @@ uint8_t bios_shift_state(void);
 // DOS function 0Bh: 1 when a keystroke is waiting, 0 when none is.
 int bios_key_ready(void);
 
+// The same check for key_flush: it takes the window's pending key events but is no poll, so
+// it never counts towards a wait and a flush never lets a scripted keystroke in to drop it.
+// Result 1 when a keystroke is waiting, 0 when none is.
+int bios_key_buffered(void);
+
 // DOS function 2Ch: the time of day.
 void dos_time(int* hours, int* minutes, int* seconds, int* hundredths);
 

@@ -224,6 +224,11 @@ int kscript_parse(const char* text, size_t len, const char* program, kscript* ou
             }
             memcpy(tok, text + p, n);
             tok[n] = '\0';
+            if (memchr(tok, '\0', n)) {
+                snprintf(err, errcap, "line %d: cannot read a token with a NUL byte", line);
+                kscript_free(out);
+                return -1;
+            }
             p = q;
             if (tok[0] == '@' && n > 1) {
                 if (!first) {

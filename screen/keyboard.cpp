@@ -197,7 +197,8 @@ int16_t no_key_waiting(void)
 
 void key_flush(void)
 {
-    while (!no_key_waiting()) key_read();
+    // Not through no_key_waiting: a flush must not count as the program waiting for input.
+    while (bios_key_buffered()) key_read();
 }
 
 void kbd_set_modes(int16_t insert, int16_t layout)

@@ -106,6 +106,12 @@ TEST(KeyScript, ErrorsNameTheirLine) {
         EXPECT_NE(strstr(err, c.message), nullptr) << err;
         EXPECT_EQ(s.tokens, nullptr);
     }
+    // A NUL byte inside a token is refused too, not taken as the token's end.
+    const char nul[] = "a\nx\0b Enter";
+    kscript s;
+    char err[200] = "";
+    EXPECT_EQ(kscript_parse(nul, sizeof nul - 1, "kelvo", &s, err, sizeof err), -1);
+    EXPECT_NE(strstr(err, "line 2"), nullptr) << err;
 }
 
 }  // namespace

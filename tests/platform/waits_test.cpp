@@ -10,6 +10,7 @@
 #include "platform/pc.h"
 #include "platform/pc_core.h"
 #include "platform/speaker.h"
+#include "screen/keyboard.h"
 #include "test_util.h"
 
 namespace {
@@ -53,6 +54,17 @@ TEST_F(Waits, OnePollTakesNothingRepeatedPollsTakeTheToken) {
     // A key read that finds the buffer empty is a wait at once.
     bios_key_read(&ch, &scan);
     EXPECT_EQ(ch, 'b');
+}
+
+// A flush right after a loop that polled without drawing (say, for a button's release) is no
+// wait: the token stays for the read that follows.
+TEST_F(Waits, KeyFlushNeverTakesAToken) {
+    script("a b");
+    for (int i = 0; i < pc_wait_polls - 1; i++) ASSERT_EQ(bios_key_ready(), 0);
+    key_flush();
+    key_flush();
+    EXPECT_EQ(key_read(), 'a');
+    EXPECT_EQ(key_read(), 'b');
 }
 
 TEST_F(Waits, DrawingBetweenChecksResetsTheCount) {

@@ -95,6 +95,11 @@ int bios_key_ready(void)
     return fake::next_key < fake::keys.size();
 }
 
+int bios_key_buffered(void)
+{
+    return fake::next_key < fake::keys.size();
+}
+
 void dos_time(int* h, int* m, int* s, int* hs)
 {
     *h = fake::time_of_day[0];
