@@ -26,10 +26,24 @@ static const int32_t cancel_shift = float_bits(tol_cancel) - float_bits(1.0f);
 // subtract_clean for the inner loops. The threshold "|x| scaled by 1e-11" is compared on the bit
 // patterns, which for non-negative floats orders them as their values do; a threshold whose
 // bits come out negative (|x| below about 1e-27) is met by no |x - y|, as with floats.
+//
+// Almost every call keeps its result, so a test in double precision comes first: the bit-pattern
+// threshold never exceeds the product of the single-precision |x| and 1e-11 (adding mantissa bits
+// underestimates their product), so a result above |x| * 2e-11 that is also well inside the normal
+// single-precision range is kept exactly as the bit test would keep it. NaN and infinite values
+// fail the quick test and take the bit test.
+static const double cancel_quick = 2e-11;      // safely above (1e-11f scaled) / |x|
+static const double cancel_quick_floor = 1e-30; // results below go through the bit test
+
 static inline void clean_sub(double* x, double y)
 {
-    int32_t a = float_bits(fabsf((float)*x));
-    double v = *x - y;
+    double xo = *x;
+    double v = xo - y;
+    if (fabs(v) > fabs(xo) * cancel_quick + cancel_quick_floor) {
+        *x = v;
+        return;
+    }
+    int32_t a = float_bits(fabsf((float)xo));
     int32_t r = float_bits(fabsf((float)v));
     int32_t limit = a == 0 ? 0 : a + cancel_shift;
     *x = r <= limit ? 0.0 : v;
@@ -40,46 +54,81 @@ void subtract_clean(double* x, double y)
     clean_sub(x, y);
 }
 
+// acc := acc - a * wi as clean_sub does it, except that a zero wi leaves acc as it is (a zero
+// multiplier contributes nothing). No branch on wi is needed: acc - 0 is acc itself whenever the
+// quick test keeps the result, so only the rare bit test has to know.
+static inline void clean_sub_nonzero(double* acc, double a, double wi)
+{
+    double xo = *acc;
+    double v = xo - a * wi;
+    if (fabs(v) > fabs(xo) * cancel_quick + cancel_quick_floor) {
+        *acc = v;
+        return;
+    }
+    if (wi != 0.0) clean_sub(acc, a * wi);
+}
+
 // Each eta vector is a run of consecutive positions: its pivot first, the run's last element
-// with its row number negated.
-void lp_transform(int16_t forward)
+// with its row number negated. The forward pass spreads each pivot row's value over the others;
+// a zero value changes nothing and is skipped.
+static void ftran()
 {
     const double* value = lp.elem_value;
     const int16_t* row = lp.elem_row;
+    const int16_t* start = lp.eta_start;
     double* w = lp.work;
-    int32_t count = lp.eta_count;
-    for (int32_t t = 0; t < count; t++) {
-        int32_t s = forward ? t : count - 1 - t;
-        int32_t k = lp.eta_start[s];
+    for (int32_t s = 0, count = lp.eta_count; s < count; s++) {
+        int32_t k = start[s];
         if (k == 0) continue;
-        int32_t r = row[k] < 0 ? -row[k] : row[k];
-        double p = value[k];
-        bool single = row[k] < 0;
-        if (forward) {
-            double v = w[r - 1] / p;
-            w[r - 1] = v;
-            if (single || v == 0.0) continue;
+        int32_t r = row[k];
+        bool single = r < 0;
+        if (single) r = -r;
+        double v = w[r - 1] / value[k];
+        w[r - 1] = v;
+        if (single || v == 0.0) continue;
+        for (int32_t q = k + 1;; q++) {
+            int32_t i = row[q];
+            bool last = i < 0;
+            if (last) i = -i;
+            clean_sub(&w[i - 1], value[q] * v);
+            if (last) break;
+        }
+    }
+}
+
+// The backward pass: each eta vector gathers its pivot row's new value from the others.
+static void btran()
+{
+    const double* value = lp.elem_value;
+    const int16_t* row = lp.elem_row;
+    const int16_t* start = lp.eta_start;
+    double* w = lp.work;
+    for (int32_t s = lp.eta_count - 1; s >= 0; s--) {
+        int32_t k = start[s];
+        if (k == 0) continue;
+        int32_t r = row[k];
+        bool single = r < 0;
+        if (single) r = -r;
+        double acc = w[r - 1];
+        if (!single) {
             for (int32_t q = k + 1;; q++) {
                 int32_t i = row[q];
                 bool last = i < 0;
                 if (last) i = -i;
-                clean_sub(&w[i - 1], value[q] * v);
+                clean_sub_nonzero(&acc, value[q], w[i - 1]);
                 if (last) break;
             }
-        } else {
-            double acc = w[r - 1];
-            if (!single) {
-                for (int32_t q = k + 1;; q++) {
-                    int32_t i = row[q];
-                    bool last = i < 0;
-                    if (last) i = -i;
-                    if (w[i - 1] != 0.0) clean_sub(&acc, value[q] * w[i - 1]);
-                    if (last) break;
-                }
-            }
-            w[r - 1] = acc / p;
         }
+        w[r - 1] = acc / value[k];
     }
+}
+
+void lp_transform(int16_t forward)
+{
+    if (forward)
+        ftran();
+    else
+        btran();
 }
 
 int16_t lp_check_basis(int16_t m)
