@@ -30,6 +30,10 @@ static bool parse_objective(const char* text, solve_objective* obj)
         if (!eq || !chs_parse_long(p, eq, &col) || col < 1 || col > 32767) return false;
         double w;
         if (!chs_parse_double(eq + 1, end, &w) || fabs(w) > 3.4e38) return false;
+        // A column named twice would be refused by lp_set_objective only after earlier solves
+        // had printed their results.
+        for (int16_t c : obj->cols)
+            if (c == col) return false;
         obj->cols.push_back((int16_t)col);
         obj->weights.push_back((float)w);
         if (!comma) return true;

@@ -269,7 +269,9 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
             continue;
         }
         if (free_pos + upart + cands + 1 >= lp.elem_capacity) return lp_no_memory;
-        if (upart > 0) {
+        // The U eta: 1.0 at the pivot row, then the U part (a run of one element when the
+        // column has nothing left in the pivoted rows).
+        {
             int32_t k = free_pos;
             lp.elem_value[k] = 1.0;
             lp.elem_row[k] = (int16_t)(prow + 1);

@@ -35,23 +35,33 @@ int16_t lp_model_open(const char* name, FILE** f, lp_model_counts* counts)
 }
 
 // Every pair is checked as it is read: a row number outside 0 ... m or a count of terminators
-// that does not match nstruct would send the preparation and the solver past the arrays.
+// that does not match nstruct would send the preparation and the solver past the arrays. Pairs
+// after the last terminator would silently join the first slack column, and a row named twice in
+// one column makes the column transformation (which places coefficients by row) disagree with
+// pricing (which sums them): both are refused.
 int16_t lp_model_read_body(FILE* f, const lp_model_counts* counts, int32_t first)
 {
+    // Per row, the last column (1-based) that had a coefficient there; row_len is free until
+    // lp_prepare, and the store has at least m rows.
+    int16_t* seen = lp.row_len;
+    for (int32_t i = 0; i < counts->m; i++) seen[i] = 0;
     int32_t columns = 0;
+    int r = 0;
     for (int32_t t = 0; t < counts->nz; t++) {
         double v;
-        int r;
         if (fscanf(f, "%lg %d", &v, &r) != 2 || !isfinite(v)) return lp_bad_file;
         if (r < 0 || r > counts->m) return lp_bad_row;
         if (r == 0) {
             columns++;
             if (columns > counts->nstruct) return lp_bad_counts;
+        } else {
+            if (seen[r - 1] == columns + 1) return lp_bad_row;
+            seen[r - 1] = (int16_t)(columns + 1);
         }
         lp.elem_value[first + t] = v;
         lp.elem_row[first + t] = (int16_t)r;
     }
-    if (columns != counts->nstruct) return lp_bad_counts;
+    if (columns != counts->nstruct || r != 0) return lp_bad_counts;
     int32_t inequalities = 0;
     for (int32_t i = 0; i < counts->m; i++) {
         double b;

@@ -16,6 +16,7 @@ static const float tol_cancel = 1e-11f;        // subtract_clean's relative canc
 static const float tol_pivot = 1e-5f;          // smallest alpha accepted in the ratio test
 static const float tol_ratio = 1e-7f;          // ratio tie; negativity of basic values
 static const float tol_rel_pivot = 1e-4f;      // pivot against max |alpha|
+static const float tol_rescue_pivot = 1e-5f;   // the same in the rescue round before -4
 static const float tol_precision = 1e-9f;      // column-sum check of a transformed column
 static const float noise_factor = 10.0f;       // entering cost against basic reduced costs
 static const float big_m_factor = 1024.0f;     // cost of artificial and flipped variables
@@ -133,7 +134,7 @@ void lp_transform(int16_t forward)
 
 int16_t lp_check_basis(int16_t m)
 {
-    if (!lp.basis_header) return lp_infeasible;
+    if (!lp.basis_header || m > lp.row_count) return lp_infeasible;
     for (int16_t i = 0; i < m; i++)
         if (lp.basis_header[i] <= 0 && fabs(lp.x_basic[i]) > lp_zero_level) return lp_infeasible;
     return lp_ok;
@@ -170,7 +171,8 @@ static int16_t refactorize(int16_t m, int16_t n, int16_t c)
         lp.x_basic[i] = lp.work[i];
         if ((float)lp.x_basic[i] < -tol_ratio && lp.basis_header[i] > 0) {
             int32_t k = lp.eta_start[lp.eta_count];
-            if (k >= lp.elem_capacity || lp.eta_count >= 3 * m) return lp_no_memory;
+            // The one-element eta may take the last usable position itself.
+            if (k > lp.elem_capacity || lp.eta_count >= 3 * m) return lp_no_memory;
             lp.x_basic[i] = -lp.x_basic[i];
             lp.basis_header[i] = (int16_t)-lp.basis_header[i];
             lp.elem_value[k] = -1.0;
@@ -295,7 +297,7 @@ static int zero_level_exchange(int32_t m, int32_t n, int32_t* q_out, int32_t* r_
 {
     double* w = lp.work;
     for (int32_t r = 0; r < m; r++) {
-        if (lp.basis_header[r] > 0 || fabsf((float)lp.x_basic[r]) > tol_ratio) continue;
+        if (lp.basis_header[r] > 0 || fabs(lp.x_basic[r]) > lp_zero_level) continue;
         for (int32_t i = 0; i < m; i++) w[i] = 0.0;
         w[r] = 1.0;
         lp_transform(0);   // row r of the basis inverse
@@ -335,6 +337,8 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
     int32_t cleaned_at = -1;   // pivots when the zero-level clean-up last ran
     int32_t stalled = 0;       // consecutive pivots with a zero step
     bool lowest_index = false; // stalled too long: smallest-index rule until a real step
+    int32_t rescue_at = -1;    // pivot_total when small zero-step pivots were last allowed;
+                               // they stay allowed until the next pivot
     double* w = lp.work;
     const double* value = lp.elem_value;
     const int16_t* row = lp.elem_row;
@@ -394,7 +398,19 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
         }
         if (q == 0 || !(lp.infeasible_mode || (float)dmax > thr)) {
             if (!lp.nothing_frozen) {
-                if (lp.unfreeze_pivot == lp.pivot_total) return lp_small_pivots;
+                if (lp.unfreeze_pivot == lp.pivot_total) {
+                    // Only frozen columns improve, and unfreezing has not helped. Their pivots
+                    // may be genuine although small against the column (a degenerate row with a
+                    // small coefficient then blocks the only improving column for good), so one
+                    // more round from a fresh factorisation accepts a pivot ten times smaller
+                    // against the column, or any pivot above the absolute tolerance whose step
+                    // is zero (no basic value moves). Without a pivot in that round the result
+                    // is -4.
+                    if (rescue_at == lp.pivot_total) return lp_small_pivots;
+                    int16_t result = refactorize(m, n, c);
+                    if (result != 0) return result;
+                    rescue_at = lp.pivot_total;
+                }
                 for (int32_t j = 0; j < n; j++) lp.frozen[j] = 0;
                 lp.unfreeze_iter = lp.iter_count;
                 lp.unfreeze_pivot = lp.pivot_total;
@@ -465,7 +481,10 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
             }
         }
         if (r < 0) return lp_unbounded;
-        if (pbest <= scaled_by(amax, tol_rel_pivot)) {
+        bool small = pbest <= scaled_by(amax, tol_rel_pivot);
+        if (small && rescue_at == lp.pivot_total)
+            small = (float)xbest > tol_ratio && pbest <= scaled_by(amax, tol_rescue_pivot);
+        if (small) {
             lp.frozen[q - 1] = 1;
             lp.nothing_frozen = 0;
             if (lp_verbosity > 1)

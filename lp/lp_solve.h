@@ -46,7 +46,9 @@ FILE* lp_trace_sink();
 // Maximises the cost row over the prepared store, starting from the basis the previous call
 // left. Before reporting an optimum that still holds artificial or sign-flipped variables at
 // zero level it refactorises or exchanges them with a zero step where a column allows; after a
-// long run of zero steps it prices by the smallest-index rule until a real step is made.
+// long run of zero steps it prices by the smallest-index rule until a real step is made. Before
+// reporting -4 it refactorises and gives the frozen columns one more round in which a pivot ten
+// times smaller against its column, or any zero-step pivot, is accepted.
 // Result: 1 optimal (lp_check_basis tells a feasible one); -2 unbounded; -4 all possible pivots
 // too small; -5 not enough memory; -7, -8 factorisation failures; -22 pivot limit reached;
 // -25 m, n, c do not match the store or it is not prepared.

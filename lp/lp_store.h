@@ -20,7 +20,8 @@ enum : int16_t {
     lp_bad_file = -24,      // the file is shorter than its counts say or holds a non-number
     lp_bad_counts = -25,    // counts contradict each other (k against the row types, the
                             // column terminators against nstruct, non-positive counts)
-    lp_bad_row = -26,       // a coefficient names a row outside 1 ... m
+    lp_bad_row = -26,       // a coefficient names a row outside 1 ... m, or a row its column
+                            // already has
     lp_bad_criterion = -27, // a criterion column outside 1 ... nstruct, or shared by two criteria
     lp_bad_sign = -28,      // a criterion's better sign has magnitude below 0.1
     lp_too_large = -29      // rows or columns beyond what the 16-bit indices address
@@ -108,7 +109,8 @@ void lp_free();
 // Reads the model data file into a fresh store (any store held is released first); outputs m,
 // n = nstruct + k and c = nz + 2k and remembers struct_count and struct_elems. Result: 0; -5
 // (capacity); -23 file cannot be opened; -24 short or non-numeric file; -25 contradicting
-// counts; -26 row number outside 0 ... m; -29 sizes beyond the store. On failure no store is held.
+// counts (also pairs after the last terminator); -26 row number outside 0 ... m or repeated in
+// one column; -29 sizes beyond the store. On failure no store is held.
 int16_t lp_read_model(const char* name, int16_t* m, int16_t* n, int16_t* c);
 
 // Turns the model read into a solvable starting problem: slack columns, non-negative
@@ -140,8 +142,9 @@ struct lp_model_counts {
 int16_t lp_model_open(const char* name, FILE** f, lp_model_counts* counts);
 
 // Reads the nz pairs into elem_value/elem_row[first ... first+nz-1] and the m pairs into rhs and
-// row_type of an allocated store; checks that rows lie in 0 ... m, that exactly nstruct
-// terminators end the pairs and that k rows have type 0 or 2. Result: 0, -24, -25 or -26.
+// row_type of an allocated store; checks that rows lie in 0 ... m, that no column names a row
+// twice, that exactly nstruct terminators end the pairs (the last pair being one) and that k rows
+// have type 0 or 2. Uses row_len as scratch. Result: 0, -24, -25 or -26.
 int16_t lp_model_read_body(FILE* f, const lp_model_counts* counts, int32_t first);
 
 #endif

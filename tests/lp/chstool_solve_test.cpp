@@ -130,7 +130,9 @@ TEST(chstool_solve, malformed_models_exit_1)
     for (const char* bad : {" --rhs 4=1", " --rhs 1=nan", " --objective 3=1", " --objective 1=x",
                             " --objective 1=1,1=2", " --verbose 9", " extra.dat"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(run("solve " + path + bad).status, 1);
+        run_result r = run("solve " + path + bad);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");   // refused before any solve prints its outcome
     }
     remove(path.c_str());
 }

@@ -332,4 +332,71 @@ TEST_F(solve_test, factorisation_with_spikes_inverts_the_basis)
     }
 }
 
+// The trace of one solve at the most detailed level, byte for byte: the factorisation's unit
+// marks and summary, the iteration heading and one line per pivot (the second pivot breaks a
+// ratio tie between rows 1 and 2 in favour of the larger alpha).
+TEST_F(solve_test, trace_of_a_solve)
+{
+    sizes s = make_lp({{{{1, 1.0}, {2, 1.0}, {3, 1.0}}, 3.0}, {{{1, 1.0}, {2, 3.0}}, 2.0}},
+                      {4.0, 6.0, 3.0}, {0, 0, 0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    FILE* f = tmpfile();
+    ASSERT_NE(f, nullptr);
+    lp_trace_file = f;
+    lp_verbosity = 3;
+    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    lp_verbosity = 0;
+    lp_trace_file = nullptr;
+    rewind(f);
+    std::string text;
+    for (int ch; (ch = fgetc(f)) != EOF;) text += (char)ch;
+    fclose(f);
+    EXPECT_EQ(text,
+              "        *1        *1        *1\n"
+              "factorzn columns spikes  matr triang\n"
+              "       1      3      0      3      0\n"
+              "\n"
+              "precision  maxrcst basrcst     pivot objective    in   out pivrow room  iter\n"
+              "       0         3       0         1         9     1     5     3    16     1\n"
+              "       0         2       0         3        11     2     4     2    18     2\n");
+}
+
+// A spike whose transformed column has nothing left in the pivoted rows still gets its U eta, a
+// run of one element (1.0 at its pivot row), in the slot counting down from m + spikes - 1; the
+// L eta follows it in the element area.
+TEST_F(solve_test, spike_with_empty_u_part_keeps_its_u_eta)
+{
+    // Column 1 is the spike; after column 2 is pivoted in row 2, its entry there is 5e-15 and
+    // is dropped.
+    sizes s = make_lp({{{{1, 1.0}, {2, 1e-14}}, 0.0}, {{{1, 1.0}, {2, 2.0}}, 0.0}}, {1.0, 1.0},
+                      {1, 1});
+    ASSERT_EQ(s.prepared, lp_ok);
+    lp.basis_header[0] = 1;
+    lp.basis_header[1] = 2;
+    ASSERT_EQ(lp_factorize(s.m, s.n, s.c), 0);
+    EXPECT_EQ(lp.eta_count, 3);
+    EXPECT_EQ(lp.eta_start[0], 4);           // column 2 in place
+    EXPECT_EQ(lp.eta_start[2], s.c + 1);     // the U eta
+    EXPECT_EQ(lp.elem_value[s.c + 1], 1.0);
+    EXPECT_EQ(lp.elem_row[s.c + 1], -1);
+    EXPECT_EQ(lp.eta_start[1], s.c + 2);     // the L eta
+    EXPECT_EQ(lp.eta_start[3], s.c + 3);     // first free position
+}
+
+// The sign-flip eta may take the last usable element position itself.
+TEST_F(solve_test, sign_flip_eta_in_the_last_position)
+{
+    sizes s = make_lp({{{{1, 1.0}}, 0.0}}, {1.0}, {0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    // The structural column basic in its row, a negative right-hand side written after the
+    // preparation (as the goal LP does), and no room beyond position c + 1.
+    lp.basis_header[0] = 1;
+    lp.rhs[0] = -1.0;
+    lp.elem_capacity = (int16_t)(s.c + 1);
+    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_EQ(lp.basis_header[0], -1);
+    EXPECT_EQ(lp.x_basic[0], 1.0);
+    EXPECT_EQ(lp_check_basis(s.m), lp_infeasible);
+}
+
 }  // namespace

@@ -74,8 +74,14 @@ TEST_F(store_test, refuses_malformed_models)
         {"row-999", "2 7 3 3\n1 1 1 999 1 3 3 0\n1 1 3 2 2 0\n4 0 6 0 3 0\n", lp_bad_row},
         {"row-negative", "2 7 3 3\n1 1 1 -2 1 3 3 0\n1 1 3 2 2 0\n4 0 6 0 3 0\n", lp_bad_row},
         {"extra-column", "1 7 3 3\n1 1 1 2 1 3 3 0\n1 1 3 2 2 0\n4 0 6 0 3 0\n", lp_bad_counts},
-        {"no-terminator", "2 7 3 3\n1 1 1 2 1 3 3 0\n1 1 3 2 2 1\n4 0 6 0 3 0\n",
+        {"no-terminator", "2 7 3 3\n1 1 1 2 1 3 3 0\n1 1 3 2 2 3\n4 0 6 0 3 0\n",
          lp_bad_counts},
+        // A pair after the last terminator would join the first slack column.
+        {"pair-after-last-column", "2 8 3 3\n1 1 1 2 1 3 3 0\n1 1 3 2 2 0 5 1\n4 0 6 0 3 0\n",
+         lp_bad_counts},
+        // Row 1 twice in column 1: the solver would call this feasible LP infeasible.
+        {"row-twice-in-a-column", "2 8 3 3\n1 1 1 1 1 2 1 3 3 0\n1 1 3 2 2 0\n4 0 6 0 3 0\n",
+         lp_bad_row},
         {"negative-counts", "-2 7 3 3\n", lp_bad_counts},
         {"nz-below-columns", "3 2 3 3\n", lp_bad_counts},
         // nz + 2k = 34000 and 2c would wrap in 16 bits and pass the capacity test.
