@@ -270,11 +270,17 @@ TEST_F(Kelvo, MissingDriverRunsOnWithAnEmptyScreen)
     std::string dir = copy_without("ega.drv");
     headless_run r("@kelvo\nshot:title Enter shot:menu Down Down Enter\n", dir);
     EXPECT_EQ(r.status, 0);
+    // The picture kit draws without the graphics driver, so the title picture still shows (and,
+    // with no driver to clear the screen, stays); everything else is empty.
     for (const char* name : {"title", "menu"}) {
         SCOPED_TRACE(name);
         shot s = r.get(name);
         bool empty = true;
-        for (uint8_t p : s.px) empty = empty && p == 0;
+        for (int y = 0; y < s.h; y++)
+            for (int x = 0; x < s.w; x++) {
+                bool in_picture = x >= 160 && x < 480 && y >= 85 && y < 255;
+                empty = empty && (in_picture || s.at(x, y) == 0);
+            }
         EXPECT_TRUE(empty);
     }
     remove_dir(dir);
