@@ -3,15 +3,32 @@
 // anything is stored. Called by the attainable-set run, the goal LP builder and chstool.
 #include "lp/lp_store.h"
 
+#include <errno.h>
 #include <math.h>
+#include <stdlib.h>
+
+// Reads one whole number token. "%d" has no defined result for a number beyond int, and would
+// take "1.5" as 1 followed by ".5": both are refused here. Result 1 when the token is one.
+static int read_long(FILE* f, long* v)
+{
+    char token[32];
+    if (fscanf(f, "%31s", token) != 1) return 0;
+    char* end = nullptr;
+    errno = 0;
+    long x = strtol(token, &end, 10);
+    if (end == token || *end != 0 || errno != 0) return 0;
+    *v = x;
+    return 1;
+}
 
 int16_t lp_model_open(const char* name, FILE** f, lp_model_counts* counts)
 {
     *f = nullptr;
     FILE* in = fopen(name, "r");
     if (!in) return lp_no_file;
-    int nstruct, nz, m, k;
-    if (fscanf(in, "%d %d %d %d", &nstruct, &nz, &m, &k) != 4) {
+    long nstruct, nz, m, k;
+    if (!read_long(in, &nstruct) || !read_long(in, &nz) || !read_long(in, &m) ||
+        !read_long(in, &k)) {
         fclose(in);
         return lp_bad_file;
     }
@@ -26,10 +43,10 @@ int16_t lp_model_open(const char* name, FILE** f, lp_model_counts* counts)
         fclose(in);
         return result;
     }
-    counts->nstruct = nstruct;
-    counts->nz = nz;
-    counts->m = m;
-    counts->k = k;
+    counts->nstruct = (int32_t)nstruct;
+    counts->nz = (int32_t)nz;
+    counts->m = (int32_t)m;
+    counts->k = (int32_t)k;
     *f = in;
     return lp_ok;
 }
@@ -46,10 +63,10 @@ int16_t lp_model_read_body(FILE* f, const lp_model_counts* counts, int32_t first
     int16_t* seen = lp.row_len;
     for (int32_t i = 0; i < counts->m; i++) seen[i] = 0;
     int32_t columns = 0;
-    int r = 0;
+    long r = 0;
     for (int32_t t = 0; t < counts->nz; t++) {
         double v;
-        if (fscanf(f, "%lg %d", &v, &r) != 2 || !isfinite(v)) return lp_bad_file;
+        if (fscanf(f, "%lg", &v) != 1 || !read_long(f, &r) || !isfinite(v)) return lp_bad_file;
         if (r < 0 || r > counts->m) return lp_bad_row;
         if (r == 0) {
             columns++;
@@ -65,8 +82,8 @@ int16_t lp_model_read_body(FILE* f, const lp_model_counts* counts, int32_t first
     int32_t inequalities = 0;
     for (int32_t i = 0; i < counts->m; i++) {
         double b;
-        int type;
-        if (fscanf(f, "%lg %d", &b, &type) != 2 || !isfinite(b)) return lp_bad_file;
+        long type;
+        if (fscanf(f, "%lg", &b) != 1 || !read_long(f, &type) || !isfinite(b)) return lp_bad_file;
         lp.rhs[i] = b;
         // Other types are kept for lp_prepare, which refuses them with its own code.
         lp.row_type[i] = (int16_t)(type < -32768 || type > 32767 ? 3 : type);

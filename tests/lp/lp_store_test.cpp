@@ -89,6 +89,10 @@ TEST_F(store_test, refuses_malformed_models)
         {"wrap-2c", "2 20000 3 3\n", lp_no_memory},
         {"nz-huge", "2 2000000000 3 3\n", lp_no_memory},
         {"m-huge", "2 7 30000 3\n", lp_too_large},
+        // Whole numbers must be whole and fit: "%d" would read 1.5 as 1 and then .5.
+        {"count-beyond-long", "99999999999999999999999 7 3 3\n", lp_bad_file},
+        {"fractional-row", "2 7 3 3\n1 1.5 1 2 1 3 3 0\n1 1 3 2 2 0\n4 0 6 0 3 0\n", lp_bad_file},
+        {"fractional-type", "2 7 3 3\n1 1 1 2 1 3 3 0\n1 1 3 2 2 0\n4 0.5 6 0 3 0\n", lp_bad_file},
     };
     for (auto& t : cases) {
         SCOPED_TRACE(t.id);
