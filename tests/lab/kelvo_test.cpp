@@ -322,49 +322,59 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
     }
     ASSERT_TRUE(up) << "Xvfb did not start on " << display;
 
-    std::string work = temp_dir("window");
-    pid_t kelvo = 0;
-    int status = -2;
-    std::string program = run_dir() + "/kelvo";
-    // kelvo runs in the background while the keys are sent.
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (chdir(run_dir().c_str()) != 0) _exit(100);
-        setenv("DISPLAY", display.c_str(), 1);
-        unsetenv("KELVO_VIDEO");
-        unsetenv("KELVO_KEYS");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        int fd = open((work + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 2);
-        execl(program.c_str(), program.c_str(), (char*)nullptr);
-        _exit(101);
-    }
-    kelvo = child;
     std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
-    // The window shows once the graphics mode is set: the title screen waits for a key.
-    int found = command(env + "timeout 20 xdotool search --sync --onlyvisible --name kelvo >/dev/null 2>&1");
-    EXPECT_EQ(found, 0) << "no kelvo window";
-    if (found == 0) {
-        std::string win = "$(" + x + "search --onlyvisible --name kelvo | head -1)";
-        command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.5");
-        command(x + "key --window " + win + " --delay 300 Return Down Down Return");
-    }
-    for (int i = 0; i < 200; i++) {
-        pid_t r = waitpid(kelvo, &status, WNOHANG);
-        if (r == kelvo) break;
-        usleep(50000);
-        if (i == 199) {
-            kill(kelvo, SIGKILL);
-            waitpid(kelvo, &status, 0);
-            status = -1;
+    std::string win = "$(" + x + "search --onlyvisible --name kelvo | head -1)";
+    // Both ways out end the program with status 0: the exit item, and closing the window.
+    struct {
+        const char* id;
+        std::string action;
+    } cases[] = {
+        {"keys to the exit item", x + "key --window " + win + " --delay 300 Return Down Down Return"},
+        {"window closed", env + XCLOSE + " " + win},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string work = temp_dir("window");
+        int status = -2;
+        std::string program = run_dir() + "/kelvo";
+        // kelvo runs in the background while the keys are sent.
+        pid_t kelvo = fork();
+        ASSERT_GE(kelvo, 0);
+        if (kelvo == 0) {
+            if (chdir(run_dir().c_str()) != 0) _exit(100);
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("KELVO_VIDEO");
+            unsetenv("KELVO_KEYS");
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            int fd = open((work + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 2);
+            execl(program.c_str(), program.c_str(), (char*)nullptr);
+            _exit(101);
         }
+        // The window shows once the graphics mode is set: the title screen waits for a key.
+        int found =
+            command(env + "timeout 20 xdotool search --sync --onlyvisible --name kelvo >/dev/null 2>&1");
+        EXPECT_EQ(found, 0) << "no kelvo window";
+        if (found == 0) {
+            command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.5");
+            command(c.action);
+        }
+        for (int i = 0; i < 200; i++) {
+            pid_t r = waitpid(kelvo, &status, WNOHANG);
+            if (r == kelvo) break;
+            usleep(50000);
+            if (i == 199) {
+                kill(kelvo, SIGKILL);
+                waitpid(kelvo, &status, 0);
+                status = -1;
+            }
+        }
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "kelvo did not end with status 0";
+        remove_dir(work);
     }
-    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "kelvo did not end with status 0 on Enter at item 4";
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
-    remove_dir(work);
 }
 
 }  // namespace
