@@ -2,6 +2,7 @@
 // headless), draws a frame, and reads keys through the BIOS keyboard, printing each one.
 //   platform_probe keys N     print "ready", then N lines "CHAR SCAN SHIFT" of keys read
 //   platform_probe console    write code-page-866 text to standard output
+//   platform_probe tone F D   set the graphics mode and sound one speaker tone
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -9,6 +10,7 @@
 #include "platform/bios.h"
 #include "platform/ega_device.h"
 #include "platform/pc.h"
+#include "platform/speaker.h"
 
 static void request(int code, int a, int b, int c, int d, int e) {
     uint8_t block[200] = {0};
@@ -28,6 +30,12 @@ int main(int argc, char** argv) {
     if (r != 0) return r;
     if (strcmp(argv[1], "console") == 0) {
         printf("\x84\xa0 \x8f\xe0\xae\xa1\xa0\n");  // "Да Проба" in code page 866
+        pc_stop();
+        return 0;
+    }
+    if (strcmp(argv[1], "tone") == 0 && argc == 4) {
+        request(0, 1, 0, 0, 0, 0);
+        speaker_tone(atoi(argv[2]), atoi(argv[3]));
         pc_stop();
         return 0;
     }

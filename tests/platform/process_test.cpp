@@ -145,3 +145,44 @@ TEST(Window, RealKeysUnderXvfb) {
 }
 
 }  // namespace
+
+TEST(Window, ToneIsASquareWaveOfItsFrequencyAndLength) {
+    if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    int display = 40 + (getpid() + 97) % 200;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) == 0) display++;
+    std::string d = ":" + std::to_string(display);
+    pid_t xvfb = fork();
+    if (xvfb == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(xvfb, 0);
+    for (int i = 0; i < 100 && access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) != 0; i++)
+        usleep(50000);
+    // SDL's disk driver writes the samples the window's audio plays: 16-bit mono at 44100 Hz.
+    std::string dir = temp_dir();
+    run_result r = run_probe("-u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
+                                 " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir + "/tone.raw",
+                             "tone 440 300");
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string raw = read_file(dir + "/tone.raw");
+    size_t n = raw.size() / 2, sounding = 0, flips = 0;
+    int last = 0;
+    for (size_t i = 0; i < n; i++) {
+        int v = (int16_t)((uint8_t)raw[2 * i] | ((uint8_t)raw[2 * i + 1] << 8));
+        if (v == 0) continue;
+        sounding++;
+        if (last != 0 && (v > 0) != (last > 0)) flips++;
+        last = v;
+    }
+    ASSERT_GT(sounding, 0u) << "no sound reached the audio device";
+    double seconds = sounding / 44100.0;
+    EXPECT_NEAR(seconds, 0.300, 0.06);
+    EXPECT_NEAR(flips / 2.0 / seconds, 440.0, 440.0 * 0.03);
+}
+
