@@ -8,6 +8,7 @@
 
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
+#include "tests/lp/lp_fixture.h"
 
 namespace {
 
@@ -121,40 +122,15 @@ TEST_F(store_test, capacity_limit)
     EXPECT_EQ(lp_alloc(-3, 20, 100), lp_too_large);
 }
 
-// Fills a store directly: one structural column per entry of cols (rows 1-based), then
-// prepares it.
-struct column {
-    std::vector<std::pair<int, double>> coef;
-    double cost;
-};
-
+// Fills a store directly and prepares it; the counts n and c on request.
 int16_t make_store(const std::vector<column>& cols, const std::vector<double>& rhs,
                    const std::vector<int>& type, int16_t* n_out = nullptr,
                    int16_t* c_out = nullptr)
 {
-    int nz = 0, k = 0;
-    for (auto& c : cols) nz += (int)c.coef.size() + 1;
-    for (int t : type) k += t != 1;
-    int16_t m = (int16_t)rhs.size(), n = (int16_t)(cols.size() + k), c = (int16_t)(nz + 2 * k);
-    if (lp_alloc(m, n, c) != lp_ok) return -100;
-    int p = 1;
-    for (auto& col : cols) {
-        for (auto& e : col.coef) {
-            lp.elem_value[p] = e.second;
-            lp.elem_row[p++] = (int16_t)e.first;
-        }
-        lp.elem_value[p] = col.cost;
-        lp.elem_row[p++] = 0;
-    }
-    for (size_t i = 0; i < rhs.size(); i++) {
-        lp.rhs[i] = rhs[i];
-        lp.row_type[i] = (int16_t)type[i];
-    }
-    lp.struct_count = (int16_t)cols.size();
-    lp.struct_elems = (int16_t)nz;
-    if (n_out) *n_out = n;
-    if (c_out) *c_out = c;
-    return lp_prepare(m, (int16_t)cols.size(), (int16_t)nz);
+    sizes s = make_lp(cols, rhs, type);
+    if (n_out) *n_out = s.n;
+    if (c_out) *c_out = s.c;
+    return s.prepared;
 }
 
 TEST_F(store_test, preparation_slacks_and_negated_rows)

@@ -97,22 +97,31 @@ bool have(const char* tool) {
     return system(cmd.c_str()) == 0;
 }
 
-TEST(Window, RealKeysUnderXvfb) {
-    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    int display = 40 + getpid() % 200;
+// Starts Xvfb on a free display near first; gives its name (":N") and process, or pid 0.
+pid_t start_xvfb(int first, std::string* name) {
+    int display = 40 + first % 200;
     while (access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) == 0) display++;
-    std::string d = ":" + std::to_string(display);
+    *name = ":" + std::to_string(display);
     pid_t xvfb = fork();
     if (xvfb == 0) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
+        execlp("Xvfb", "Xvfb", name->c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               (char*)nullptr);
         _exit(127);
     }
-    ASSERT_GT(xvfb, 0);
+    if (xvfb < 0) return 0;
     for (int i = 0; i < 100 && access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) != 0; i++)
         usleep(50000);
+    return xvfb;
+}
+
+TEST(Window, RealKeysUnderXvfb) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    std::string d;
+    pid_t xvfb = start_xvfb(getpid(), &d);
+    ASSERT_GT(xvfb, 0);
     std::string dir = temp_dir();
     std::string cmd = "cd " + dir + " && env -u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
                       " SDL_AUDIODRIVER=dummy " + PROBE + " keys 5 2>" + dir + "/err.txt";
@@ -148,20 +157,9 @@ TEST(Window, RealKeysUnderXvfb) {
 
 TEST(Window, ToneIsASquareWaveOfItsFrequencyAndLength) {
     if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    int display = 40 + (getpid() + 97) % 200;
-    while (access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) == 0) display++;
-    std::string d = ":" + std::to_string(display);
-    pid_t xvfb = fork();
-    if (xvfb == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
-        _exit(127);
-    }
+    std::string d;
+    pid_t xvfb = start_xvfb(getpid() + 97, &d);
     ASSERT_GT(xvfb, 0);
-    for (int i = 0; i < 100 && access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) != 0; i++)
-        usleep(50000);
     // SDL's disk driver writes the samples the window's audio plays: 16-bit mono at 44100 Hz.
     std::string dir = temp_dir();
     run_result r = run_probe("-u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
