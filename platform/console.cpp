@@ -30,28 +30,14 @@ static int write_all(const char* p, size_t n) {
 }
 
 static ssize_t console_write(void*, const char* buf, size_t size) {
-    char out[1024];
-    size_t used = 0;
-    for (size_t i = 0; i < size; i++) {
-        uint32_t cp = cp866_code_point((uint8_t)buf[i]);
-        char u[4];
-        int n;
-        if (cp < 0x80) { u[0] = (char)cp; n = 1; }
-        else if (cp < 0x800) { u[0] = (char)(0xC0 | (cp >> 6)); u[1] = (char)(0x80 | (cp & 0x3F)); n = 2; }
-        else {
-            u[0] = (char)(0xE0 | (cp >> 12));
-            u[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
-            u[2] = (char)(0x80 | (cp & 0x3F));
-            n = 3;
-        }
-        if (used + (size_t)n > sizeof out) {
-            if (write_all(out, used) != 0) return -1;
-            used = 0;
-        }
-        memcpy(out + used, u, (size_t)n);
-        used += (size_t)n;
+    // A code-page-866 byte takes at most 3 bytes of UTF-8: 256 bytes fit in 769.
+    const size_t chunk = 256;
+    char out[3 * chunk + 1];
+    for (size_t i = 0; i < size; i += chunk) {
+        size_t n = size - i < chunk ? size - i : chunk;
+        int len = cp866_to_utf8(buf + i, n, out, sizeof out);
+        if (len < 0 || write_all(out, (size_t)len) != 0) return -1;
     }
-    if (used && write_all(out, used) != 0) return -1;
     return (ssize_t)size;
 }
 
