@@ -9,7 +9,7 @@
 
 #include "approx/hull.h"
 #include "approx/progress.h"
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 // ---- messages ------------------------------------------------------------------------------------
 

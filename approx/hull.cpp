@@ -13,7 +13,7 @@
 
 #include "approx/approx.h"
 #include "approx/progress.h"
-#include "approx/scaled.h"
+#include "base/scaled.h"
 
 // The facet list split for one update; each group is its own chain while the update runs.
 struct hull_groups {

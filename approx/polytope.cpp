@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "approx/scaled.h"
+#include "base/scaled.h"
 
 int16_t crit_count = 0;
 int16_t crit_columns[approx_max_criteria];

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "approx/polytope.h"
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 #include "setfile/set_format.h"
 
 // Opens and parses a set file for dump and check; prints the failure and returns 1 on one.

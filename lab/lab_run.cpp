@@ -10,7 +10,7 @@
 #include "screen/gr_kernel.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 static const void* lab_font = 0;   // the loaded ega.fnt, the lab's only font
 

@@ -10,7 +10,7 @@
 #include "lab/results_screen.h"
 #include "lab/set_run.h"
 #include "screen/keyboard.h"
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 chmenu main_menu;
 

@@ -7,7 +7,7 @@
 #include <math.h>
 #include <stdlib.h>
 
-#include "approx/scaled.h"
+#include "base/scaled.h"
 
 static const float tol_zero_element = 1e-13f;   // dropped from a spike's transformed column
 static const float tol_unit = 1e-11f;           // a single coefficient this close to 1 is a unit

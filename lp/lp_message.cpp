@@ -2,7 +2,7 @@
 // by the negated result code. Used by every lp_ module and by the callers that report failures.
 #include "lp/lp_solve.h"
 
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 int16_t lp_language = 0;
 int16_t lp_verbosity = 1;

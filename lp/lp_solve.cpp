@@ -8,7 +8,7 @@
 #include <cmath>
 #include <stdlib.h>
 
-#include "approx/scaled.h"
+#include "base/scaled.h"
 
 // Tolerances, all compared in single precision.
 static const float tol_zero_element = 1e-13f;  // smaller entries are dropped from eta vectors

@@ -9,7 +9,7 @@
 #include "screen/gr_kernel.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 int16_t chmenu_init(chmenu* menu, int16_t c0, int16_t l0, int16_t c1, int16_t size, int16_t icur,
                     const char* const* texts, const uint8_t* flags, const void* font,

@@ -11,7 +11,7 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 static int console_converting;
 

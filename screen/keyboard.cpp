@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "platform/bios.h"
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 #include "screen/video.h"
 
 int16_t insert_mode = 0;

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 const char set_magic[] = "*QUORVALIS#CHS-file#3.1*";
 

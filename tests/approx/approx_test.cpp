@@ -7,7 +7,7 @@
 #include <map>
 
 #include "oracle.h"
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "screen/gr_kernel.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "fake_pc.h"
 #include "screen/keyboard.h"
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 namespace {
 

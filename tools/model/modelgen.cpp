@@ -3,7 +3,7 @@
 // same model as a CPLEX LP file for cross-checks with glpsol, and converts the UTF-8 texts of the
 // model (input set file, model description, template) into code page 866.
 // Called by data/model/CMakeLists.txt at build time and by people designing the model.
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // Code page 866 conversions; see cp866.h.
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 #include <stdlib.h>
 #include <string.h>

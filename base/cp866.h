@@ -1,8 +1,8 @@
 // Code page 866, the encoding of every text on the screen and in the data files.
 // The sources keep their Russian texts in UTF-8; cp866() turns a literal into the bytes the
 // programs draw and write. Used by every module that shows or writes Russian text.
-#ifndef KELVO_SETFILE_CP866_H
-#define KELVO_SETFILE_CP866_H
+#ifndef KELVO_BASE_CP866_H
+#define KELVO_BASE_CP866_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "setfile/cp866.h"
+#include "base/cp866.h"
 
 TEST(Cp866, LiteralsBecomeCodePageBytes)
 {

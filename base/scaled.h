@@ -1,8 +1,8 @@
 // Relative thresholds formed on the bit patterns of single-precision values, as the solver, the
 // polytope code and the visualizer all do: "a scaled by t" adds t's exponent and mantissa bits to
 // a's, which for a >= 0 is close to a * t and costs one integer addition.
-#ifndef KELVO_APPROX_SCALED_H
-#define KELVO_APPROX_SCALED_H
+#ifndef KELVO_BASE_SCALED_H
+#define KELVO_BASE_SCALED_H
 
 #include <stdint.h>
 #include <string.h>
