@@ -11,7 +11,7 @@
 #include "approx/approx.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
-#include "setfile/set_optimum.h"
+#include "setfile/set_compute.h"
 #include "setfile/set_read.h"
 #include "setfile/set_write.h"
 
@@ -120,8 +120,7 @@ int chs_approx(int argc, char** argv)
     long solved = 0;
     state = approx_step(approx_direction, approx_point, state);
     while (state == approx_solve) {
-        r = lp_set_objective(approx_direction, crit_columns, crit_count);
-        if (r == lp_ok) r = lp_solve(m, n, c);
+        r = set_compute_round(m, n, c, &state);
         if (r != lp_optimal) {
             printf("%s\n", lp_message(r));
             lp_free();
@@ -129,14 +128,6 @@ int chs_approx(int argc, char** argv)
             return 1;
         }
         solved++;
-        if (set_optimum_point(approx_point, crit_columns, crit_count, lp.basis_header, lp.x_basic,
-                              m) != set_optimum_ok) {
-            printf("%s\n", lp_message(lp_infeasible));
-            lp_free();
-            approx_free();
-            return 1;
-        }
-        state = approx_step(approx_direction, approx_point, approx_point_ready);
     }
     lp_free();
 
