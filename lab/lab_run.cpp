@@ -11,8 +11,12 @@
 #include "screen/keyboard.h"
 #include "screen/video.h"
 #include "base/cp866.h"
+#include "platform/pc.h"
 
-static const void* lab_font = 0;   // the loaded ega.fnt, the lab's only font
+#include <stdio.h>
+#include <stdlib.h>
+
+const void* lab_font = 0;
 
 static void title_screen(void)
 {
@@ -74,6 +78,14 @@ static void farewell(void)
         gr_moveto(150, bottom);
         gr_lineto(500, bottom);
     }
+}
+
+void lab_fatal(const char* what)
+{
+    gr_end();
+    fprintf(stderr, "kelvo: %s\n", what);
+    pc_stop();
+    exit(lab_exit_fatal);
 }
 
 int lab_run(void)

@@ -6,10 +6,18 @@
 // Exit statuses of the lab program.
 enum {
     lab_exit_ok = 0,     // normal end through the exit item
-    lab_exit_fatal = 1   // the font cannot be loaded, or the main menu cannot be made
+    lab_exit_fatal = 1   // the font cannot be loaded, the main menu cannot be made, the set
+                         // file or the model cannot be read, or an LP fails
 };
+
+// The loaded ega.fnt, the lab's only font (null before start-up has loaded it).
+extern const void* lab_font;
 
 // Runs the lab. Result: the program's exit status (lab_exit_*).
 int lab_run(void);
+
+// Ends the program after a failure a stage cannot go on from (an unreadable set file or model,
+// an LP failure): back to text mode, what failed on standard error, exit status lab_exit_fatal.
+[[noreturn]] void lab_fatal(const char* what);
 
 #endif

@@ -57,7 +57,8 @@ int16_t main_dispatch(int16_t item, int16_t key)
         chmenu_enable(&main_menu, item_entry, 1);
         chmenu_enable(&main_menu, item_analysis, 0);
         chmenu_enable(&main_menu, item_results, 0);
-        set_run();
+        // Without a usable set the goal run has nothing to show: items 2 and 3 stay closed.
+        if (set_run() != set_run_written) break;
         chmenu_enable(&main_menu, item_analysis, 1);
         main_menu.icur = item_analysis;
         analysis();

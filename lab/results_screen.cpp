@@ -1,7 +1,273 @@
-// The results screen: the decision on the region's map with its assessment and the report.
-// Run by main_dispatch for main menu items 1, 2 and 3.
+// The results screen: the decision on the region's map with its land pies, criterion bars and
+// the political assessment, then the report on the screen. assess is called by the report
+// writer; results_screen is run by main_dispatch for main menu items 1, 2 and 3.
 #include "lab/results_screen.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "base/cp866.h"
+#include "lab/goal_run.h"
+#include "lab/lab.h"
+#include "lab/picture.h"
+#include "screen/draw.h"
+#include "screen/gr_kernel.h"
+#include "screen/keyboard.h"
+#include "screen/video.h"
+
+int16_t farmer_unrest = 0;
+int16_t business_unrest = 0;
+int16_t city_unrest = 0;
+int16_t unrest_total = 0;
+
+const int16_t tech_colour[9] = {1, 9, 3, 11, 2, 14, 10, 4, 12};
+
+enum {
+    message_y0 = 314,        // the first assessment message; later ones stack upwards
+    message_step = 15,
+    bar_full = 40,           // pixels of a full bar
+    report_lines_shown = 23,
+    report_line_max = 81     // characters of a report line read for the screen
+};
+
+#define land_min 0.00001f    // land below this gets no pie sector
+
+void assess(void)
+{
+    float income = decision[0] * income_scale;
+    float profit = decision[1] * profit_percent;
+    float d = income - profit;
+    float ad = fabsf(d);
+    farmer_unrest = 0;
+    business_unrest = 0;
+    int16_t level = ad > 10.0f ? 2 : ad > 5.0f ? 1 : 0;
+    if (d < 0.0f) farmer_unrest = level;
+    else business_unrest = level;
+    float m = decision[2];
+    city_unrest = m > 10.0f ? 3 : m > 5.0f ? 2 : m > 3.0f ? 1 : 0;
+    unrest_total = (int16_t)(farmer_unrest + business_unrest + city_unrest);
+}
+
+int16_t pie_degrees(float v, float area)
+{
+    if (!(v >= land_min) || !(area > 0.0f)) return 0;
+    float s = v / area * 360.0f;
+    if (!(s < 360.0f)) return 360;
+    return (int16_t)s;
+}
+
+int16_t bar_height(float v, float full, int16_t* over)
+{
+    *over = 0;
+    if (!(full > 0.0f)) return 0;
+    float h = (float)bar_full * v / full;
+    if (!(h > 0.0f)) return 0;
+    // Judged on whole pixels, so a value a rounding error above its scale's top is no overflow.
+    if (h >= (float)(bar_full + 1)) {
+        *over = 1;
+        return bar_full;
+    }
+    return (int16_t)h;
+}
+
+// A value beyond its bar's scale: an upward arrow left of the top of the bar's box at x.
+static void over_range_mark(int16_t x, int16_t top, int16_t colour)
+{
+    gr_setcolor(colour);
+    gr_setbkcolor(1);
+    char_at((int16_t)(x - 9), top, 0x18);
+}
+
+// One zone's land pie with its legend. land points at the nine technologies' land.
+static void land_pie(int16_t cx, int16_t cy, const float* land, float area, int16_t lx1,
+                     int16_t ly1, int16_t lx2, int16_t ly2, int16_t square_x, int16_t square_y)
+{
+    int16_t start = 0;
+    for (int i = 0; i < 9; i++) {
+        int16_t s = pie_degrees(land[i], area);
+        if (s == 0) continue;
+        // Sectors are truncated to whole degrees, so a full zone stays within the circle; a
+        // decision that claims more land than the zone has is cut at 360 degrees.
+        if (start + s > 360) s = (int16_t)(360 - start);
+        if (s <= 0) break;
+        gr_setcolor(tech_colour[i]);
+        gr_pie(cx, cy, 25, 25, start, (int16_t)(start + s), 1);
+        start = (int16_t)(start + s);
+    }
+    gr_setcolor(15);
+    gr_pie(cx, cy, 25, 25, 0, 360, 0);
+    gr_pixel(cx, cy);
+
+    fill_box(lx1, ly1, lx2, ly2, 7);
+    gr_setcolor(0);
+    gr_setbkcolor(7);
+    text_at(lx1, (int16_t)(ly1 + 2), cp866("Технологии:"));
+    for (int i = 0; i < 9; i++) {
+        int16_t x = (int16_t)(square_x + 10 * i);
+        fill_box(x, square_y, (int16_t)(x + 6), (int16_t)(square_y + 6), tech_colour[i]);
+        gr_setcolor(0);
+        gr_setbkcolor(7);
+        char_at(x, (int16_t)(square_y + 8), (char)('1' + i));
+    }
+}
+
+// The two scale labels of a bar, drawn with the AND rule.
+static void scale_labels(int16_t x, int16_t top_y, const char* top, int16_t low_y, const char* low)
+{
+    gr_setrop(rop_and);
+    gr_setcolor(0);
+    gr_setbkcolor(15);
+    text_at(x, top_y, top);
+    text_at(x, low_y, low);
+    gr_setrop(rop_replace);
+}
+
+static void outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+{
+    gr_box(x1, y1, x2, y2, 0);
+}
+
+// One assessment line at (x, *y); the next one goes 15 pixels higher.
+static void message(int16_t x, int16_t* y, const char* text)
+{
+    text_at(x, *y, text);
+    *y = (int16_t)(*y - message_step);
+}
+
+void results_draw(void)
+{
+    picture_mode();
+    // The map covers the screen; without it the results stand on an empty background.
+    gr_clear();
+    show_picture("zq1011", 0, 0);
+    int16_t y = message_y0;
+    gr_set39(14, 10);
+
+    land_pie(480, 65, &decision[15], area_upper, 510, 45, 620, 89, 520, 63);
+    land_pie(180, 240, &decision[24], area_lower, 40, 220, 145, 264, 50, 238);
+
+    char line[96];
+    int16_t over;
+    // Income.
+    float income = decision[0] * income_scale;
+    gr_setcolor(14);
+    gr_setbkcolor(1);
+    snprintf(line, sizeof line, cp866(" Доход фермеров = %.1f (%%) "), (double)income);
+    text_at(120, 25, line);
+    fill_box(120, 40, 140, 80, 7);
+    int16_t h = bar_height(decision[0], criterion_max[0], &over);
+    if (h > 0) fill_box(120, (int16_t)(80 - h), 140, 80, 14);
+    gr_setcolor(15);
+    gr_setbkcolor(1);
+    outline(120, 40, 140, 80);
+    if (over) over_range_mark(120, 40, 14);
+    scale_labels(142, 40, "100%", 70, "0%");
+
+    gr_setcolor(15);
+    gr_setbkcolor(4);
+    if (farmer_unrest == 1)
+        message(174, &y, cp866(" Возникновение социальной напряженности среди фермеров   "));
+    if (farmer_unrest == 2) {
+        message(262, &y, cp866(" призывы фермеров переизбрать Думу. "));
+        message(262, &y, cp866(" Возникновение конфликта фермеров с властями, "));
+    }
+
+    // Profit.
+    fill_box(245, 125, 265, 165, 1);
+    gr_setcolor(15);
+    gr_setbkcolor(1);
+    outline(245, 125, 265, 165);
+    gr_setcolor(12);
+    gr_setbkcolor(1);
+    snprintf(line, sizeof line, cp866(" Прибыль бизнесменов = %.1f (%%) "),
+             (double)(decision[1] * profit_percent));
+    text_at(185, 110, line);
+    scale_labels(267, 125, "100%", 155, "0%");
+    h = bar_height(decision[1], profit_percent, &over);
+    gr_setcolor(12);
+    for (int16_t r = 0; r < h; r++) {
+        gr_moveto(246, (int16_t)(165 - r));
+        gr_lineto(264, (int16_t)(165 - r));
+    }
+    if (over) over_range_mark(245, 125, 12);
+
+    gr_setcolor(15);
+    gr_setbkcolor(4);
+    if (business_unrest == 1)
+        message(150, &y, cp866(" Возникновение социальной напряженности среди бизнесменов   "));
+    if (business_unrest == 2) {
+        message(230, &y, cp866(" требования бизнесменов переизбрать Думу. "));
+        message(230, &y, cp866(" Возникновение конфликта бизнесменов с властями,  "));
+    }
+
+    // Morbidity.
+    fill_box(330, 200, 350, 240, 7);
+    h = bar_height(decision[2], morbidity_scale, &over);
+    gr_setcolor(15);
+    outline(330, 200, 350, 240);
+    gr_setcolor(13);
+    gr_setbkcolor(1);
+    snprintf(line, sizeof line, cp866("Заболеваемость = %.1f"), (double)decision[2]);
+    text_at(330, 240, line);
+    scale_labels(352, 200, "15", 230, "0");
+    gr_setcolor(13);
+    for (int16_t r = 0; r < h; r++) {
+        gr_moveto(331, (int16_t)(239 - r));
+        gr_lineto(349, (int16_t)(239 - r));
+    }
+    if (over) over_range_mark(330, 200, 13);
+
+    gr_setcolor(15);
+    gr_setbkcolor(4);
+    if (city_unrest == 1) message(230, &y, cp866(" Возникновение социальной напряженности в городе  "));
+    if (city_unrest == 2) {
+        message(230, &y, cp866(" Сильное недовольство горожан условиями жизни.    "));
+        beep(1000, 100);
+    }
+    if (city_unrest == 3) {
+        message(230, &y, cp866(" призывы горожан переизбрать Думу. "));
+        message(230, &y, cp866(" Социальные волнения в городе из-за условий жизни,"));
+        beep(1000, 100);
+    }
+
+    if (unrest_total == 0) {
+        gr_setcolor(0);
+        gr_setbkcolor(2);
+        message(310, &y, cp866(" Вы - хороший политик.                  "));
+        message(310, &y, cp866(" Найдено хорошее компромиссное решение. "));
+    }
+}
+
+static void wait_key(void)
+{
+    hint_bar(cp866("Нажмите любую клавишу"));
+    key_read();
+    key_flush();
+}
 
 void results_screen(void)
 {
+    if (!results_valid()) return;
+    results_draw();
+    hint_bar(cp866("Нажмите любую клавишу"));
+    key_flush();
+    key_read();
+    key_flush();
+
+    FILE* f = fopen("lab.prn", "rb");
+    if (!f) return;
+    gr_clear();
+    fill_box(20, 5, 600, 320, 7);
+    gr_setcolor(1);
+    gr_setbkcolor(7);
+    char line[report_line_max + 2];
+    for (int k = 0; k < report_lines_shown; k++) {
+        if (!fgets(line, sizeof line, f)) break;
+        // The report's lines end with CR LF.
+        line[strcspn(line, "\r\n")] = 0;
+        text_at(25, (int16_t)(8 + 14 * k), line);
+    }
+    fclose(f);
+    wait_key();
 }

@@ -1,7 +1,150 @@
-// The attainable-set run: the polytope of attainable criterion values into outputr9.chs.
-// Run by main_dispatch after the data entry.
+// The attainable-set run: reads the regional model with the entered areas, drives the
+// approximation by reverse communication, one LP per direction it asks for, shows the start
+// and computing time in a box, and writes the set. Run by main_dispatch after the data entry.
 #include "lab/set_run.h"
 
-void set_run(void)
+#include <stdio.h>
+
+#include "approx/approx.h"
+#include "lab/lab.h"
+#include "lab/lab_run.h"
+#include "lab/picture.h"
+#include "lp/lp_solve.h"
+#include "lp/lp_store.h"
+#include "platform/bios.h"
+#include "screen/draw.h"
+#include "screen/gr_kernel.h"
+#include "screen/keyboard.h"
+#include "screen/video.h"
+#include "setfile/set_compute.h"
+#include "setfile/set_read.h"
+#include "setfile/set_write.h"
+#include "base/cp866.h"
+
+static const char set_input[] = "inlabr9.chs";
+static const char set_output[] = "outputr9.chs";
+// Results, goal, report and view settings of an earlier run.
+static const char* const earlier_files[] = {"outputr9.chs", "fix_file.dat", "lab.prn", "media.dat"};
+
+int16_t set_run_usable(int16_t state)
 {
+    return state == approx_over || state == approx_top_limit || state == approx_not_bodily;
+}
+
+// Hours, minutes and seconds at (365, y) in white on the box's blue.
+static void show_time(int16_t y, int h, int m, int s)
+{
+    char text[48];
+    snprintf(text, sizeof text, cp866("%2d ч %2d м %2d с "), h, m, s);
+    gr_setcolor(15);
+    gr_setbkcolor(1);
+    text_at(365, y, text);
+}
+
+// The computing time from the timer ticks, which keep growing across midnight.
+static void show_elapsed(uint32_t start_ticks)
+{
+    uint64_t seconds = (uint64_t)(bios_ticks() - start_ticks) * 65536u / 1193182u;
+    show_time(140, (int)(seconds / 3600 % 24), (int)(seconds / 60 % 60), (int)(seconds % 60));
+}
+
+// A red box under the computing box with what went wrong, until a key.
+static void no_set_message(const char* text)
+{
+    fill_box(130, 165, 490, 212, 4);
+    frame_box(130, 165, 490, 212, 0, 15);
+    gr_setcolor(14);
+    gr_setbkcolor(4);
+    text_at(140, 172, cp866("Множество не построено:"));
+    gr_setcolor(15);
+    text_at(140, 190, text);
+    beep(300, 100);
+    hint_bar(cp866("Нажмите любую клавишу"));
+    key_flush();
+    key_read();
+    key_flush();
+}
+
+static void lp_failure(void)
+{
+    gr_setcolor(15);
+    gr_setbkcolor(1);
+    text_at(125, 130, cp866("Ошибка в LP-системе"));
+    key_flush();
+    key_read();
+    lp_free();
+    approx_free();
+    lab_fatal("the LP of the attainable set cannot be solved");
+}
+
+int16_t set_run(void)
+{
+    precision = 0.0001f;
+    vertex_limit = 128;
+    progress_level = 0;
+    facet_check = 0;
+    free_spares = 1;
+    approx_language = 0;
+    lp_verbosity = 0;
+    lp_language = 1;
+
+    for (const char* f : earlier_files) remove(f);
+
+    char data_name[set_data_name_size];
+    int16_t state = set_read(set_input, "lpm", data_name, crit_columns);
+    if (state == set_no_memory) lab_fatal("no memory for the set file inlabr9.chs");
+    if (state <= 0) lab_fatal("the set file inlabr9.chs or its model description cannot be read");
+
+    fill_box(0, 0, 639, 325, 9);
+    for (int16_t t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
+    fill_box(120, 80, 500, 220, 1);
+    hint_bar(cp866("Ждите окончания вычислений"));
+
+    int16_t m, n, c;
+    if (lp_read_model(data_name, &m, &n, &c) != lp_ok) {
+        approx_free();
+        lab_fatal("the model data file named by inlabr9.chs cannot be read");
+    }
+    if (rhs_area_lower >= m) {
+        lp_free();
+        approx_free();
+        lab_fatal("the model has no rows for the land areas");
+    }
+    lp.rhs[rhs_area_upper] = (double)area_upper;
+    lp.rhs[rhs_area_lower] = (double)area_lower;
+    if (lp_prepare(m, lp.struct_count, lp.struct_elems) != lp_ok) lp_failure();
+
+    gr_setcolor(10);
+    gr_setbkcolor(1);
+    text_at(140, 95, cp866("Расчет множества достижимых значений"));
+    gr_setcolor(14);
+    text_at(140, 140, cp866("Время счета: "));
+    clock_time start;
+    clock_read(&start);
+    uint32_t start_ticks = bios_ticks();
+    gr_setcolor(14);
+    gr_setbkcolor(1);
+    text_at(140, 120, cp866("Начало счета:"));
+    show_time(120, start.hours, start.minutes, start.seconds);
+
+    state = approx_step(approx_direction, approx_point, state);
+    while (state == approx_solve) {
+        if (set_compute_round(m, n, c, &state) != lp_optimal) lp_failure();
+        show_elapsed(start_ticks);
+    }
+    lp_free();
+
+    int16_t result = set_run_none;
+    if (!set_run_usable(state)) {
+        no_set_message(approx_message(state));
+    } else if (set_write(set_output) != set_write_ok) {
+        // Whatever stands under the name now is this run's unfinished file.
+        remove(set_output);
+        no_set_message(cp866("файл outputr9.chs не записан"));
+    } else {
+        result = set_run_written;
+    }
+    approx_free();
+    beep(100, 100);
+    return result;
 }

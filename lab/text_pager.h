@@ -6,8 +6,22 @@
 
 #include <stdint.h>
 
-// Shows the text file name. Result 125 when the student left the text, 1 when the file cannot
-// be opened (nothing is shown). Not built yet: 1, as for a missing file.
+enum {
+    pager_line_size = 90,      // body lines are read with this limit: at most 89 characters
+    pager_row_step = 16,       // pixels from one text row to the next
+    pager_picture_name_max = 12,   // longest picture name an "@" line may give (8.3)
+    pager_left = 125,          // result: the student left the text
+    pager_missing = 1          // result: the file cannot be opened, nothing was shown
+};
+
+// Shows the text file name. Result pager_left when the student left the text with Esc (or, in
+// a single-page file, with any key), pager_missing when the file cannot be opened.
 int16_t text_pager(const char* name);
+
+// Takes the picture of an "@" line (the text after the "@"): its name and the position of its
+// top-left corner. Result 1, or 0 when the line does not give a name and two numbers, or the
+// name is longer than pager_picture_name_max or is not a plain file name of the current
+// directory (a path separator, "." or ".."). name must hold pager_picture_name_max + 1 bytes.
+int16_t pager_picture_line(const char* line, char* name, int16_t* x, int16_t* y);
 
 #endif

@@ -5,9 +5,12 @@
 #include <SDL.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "platform/ega_device.h"
+#include "platform/handover.h"
 #include "platform/kbd.h"
 #include "platform/mouse_core.h"
 #include "platform/pc_core.h"
@@ -65,6 +68,39 @@ static void to_screen(int wx, int wy, int* x, int* y) {
     if (*y >= ega_height) *y = ega_height - 1;
 }
 
+// The window handed over by the program that started this one: its place, size and full-screen
+// state (see handover.h).
+static void take_place_given(void) {
+    window_place p;
+    if (!handover_parse(SDL_getenv(handover_env), &p)) return;
+    SDL_SetWindowSize(sdl.window, p.w, p.h);
+    SDL_SetWindowPosition(sdl.window, p.x, p.y);
+    if (p.full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+static void place_of_window(window_place* p) {
+    SDL_GetWindowPosition(sdl.window, &p->x, &p->y);
+    SDL_GetWindowSize(sdl.window, &p->w, &p->h);
+    p->full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// When the window was handed over, the starting program takes its place back from here.
+static void give_place_back(void) {
+    const char* fd_text = SDL_getenv(handover_fd_env);
+    if (!sdl.window || !fd_text) return;
+    char* end;
+    long fd = strtol(fd_text, &end, 10);
+    if (*end || fd < 3 || fd > 1024) return;
+    window_place p;
+    place_of_window(&p);
+    char text[handover_text_size];
+    handover_format(&p, text);
+    if (write((int)fd, text, strlen(text)) < 0) {
+        // The starting program then keeps its own place.
+    }
+    close((int)fd);
+}
+
 static int sdl_open(const char* title) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "%s: %s\n", title, SDL_GetError());
@@ -100,6 +136,7 @@ static int sdl_open(const char* title) {
         return -1;
     }
     SDL_StopTextInput();
+    take_place_given();
     SDL_Keymod mod = SDL_GetModState();
     kbd_set_locks((mod & KMOD_NUM) != 0, (mod & KMOD_CAPS) != 0);
     sdl.visible = 0;
@@ -107,6 +144,7 @@ static int sdl_open(const char* title) {
 }
 
 static void sdl_close(void) {
+    give_place_back();
     if (sdl.audio) SDL_CloseAudioDevice(sdl.audio);
     if (sdl.texture) SDL_DestroyTexture(sdl.texture);
     if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
@@ -321,6 +359,25 @@ static void sdl_warp(int x, int y) {
     SDL_Rect r = picture_rect(w, h);
     SDL_WarpMouseInWindow(sdl.window, r.x + (int)((x + 0.5) * r.w / ega_width),
                           r.y + (int)((y + 0.5) * r.h / ega_height));
+}
+
+int window_hand_over(window_place* place) {
+    if (!sdl.window) return 0;
+    place_of_window(place);
+    SDL_HideWindow(sdl.window);
+    sdl.visible = 0;
+    return 1;
+}
+
+void window_take_back(const window_place* place) {
+    if (!sdl.window) return;
+    Uint32 full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!place->full && full) SDL_SetWindowFullscreen(sdl.window, 0);
+    SDL_SetWindowSize(sdl.window, place->w, place->h);
+    SDL_SetWindowPosition(sdl.window, place->x, place->y);
+    if (place->full && !full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Keys pressed in the other program's window are not this program's.
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
 }
 
 const present_ops present_window = {

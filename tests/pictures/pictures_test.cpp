@@ -11,6 +11,7 @@
 
 #include "platform/ega_device.h"
 #include "platform/pcx.h"
+#include "tools/pictures/map_picture.h"
 #include "tools/pictures/pcx_write.h"
 #include "tools/pictures/title_picture.h"
 
@@ -58,6 +59,28 @@ TEST(PictureGenerator, TitlePictureHasItsSizeTheDefaultPaletteAndItsPixels)
     ASSERT_EQ(c.width, title_width);
     ASSERT_EQ(c.height, title_height);
     expect_drawn_as(file, c, 160, 85);
+}
+
+TEST(PictureGenerator, MapCoversTheScreenAndKeepsItsPlatesCalm)
+{
+    std::string file = run_dir() + "/zq1011";
+    uint8_t pal[48];
+    ASSERT_EQ(pcx_read_palette(file.c_str(), pal), 0) << file;
+    EXPECT_EQ(memcmp(pal, ega_default_palette, sizeof pal), 0);
+    canvas c = map_draw();
+    ASSERT_EQ(c.width, 640);
+    ASSERT_EQ(c.height, 350);
+    expect_drawn_as(file, c, 0, 0);
+    // The screens draw their fields, pies and black scale texts (by AND) on the plates: nothing
+    // of the landscape may show through there.
+    for (int p = 0; p < map_plate_count; p++) {
+        const map_box& b = map_plates[p];
+        SCOPED_TRACE(p);
+        int stray = 0;
+        for (int y = b.y0; y <= b.y1; y++)
+            for (int x = b.x0; x <= b.x1; x++) stray += cv_get(c, x, y) != map_plate;
+        EXPECT_EQ(stray, 0);
+    }
 }
 
 TEST(PictureGenerator, AwkwardWidthsAndLongRunsComeBackExactly)

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "tools/pictures/pcx_write.h"
+#include "tools/pictures/map_picture.h"
 #include "tools/pictures/title_picture.h"
 
 // The adapter's palette at power-on. The programs load a picture's palette into the adapter,
@@ -21,6 +22,7 @@ struct picture {
 };
 
 static const picture pictures[] = {
+    {"zq1011", map_draw},
     {"zq1012", title_draw},
 };
 
