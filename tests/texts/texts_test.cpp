@@ -62,9 +62,8 @@ TEST(LabTexts, EveryTextFitsItsWindowAndNamesExistingPictures)
         EXPECT_NE(text, back);
         EXPECT_TRUE(paged == 0 || paged == 1);
         int rows_wide = (x2 - x1 - 2 * margin + 1) / char_width;
-        int page = 1, y = y1 + margin, pages_full = 0;
-        bool eof = false;
-        while (!eof) {
+        int page = 1, y = y1 + margin;
+        for (;;) {
             char buf[line_buffer + 10];
             if (!fgets(buf, line_buffer, f)) break;
             size_t len = strlen(buf);
@@ -75,6 +74,15 @@ TEST(LabTexts, EveryTextFitsItsWindowAndNamesExistingPictures)
                 while ((c = fgetc(f)) != EOF && c != '\n') {}
             }
             if (whole) buf[--len] = 0;
+            // The pager ends a page as soon as it is full, before reading the next line; a
+            // "#" or a picture line after a full page then lands on a page of its own.
+            if (y > y2 - bottom_gap) {
+                ADD_FAILURE() << "page " << page << " is longer than its window at: " << buf;
+                while (buf[0] != '#' && fgets(buf, line_buffer, f)) {}
+                page++;
+                y = y1 + margin;
+                continue;
+            }
             if (buf[0] == '#') {
                 EXPECT_EQ(paged, 1) << "a page break in a single-page text";
                 page++;
@@ -89,15 +97,6 @@ TEST(LabTexts, EveryTextFitsItsWindowAndNamesExistingPictures)
                 else
                     EXPECT_TRUE(exists(run_dir() + "/" + pic))
                         << "page " << page << ": picture " << pic << " is not in the run directory";
-                continue;
-            }
-            if (y > y2 - bottom_gap) {
-                // The pager would have ended the page before this line.
-                pages_full++;
-                ADD_FAILURE() << "page " << page << " is longer than its window at: " << buf;
-                while (fgets(buf, line_buffer, f) && buf[0] != '#') {}
-                page++;
-                y = y1 + margin;
                 continue;
             }
             std::string row(buf);

@@ -116,6 +116,9 @@ static void tg_check_body(const std::vector<std::string>& cp, const tg_header& h
                 break;
             }
         if (!s.empty() && s[0] == '#') {
+            // A full page stops before its "#", which then makes an empty page of its own.
+            if (full)
+                tg_error(page_line, "page too long for its window", "page " + std::to_string(page));
             if (!h.paged) tg_error(line, "a page break in a single-page text hides what follows");
             y = h.y1 + tg_margin;
             page++;
