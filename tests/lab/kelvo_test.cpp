@@ -170,6 +170,9 @@ protected:
     }
 };
 
+// Every script leaves the title with a key and each of the two introduction texts with Esc;
+// the exit item is followed by a key for the closing text.
+
 // Main menu rows are 14 pixels high from y = 120; the area spans x 200 .. 440.
 int row_y(int item)
 {
@@ -178,7 +181,7 @@ int row_y(int item)
 
 TEST_F(Kelvo, TitleScreenAndMainMenu)
 {
-    headless_run r("@kelvo\nshot:title Enter shot:menu Up Enter\n");
+    headless_run r("@kelvo\nshot:title Enter Esc Esc shot:menu Up Enter Space\n");
     EXPECT_EQ(r.status, 0);
     shot t = r.get("title");
     ASSERT_EQ(t.w, 640);
@@ -216,7 +219,7 @@ TEST_F(Kelvo, TitleScreenAndMainMenu)
 
 TEST_F(Kelvo, DownFromItemOneReachesTheExit)
 {
-    headless_run r("@kelvo\nEnter Down shot:one Down shot:four Down shot:zero Up Enter\n");
+    headless_run r("@kelvo\nEnter Esc Esc Down shot:one Down shot:four Down shot:zero Up Enter Space\n");
     EXPECT_EQ(r.status, 0);
     struct { const char* shot; int item; } cases[] = {{"one", 1}, {"four", 4}, {"zero", 0}};
     for (auto& c : cases) {
@@ -229,7 +232,7 @@ TEST_F(Kelvo, DownFromItemOneReachesTheExit)
 
 TEST_F(Kelvo, EscDoesNothingInTheMainMenu)
 {
-    headless_run r("@kelvo\nEnter shot:before Esc Esc shot:after Down Down Enter\n");
+    headless_run r("@kelvo\nEnter Esc Esc shot:before Esc Esc shot:after Down Down Enter Space\n");
     EXPECT_EQ(r.status, 0);
     shot a = r.get("before"), b = r.get("after");
     EXPECT_EQ(a.px, b.px);
@@ -238,7 +241,7 @@ TEST_F(Kelvo, EscDoesNothingInTheMainMenu)
 TEST_F(Kelvo, DataEntryItemOpensTheAnalysisItem)
 {
     // Item 1 runs the (still empty) stages; afterwards item 2 is open and current, item 3 not.
-    headless_run r("@kelvo\nEnter Down Enter shot:after Down Enter\n");
+    headless_run r("@kelvo\nEnter Esc Esc Down Enter shot:after Down Enter\n");
     EXPECT_EQ(r.status, 0);
     shot s = r.get("after");
     EXPECT_EQ(s.at(430, row_y(2)), 0);
@@ -249,7 +252,7 @@ TEST_F(Kelvo, DataEntryItemOpensTheAnalysisItem)
 
 TEST_F(Kelvo, ScriptUsedUpEndsWithStatusThree)
 {
-    headless_run r("@kelvo\nEnter\n");
+    headless_run r("@kelvo\nEnter Esc Esc\n");
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(r.has("kelvo-end"));
     shot s = r.get("kelvo-end");
@@ -268,7 +271,7 @@ TEST_F(Kelvo, MissingFontEndsWithStatusOne)
 TEST_F(Kelvo, MissingDriverRunsOnWithAnEmptyScreen)
 {
     std::string dir = copy_without("ega.drv");
-    headless_run r("@kelvo\nshot:title Enter shot:menu Down Down Enter\n", dir);
+    headless_run r("@kelvo\nshot:title Enter Esc Esc shot:menu Down Down Enter Space\n", dir);
     EXPECT_EQ(r.status, 0);
     // The picture kit draws without the graphics driver, so the title picture still shows (and,
     // with no driver to clear the screen, stays); everything else is empty.
@@ -329,7 +332,7 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
         const char* id;
         std::string action;
     } cases[] = {
-        {"keys to the exit item", x + "key --window " + win + " --delay 300 Return Down Down Return"},
+        {"keys to the exit item", x + "key --window " + win + " --delay 300 Return Escape Escape Down Down Return Escape"},
         {"window closed", env + XCLOSE + " " + win},
     };
     for (const auto& c : cases) {
