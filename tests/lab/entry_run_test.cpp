@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cp866.h"
+
 extern char** environ;
 
 namespace {
@@ -165,6 +167,33 @@ int text_misses(const shot& s, int x, int y, const std::string& text, int fg, in
             for (int c = 0; c < 8; c++)
                 wrong += s.at(x + 8 * (int)i + c, y + r) != (f.bit((unsigned char)text[i], r, c) ? fg : bg);
     return wrong;
+}
+
+// The text of n cells at (x, y) in fg on bg, each cell matched against the characters of
+// candidates (code page 866); '?' for a cell that is none of them.
+std::string read_cells(const shot& s, int x, int y, int n, int fg, int bg, const std::string& candidates)
+{
+    std::string out;
+    for (int i = 0; i < n; i++) {
+        char got = '?';
+        for (char c : candidates)
+            if (text_misses(s, x + 8 * i, y, std::string(1, c), fg, bg) == 0) got = c;
+        out += got;
+    }
+    return out;
+}
+
+// Whether text (code page 866) is a time "%2d ч %2d м %2d с " with hours below 24 and minutes
+// and seconds below 60.
+bool is_time(const std::string& text)
+{
+    int h, m, sec;
+    char tail;
+    std::string f = std::string(cp866("%2d ч %2d м %2d с")) + "%c";
+    if (text.size() != 15 || sscanf(text.c_str(), f.c_str(), &h, &m, &sec, &tail) != 4) return false;
+    char again[32];
+    snprintf(again, sizeof again, cp866("%2d ч %2d м %2d с "), h, m, sec);
+    return text == again && h < 24 && m < 60 && sec < 60;
 }
 
 // Whether no pixel of colour c lies in the cell band of a text row at (x .. x2, y .. y + 13).
@@ -447,11 +476,33 @@ TEST_F(LabStages, LpFailureShowsItsMessageAndWaitsForAKey)
     EXPECT_EQ(s.at(5, 5), 9);                 // the computing screen
     EXPECT_EQ(s.at(121, 81), 1);              // the blue box 120,80 - 500,220
     EXPECT_EQ(s.at(501, 221), 9);
-    EXPECT_EQ(text_misses(s, 125, 130, "\x8e\xe8\xa8\xa1\xaa\xa0 \xa2 LP-\xe1\xa8\xe1\xe2\xa5\xac\xa5", 15, 1), 0);
-    EXPECT_TRUE(s.any(140, 95, 430, 108, 10));   // the heading in light green
-    EXPECT_TRUE(s.any(365, 120, 485, 133, 15));  // the start time in white
+    EXPECT_EQ(text_misses(s, 125, 130, cp866("Ошибка в LP-системе"), 15, 1), 0);
+    EXPECT_EQ(text_misses(s, 140, 95, cp866("Расчет множества достижимых значений"), 10, 1), 0);
+    std::string start = read_cells(s, 365, 120, 15, 15, 1, std::string("0123456789 ") + cp866("чмс"));
+    EXPECT_TRUE(is_time(start)) << start;
     EXPECT_EQ(s.at(300, 340), 1);
     EXPECT_NE(read_file(r.dir + "/stderr.txt").find("kelvo: "), std::string::npos);
+}
+
+TEST_F(LabStages, SetThatCannotBeWrittenLeavesItemTwoClosed)
+{
+    lab_run r;
+    // A directory in the set file's place: it cannot be deleted at the start nor written over.
+    shell("mkdir -p '" + r.dir + "/outputr9.chs/x'");
+    ASSERT_EQ(r.go("Enter Down Enter Enter shot:message x shot:menu Down Enter"), 0);
+    shot s = r.get("message");
+    EXPECT_EQ(s.at(121, 81), 1);               // the computing box stays behind the message
+    EXPECT_EQ(text_misses(s, 140, 120, cp866("Начало счета:"), 14, 1), 0);
+    EXPECT_EQ(text_misses(s, 140, 140, cp866("Время счета: "), 14, 1), 0);
+    std::string elapsed = read_cells(s, 365, 140, 15, 15, 1, std::string("0123456789 ") + cp866("чмс"));
+    EXPECT_TRUE(is_time(elapsed)) << elapsed;
+    EXPECT_EQ(s.at(131, 166), 4);              // the red message box
+    EXPECT_EQ(text_misses(s, 140, 172, cp866("Множество не записано:"), 14, 4), 0);
+    EXPECT_EQ(r.tones(300, 100), 1);
+    shot menu = r.get("menu");
+    EXPECT_EQ(menu.at(430, row_y(1)), 0);      // item 1 still current
+    EXPECT_TRUE(menu.any(200, 148, 440, 175, 8));
+    EXPECT_FALSE(menu.any(200, 148, 440, 175, 0));
 }
 
 }  // namespace
