@@ -413,7 +413,7 @@ TEST_F(LabStages, AttainableSetMatchesChstoolAndOpensItemTwo)
     lab_run r;
     for (const char* old : {"outputr9.chs", "fix_file.dat", "lab.prn", "media.dat"}) r.put(old, "old\n");
     ASSERT_EQ(r.go(std::string("Enter Down Enter 4 5 Enter Tab 1 0 Enter shot:entry Enter ") + after_set +
-                   " shot:menu Down Enter"), 0);
+                   " shot:menu Up Enter m shot:left Down Down Enter"), 0);
     shot e = r.get("entry");
     EXPECT_EQ(field_misses(e, 500, 70, " 45.0  ", false), 0);
     EXPECT_EQ(field_misses(e, 170, 240, " 10.0  ", true), 0);
@@ -429,6 +429,11 @@ TEST_F(LabStages, AttainableSetMatchesChstoolAndOpensItemTwo)
     std::string out;
     EXPECT_EQ(r.chstool({"check", "outputr9.chs"}, &out), 0) << out;
     EXPECT_EQ(r.tones(100, 100), 1);
+    // Leaving a later entry with m keeps item 2 open: the set is still there.
+    shot left = r.get("left");
+    EXPECT_EQ(left.at(430, row_y(1)), 0);
+    EXPECT_TRUE(left.any(200, 148, 440, 161, 0));
+    EXPECT_TRUE(read_file(r.dir + "/outputr9.chs") == tool_set);
 }
 
 TEST_F(LabStages, CyrillicLayoutLeavesOnlyEnterToEndTheEntry)
