@@ -263,6 +263,8 @@ int16_t goal_run(void)
         static char why[96];
         snprintf(why, sizeof why, "%s", lp_message(r));
         lp_language = language;
+        // The computation is over: the help bar no longer asks the student to wait.
+        hint_bar(cp866("Нажмите любую клавишу"));
         return refuse(cp866("Решение для этих значений не найдено:"), why);
     }
     int16_t w = write_report(values);

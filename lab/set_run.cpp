@@ -49,13 +49,13 @@ static void show_elapsed(uint32_t start_ticks)
 }
 
 // A red box under the computing box with what went wrong, until a key.
-static void no_set_message(const char* text)
+static void no_set_message(const char* heading, const char* text)
 {
     fill_box(130, 165, 490, 212, 4);
     frame_box(130, 165, 490, 212, 0, 15);
     gr_setcolor(14);
     gr_setbkcolor(4);
-    text_at(140, 172, cp866("Множество не построено:"));
+    text_at(140, 172, heading);
     gr_setcolor(15);
     text_at(140, 190, text);
     beep(300, 100);
@@ -136,11 +136,11 @@ int16_t set_run(void)
 
     int16_t result = set_run_none;
     if (!set_run_usable(state)) {
-        no_set_message(approx_message(state));
+        no_set_message(cp866("Множество не построено:"), approx_message(state));
     } else if (set_write(set_output) != set_write_ok) {
         // Whatever stands under the name now is this run's unfinished file.
         remove(set_output);
-        no_set_message(cp866("файл outputr9.chs не записан"));
+        no_set_message(cp866("Множество не записано:"), cp866("файл outputr9.chs не создан"));
     } else {
         result = set_run_written;
     }

@@ -240,14 +240,18 @@ TEST_F(Kelvo, EscDoesNothingInTheMainMenu)
 
 TEST_F(Kelvo, DataEntryItemOpensTheAnalysisItem)
 {
-    // Item 1 runs the (still empty) stages; afterwards item 2 is open and current, item 3 not.
-    headless_run r("@kelvo\nEnter Esc Esc Down Enter shot:after Down Enter\n");
+    // Item 1 runs the data entry (Enter keeps the areas), the attainable-set run and, without a
+    // visualizer, the goal run's warning and the results; afterwards item 2 is open and current,
+    // item 3 not. In a copy: the run writes and deletes files where it runs.
+    std::string dir = copy_without("gorix4m");
+    headless_run r("@kelvo\nEnter Esc Esc Down Enter Enter Esc Esc Esc Esc Esc shot:after Down Enter Space\n", dir);
     EXPECT_EQ(r.status, 0);
     shot s = r.get("after");
     EXPECT_EQ(s.at(430, row_y(2)), 0);
     EXPECT_EQ(s.at(430, row_y(1)), 7);
     EXPECT_TRUE(s.any(200, 162, 440, 175, 8));   // item 3 still disabled
     EXPECT_FALSE(s.any(200, 162, 440, 175, 0));
+    remove_dir(dir);
 }
 
 TEST_F(Kelvo, ScriptUsedUpEndsWithStatusThree)

@@ -458,11 +458,13 @@ TEST_F(ResultsDraw, PiesAndBars)
 
 // ---- the visualizer as a child process
 
-TEST(Child, StartsTheProgramWithItsExactArguments)
+class Child : public InTempDir {};
+
+TEST_F(Child, StartsTheProgramWithItsExactArguments)
 {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    std::string log = std::string("/tmp/kelvo-standin-") + std::to_string(getpid());
+    std::string log = dir + "/log.txt";
     setenv("STANDIN_LOG", log.c_str(), 1);
     struct {
         const char* id;
@@ -477,12 +479,13 @@ TEST(Child, StartsTheProgramWithItsExactArguments)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         remove(log.c_str());
+        remove("fix_file.dat");
         setenv("STANDIN_GOAL", c.goal, 1);
         int status = -1;
         EXPECT_EQ(child_run(STANDIN, (char* const*)visualizer_args, &status), c.result);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(slurp(log), std::string("gorix4m\n/s1outputr9\n/p123\n/x\n/mmedia.dat\n/r\ncwd=") +
-                                  cwd + "\nwindow=\n");
+                                  cwd + "\nwindow=\ngoal_file=0\nend\n");
     }
     remove(log.c_str());
     remove("fix_file.dat");
@@ -494,7 +497,7 @@ TEST(Child, StartsTheProgramWithItsExactArguments)
     EXPECT_EQ(child_run("/etc/passwd", (char* const*)visualizer_args, &status), child_missing);
 }
 
-TEST(Child, FoundBesideTheRunningProgramOnly)
+TEST_F(Child, FoundBesideTheRunningProgramOnly)
 {
     // This test program's directory holds the stand-in, under its own name.
     std::string standin = STANDIN;
@@ -505,6 +508,9 @@ TEST(Child, FoundBesideTheRunningProgramOnly)
     // Not from PATH, and not from the current directory.
     setenv("PATH", "/bin:/usr/bin", 1);
     EXPECT_EQ(child_beside("sh", path, sizeof path), child_missing);
+    spit("only_here", "#!/bin/sh\n");
+    chmod("only_here", 0755);
+    EXPECT_EQ(child_beside("only_here", path, sizeof path), child_missing);
     EXPECT_EQ(child_beside(name.c_str(), path, 8), child_missing);
 }
 

@@ -1,0 +1,372 @@
+// The lab's second half as a student meets it: kelvo run headless from a key script in a copy
+// of the run directory, with a stand-in visualizer beside it that records how it was started
+// and leaves the goal a test asks for. The decision, the report in both encodings, the results
+// screen at its coordinates, and every way the goal run can fail.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/cp866.h"
+
+namespace {
+
+std::string run_dir()
+{
+    const char* d = getenv("KELVO_RUN_DIR");
+    if (d) return d;
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? cwd : ".";
+}
+
+std::string slurp(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return "";
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+void spit(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+std::vector<std::string> lines_of(const std::string& text, const char* eol)
+{
+    std::vector<std::string> out;
+    size_t start = 0, e;
+    while ((e = text.find(eol, start)) != std::string::npos) {
+        out.push_back(text.substr(start, e - start));
+        start = e + strlen(eol);
+    }
+    if (start < text.size()) out.push_back(text.substr(start));
+    return out;
+}
+
+struct shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    int at(int x, int y) const { return px[(size_t)y * w + x]; }
+    // Whether every pixel of the rectangle has colour c.
+    bool all(int x1, int y1, int x2, int y2, int c) const
+    {
+        for (int y = y1; y <= y2; y++)
+            for (int x = x1; x <= x2; x++)
+                if (at(x, y) != c) return false;
+        return true;
+    }
+};
+
+bool read_shot(const std::string& path, shot* s)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+    s->w = (int)png_get_image_width(png, info);
+    s->h = (int)png_get_image_height(png, info);
+    png_bytepp rows = png_get_rows(png, info);
+    s->px.resize((size_t)s->w * s->h);
+    for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(f);
+    return true;
+}
+
+// A copy of the run directory's data with the stand-in as gorix4m beside kelvo; kelvo runs in
+// it from a key script.
+struct lab_copy {
+    std::string dir;
+    int status = -2;
+    explicit lab_copy(bool with_visualizer = true)
+    {
+        char t[] = "/tmp/kelvo-goalrun-XXXXXX";
+        dir = mkdtemp(t) ? t : "";
+        std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv inlabr9.chs *.mcd *.mc0 "
+                          "modelr9.dat kelvo_r*.txt zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
+                          "'/ || exit 1; done";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+        if (with_visualizer) {
+            cmd = std::string("cp '") + STANDIN + "' '" + dir + "/gorix4m'";
+            if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+        }
+        mkdir((dir + "/shots").c_str(), 0755);
+    }
+    ~lab_copy()
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+    }
+    std::string file(const char* name) const { return dir + "/" + name; }
+    // Runs kelvo with the script and the stand-in's goals (see viz_standin.cpp).
+    void run(const std::string& script, const std::string& goals, const std::string& truncate = "")
+    {
+        spit(file("keys.txt"), script);
+        std::vector<std::string> env = {"KELVO_VIDEO=headless", "KELVO_KEYS=" + file("keys.txt"),
+                                        "KELVO_SHOTS=" + file("shots"),
+                                        "KELVO_SOUND_LOG=" + file("sound.txt"), "PATH=/usr/bin:/bin",
+                                        "STANDIN_LOG=" + file("standin.txt"), "STANDIN_GOAL=" + goals};
+        if (!truncate.empty()) env.push_back("STANDIN_TRUNCATE=" + truncate);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        std::string program = file("kelvo");
+        char* argv[] = {&program[0], nullptr};
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        char old[4096];
+        ASSERT_NE(getcwd(old, sizeof old), nullptr);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        pid_t pid;
+        int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, envp.data());
+        ASSERT_EQ(chdir(old), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        ASSERT_EQ(rc, 0);
+        int ws = 0;
+        for (int i = 0; i < 1200; i++) {
+            if (waitpid(pid, &ws, WNOHANG) == pid) {
+                status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+                return;
+            }
+            usleep(50000);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &ws, 0);
+        status = -1;
+    }
+    shot get(const char* name) const
+    {
+        shot s;
+        EXPECT_TRUE(read_shot(dir + "/shots/" + name + ".png", &s)) << name;
+        return s;
+    }
+    bool has_shot(const char* name) const { return access((dir + "/shots/" + name + ".png").c_str(), F_OK) == 0; }
+};
+
+// The decision of chstool goal for the same set, goal and areas: x 1 ... x 33.
+std::vector<double> chstool_decision(const std::string& dir, const std::string& goal)
+{
+    std::string cmd = "cd '" + dir + "' && '" + run_dir() + "/chstool' goal outputr9.chs --goal " + goal +
+                      " --rhs 15=45 --rhs 19=10";
+    std::vector<double> x(34, 0.0);
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return x;
+    char line[256];
+    while (fgets(line, sizeof line, p)) {
+        int j;
+        double v;
+        if (sscanf(line, "x %d %lg", &j, &v) == 2 && j >= 1 && j <= 33) x[j] = v;
+    }
+    pclose(p);
+    return x;
+}
+
+// Main menu rows: 14 pixels from y = 120; an enabled, not highlighted item has black text.
+bool item_enabled(const shot& s, int item)
+{
+    for (int y = 120 + 14 * item; y < 134 + 14 * item; y++)
+        for (int x = 200; x <= 440; x++)
+            if (s.at(x, y) == 0 || s.at(x, y) == 15) return true;
+    return false;
+}
+
+// The warning box (120, 80)-(500, 220) in light red with its white texts.
+bool warning_box(const shot& s)
+{
+    return s.all(120, 80, 500, 84, 12) && s.all(120, 200, 500, 220, 12) && s.all(120, 80, 129, 220, 12);
+}
+
+const char goal_text[] = "1.130400e+01  7.200000e+00  3.000000e+00  \r\n";
+
+// Title and the two introduction texts, item 1, areas 45 and 10, the set, the visualizer, the
+// results screen, the report, item 3 again, the exit and the closing text.
+const char whole_pass[] =
+    "@kelvo\n"
+    "Enter Esc Esc Down Enter 4 5 Enter Enter\n"// item 1: field 0 becomes 45, then the computation
+    "shot:results Enter shot:report Enter\n"
+    "shot:menu Enter shot:again Enter Enter\n"  // item 3 is current: the results again
+    "Down Enter Space\n";                       // the exit
+
+TEST(GoalRun, StudentsWholePass)
+{
+    lab_copy lab;
+    spit(lab.file("fix_file.dat"), "1 1 1\n");   // a goal left over from an earlier run
+    lab.run(whole_pass, goal_text);
+    EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
+
+    // The visualizer got exactly its command line, in the lab's directory, with no old goal.
+    EXPECT_EQ(slurp(lab.file("standin.txt")),
+              "gorix4m\n/s1outputr9\n/p123\n/x\n/mmedia.dat\n/r\ncwd=" + lab.dir +
+                  "\nwindow=\ngoal_file=0\nend\n");
+    EXPECT_NE(access(lab.file("fix_file.dat").c_str(), F_OK), 0) << "goal file not deleted after use";
+
+    // lab.prn: 21 lines in code page 866 with CR LF; lab.txt the same in UTF-8 with LF.
+    std::string prn = slurp(lab.file("lab.prn")), txt = slurp(lab.file("lab.txt"));
+    ASSERT_FALSE(prn.empty());
+    std::vector<std::string> p = lines_of(prn, "\r\n");
+    ASSERT_EQ(p.size(), 21u);
+    EXPECT_EQ(prn.substr(prn.size() - 2), "\r\n");
+    EXPECT_EQ(p[20], cp866("Суммарн.площадь:         10.00              45.00"));
+    std::vector<std::string> t = lines_of(txt, "\n");
+    ASSERT_EQ(t.size(), 21u);
+    EXPECT_EQ(txt.find('\r'), std::string::npos);
+    for (size_t i = 0; i < p.size(); i++) {
+        char back[512];
+        ASSERT_GE(cp866_to_utf8(p[i].data(), p[i].size(), back, sizeof back), 0);
+        EXPECT_EQ(std::string(back), t[i]) << "line " << i + 1;
+    }
+
+    // The decision is chstool goal's for the goal in the goal file and the areas 45 and 10.
+    std::vector<double> x = chstool_decision(lab.dir, "11.304,7.2,3");
+    char want[256];
+    snprintf(want, sizeof want, cp866("Прибыль бизнесменов                      :  %8.2f %% от максим"),
+             (double)((float)x[2] * 10.0f));
+    EXPECT_EQ(p[1], want);
+    snprintf(want, sizeof want, cp866("Заболеваемость в городе                  :  %8.2f на 10 тыс чел"),
+             (double)(float)x[3]);
+    EXPECT_EQ(p[2], want);
+    snprintf(want, sizeof want, cp866("Попуск воды через дамбу          :  %.2f куб.м/с"), (double)(float)x[11]);
+    EXPECT_EQ(p[4], want);
+    for (int k = 1; k <= 9; k++) {
+        snprintf(want, sizeof want, "    %1d           %14.2f     %14.2f", k, (double)(float)x[24 + k],
+                 (double)(float)x[15 + k]);
+        EXPECT_EQ(p[10 + k], want) << "technology " << k;
+    }
+    // Income in per cent of the set's maximum, the scale the description carries.
+    std::string mcd = slurp(lab.file("outputr9.mcd"));
+    std::vector<std::string> m = lines_of(mcd, "\n");
+    ASSERT_GE(m.size(), 11u);
+    float scale = strtof(m[3].substr(m[3].rfind(' ')).c_str(), nullptr);
+    snprintf(want, sizeof want, cp866("Доход фермеров                           :  %8.2f %% от максим"),
+             (double)((float)x[1] * scale));
+    EXPECT_EQ(p[0], want);
+
+    // The results screen: the map, the pies' outlines, the bars, the farmers' two messages
+    // (income about 60 % against profit about 77 %).
+    shot r = lab.get("results");
+    EXPECT_EQ(r.at(480 + 25, 65), 15);
+    EXPECT_EQ(r.at(180 - 25, 240), 15);
+    EXPECT_EQ(r.at(130, 79), 14);
+    EXPECT_EQ(r.at(255, 165), 12);
+    EXPECT_EQ(r.at(340, 239), 13);
+    EXPECT_TRUE(r.all(262, 314, 269, 327, 4));
+    EXPECT_TRUE(r.all(262, 299, 269, 312, 4));
+    EXPECT_FALSE(r.all(310, 314, 317, 327, 2));   // no good politician
+    // The report on the screen: grey page, first line at (25, 8).
+    shot rep = lab.get("report");
+    EXPECT_EQ(rep.at(21, 6), 7);
+    EXPECT_EQ(rep.at(600, 320), 7);
+    bool text = false;
+    for (int x = 25; x < 200; x++) text = text || rep.at(x, 12) == 1;
+    EXPECT_TRUE(text);
+    // Item 3 opened and current; the results come back unchanged.
+    shot menu = lab.get("menu");
+    EXPECT_TRUE(item_enabled(menu, 3));
+    EXPECT_EQ(menu.at(430, 120 + 14 * 3 + 7), 0);
+    EXPECT_EQ(lab.get("again").px, r.px);
+    // The tones: the set, the decision, nothing else.
+    EXPECT_EQ(slurp(lab.file("sound.txt")), "100 100\n200 100\n");
+}
+
+TEST(GoalRun, NoGoalFixed)
+{
+    // First pass without a goal: the box, its tone, one key; no results; item 3 stays closed.
+    lab_copy lab;
+    lab.run("@kelvo\nEnter Esc Esc Down Enter Enter shot:box Enter shot:menu Down Enter Space\n", "none");
+    EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
+    shot box = lab.get("box");
+    EXPECT_TRUE(warning_box(box));
+    shot menu = lab.get("menu");
+    EXPECT_FALSE(item_enabled(menu, 3));
+    EXPECT_EQ(menu.at(430, 120 + 14 * 2 + 7), 0);   // item 2 current
+    EXPECT_EQ(slurp(lab.file("sound.txt")), "100 100\n300 100\n");
+    EXPECT_NE(access(lab.file("lab.prn").c_str(), F_OK), 0);
+
+    // After a decision, item 2 without a goal keeps the report and shows the last results.
+    lab_copy again;
+    again.run("@kelvo\nEnter Esc Esc Down Enter Enter shot:first Enter Enter\n"
+              "Up Enter shot:box Enter shot:last Enter Enter shot:menu Down Down Enter Space\n",
+              std::string(goal_text) + "|none");
+    EXPECT_EQ(again.status, 0) << slurp(again.file("stderr.txt"));
+    std::string report = slurp(again.file("lab.prn"));
+    EXPECT_FALSE(report.empty());
+    EXPECT_TRUE(warning_box(again.get("box")));
+    EXPECT_EQ(again.get("last").px, again.get("first").px);
+    EXPECT_TRUE(item_enabled(again.get("menu"), 3));
+}
+
+TEST(GoalRun, FailuresShowABoxAndComputeNothing)
+{
+    struct {
+        const char* id;
+        bool visualizer;
+        const char* goals;
+        const char* truncate;   // a file the visualizer empties
+    } cases[] = {
+        {"no gorix4m beside kelvo", false, "none", ""},
+        {"gorix4m fails", true, "fail", ""},
+        {"gorix4m crashes", true, "crash", ""},
+        {"two numbers only", true, "1.0e+01  5.0e+00  \r\n", ""},
+        {"not a number", true, "nan  5.0e+00  3.0e+00  \r\n", ""},
+        {"the model cannot be read", true, goal_text, "modelr9.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        lab_copy lab(c.visualizer);
+        lab.run("@kelvo\nEnter Esc Esc Down Enter Enter shot:box Enter shot:menu Down Enter Space\n", c.goals,
+                c.truncate);
+        EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
+        EXPECT_TRUE(warning_box(lab.get("box")));
+        EXPECT_FALSE(item_enabled(lab.get("menu"), 3));
+        EXPECT_EQ(slurp(lab.file("sound.txt")), "100 100\n300 100\n");
+        EXPECT_NE(access(lab.file("lab.prn").c_str(), F_OK), 0);
+        EXPECT_NE(access(lab.file("fix_file.dat").c_str(), F_OK), 0);
+    }
+}
+
+TEST(GoalRun, SetWithoutVerticesIsRefusedBeforeTheVisualizer)
+{
+    // The first visualizer run empties the set file: the next goal run finds no vertices and no
+    // income maximum and says so instead of handing the visualizer a scale of nothing.
+    lab_copy lab;
+    lab.run("@kelvo\nEnter Esc Esc Down Enter Enter Enter Enter Up Enter\n",
+            std::string(goal_text) + "|" + goal_text, "outputr9.chs");
+    EXPECT_EQ(lab.status, 3) << slurp(lab.file("stderr.txt"));   // the script ends at the box
+    ASSERT_TRUE(lab.has_shot("kelvo-end"));
+    EXPECT_TRUE(warning_box(lab.get("kelvo-end")));
+    std::string log = slurp(lab.file("standin.txt"));
+    EXPECT_EQ(log.find("end\n"), log.rfind("end\n")) << "the visualizer ran twice";
+}
+
+}  // namespace
