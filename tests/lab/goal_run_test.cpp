@@ -213,10 +213,10 @@ const char goal_text[] = "1.130400e+01  7.200000e+00  3.000000e+00  \r\n";
 // results screen, the report, item 3 again, the exit and the closing text.
 const char whole_pass[] =
     "@kelvo\n"
-    "Enter Esc Esc Down Enter 4 5 Enter Enter\n"// item 1: field 0 becomes 45, then the computation
+    "Enter Esc Esc Down Enter 4 5 Enter Enter\n"  // item 1: field 0 becomes 45, then the computation
     "shot:results Enter shot:report Enter\n"
-    "shot:menu Enter shot:again Enter Enter\n"  // item 3 is current: the results again
-    "Down Enter Space\n";                       // the exit
+    "shot:menu Enter shot:again Enter Enter\n"   // item 3 is current: the results again
+    "Down Enter Space\n";                        // the exit
 
 TEST(GoalRun, StudentsWholePass)
 {
