@@ -329,6 +329,7 @@ TEST_F(WorkedExample, NumbersAgreeWithTheModel)
                                      col_land_low + 8});
            }}}},
     };
+    std::vector<outcome> results;
     for (const attempt& a : attempts) {
         SCOPED_TRACE(std::string(a.name) + " attempt");
         // The goal as the marker showed it: a slice of morbidity and a point on its frontier.
@@ -361,6 +362,7 @@ TEST_F(WorkedExample, NumbersAgreeWithTheModel)
         }
         ASSERT_TRUE(any) << out;
         for (const figure& f : a.figures) expect(f.fragment, f.value(o));
+        results.push_back(o);
 
         // The assessment the text reports is the one the results screen shows.
         unrest u = assess(o.x.x[col_income], o.x.x[col_profit], o.x.x[col_morbidity],
@@ -376,6 +378,9 @@ TEST_F(WorkedExample, NumbersAgreeWithTheModel)
             }
         EXPECT_EQ(said.find(good_politician) != std::string::npos, u.total() == 0);
     }
+    // What the second attempt gave up against the first.
+    expect("обошлось в", income_pc(results[0]) - income_pc(results[1]));
+    expect("пункта дохода и", profit_pc(results[0]) - profit_pc(results[1]));
 }
 
 }  // namespace
