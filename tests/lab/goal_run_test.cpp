@@ -22,6 +22,8 @@
 
 #include "base/cp866.h"
 
+extern char** environ;
+
 namespace {
 
 std::string run_dir()
@@ -367,6 +369,119 @@ TEST(GoalRun, SetWithoutVerticesIsRefusedBeforeTheVisualizer)
     EXPECT_TRUE(warning_box(lab.get("kelvo-end")));
     std::string log = slurp(lab.file("standin.txt"));
     EXPECT_EQ(log.find("end\n"), log.rfind("end\n")) << "the visualizer ran twice";
+}
+
+// ---- the window handed over, in a real window under Xvfb
+
+int command(const std::string& cmd)
+{
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+pid_t spawn_quiet(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : 0;
+}
+
+TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
+{
+    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    std::string display = ":" + std::to_string(300 + getpid() % 200);
+    pid_t xvfb = spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    ASSERT_NE(xvfb, 0);
+    std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
+    bool up = false;
+    for (int i = 0; i < 100 && !up; i++) {
+        up = command(x + "getmouselocation >/dev/null 2>&1") == 0;
+        if (!up) usleep(100000);
+    }
+    ASSERT_TRUE(up) << "Xvfb did not start on " << display;
+
+    lab_copy lab;
+    pid_t kelvo = fork();
+    ASSERT_GE(kelvo, 0);
+    if (kelvo == 0) {
+        if (chdir(lab.dir.c_str()) != 0) _exit(100);
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("KELVO_VIDEO");
+        unsetenv("KELVO_KEYS");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("STANDIN_LOG", lab.file("standin.txt").c_str(), 1);
+        setenv("STANDIN_GOAL", goal_text, 1);
+        setenv("STANDIN_SLEEP_MS", "2500", 1);
+        setenv("STANDIN_PLACE", "40,30,720,540,0", 1);
+        int fd = open(lab.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        execl(lab.file("kelvo").c_str(), "kelvo", (char*)nullptr);
+        _exit(101);
+    }
+    std::string visible = env + "xdotool search --onlyvisible --name '^kelvo$' 2>/dev/null | head -1";
+    std::string win = "$(" + visible + ")";
+    // Real key events through the server (XTEST) to the focused window; keys sent to a
+    // window by id would be lost once it hides, leaving the server with a key held down.
+    auto keys = [&](const char* k) {
+        command(x + "windowfocus --sync " + win + " >/dev/null 2>&1; sleep 0.3");
+        command(x + "key --delay 300 " + k);
+    };
+    ASSERT_EQ(command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' >/dev/null 2>&1"), 0)
+        << "no kelvo window";
+    // Title, item 1, the areas as they are: the set, then the visualizer.
+    keys("Return Down Return Return");
+    bool hidden = false;
+    for (int i = 0; i < 100 && !hidden; i++) {
+        hidden = access(lab.file("standin.txt").c_str(), F_OK) == 0 &&
+                 command(env + "xdotool search --onlyvisible --name '^kelvo$' >/dev/null 2>&1") != 0;
+        if (!hidden) usleep(50000);
+    }
+    EXPECT_TRUE(hidden) << "kelvo's window stayed visible while the visualizer ran";
+    // Back: the window shows again where the visualizer left its own.
+    EXPECT_EQ(command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' >/dev/null 2>&1"), 0)
+        << "kelvo's window did not come back";
+    usleep(500000);
+    FILE* p = popen((x + "getwindowgeometry " + win + " 2>/dev/null").c_str(), "r");
+    std::string geometry;
+    char line[256];
+    while (p && fgets(line, sizeof line, p)) geometry += line;
+    if (p) pclose(p);
+    EXPECT_NE(geometry.find("720x540"), std::string::npos) << geometry;
+    // The visualizer was handed kelvo's place: four numbers of a window and "not full screen".
+    std::string log = slurp(lab.file("standin.txt"));
+    int wx, wy, ww, wh, wf;
+    size_t at = log.find("window=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(sscanf(log.c_str() + at, "window=%d,%d,%d,%d,%d", &wx, &wy, &ww, &wh, &wf), 5) << log;
+    EXPECT_EQ(ww, 800);
+    EXPECT_EQ(wh, 600);
+    EXPECT_EQ(wf, 0);
+    // The results, the report, then the exit item.
+    keys("Return Return Down Return");
+    int status = -1;
+    for (int i = 0; i < 200; i++) {
+        if (waitpid(kelvo, &status, WNOHANG) == kelvo) break;
+        if (i == 60) keys("Return Return Return");   // closing texts, when there are any
+        usleep(50000);
+        if (i == 199) {
+            kill(kelvo, SIGKILL);
+            waitpid(kelvo, &status, 0);
+            status = -1;
+        }
+    }
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(lab.file("stderr.txt"));
+    EXPECT_FALSE(slurp(lab.file("lab.prn")).empty());
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
 }
 
 }  // namespace
