@@ -328,6 +328,20 @@ TEST(GoalRun, NoGoalFixed)
     EXPECT_TRUE(item_enabled(again.get("menu"), 3));
 }
 
+// The input set and a description of its own with the first two criteria only.
+void two_criteria(const lab_copy& lab)
+{
+    std::vector<std::string> h = lines_of(slurp(lab.file("inlabr9.chs")), "\n");
+    ASSERT_GE(h.size(), 5u);
+    spit(lab.file("inlabr9.chs"), h[0] + "\ntwo.mcd\n2\n" + h[3] + "\n" + h[4] + "\n");
+    std::vector<std::string> m = lines_of(slurp(lab.file("outputr9.mcd")), "\n");
+    ASSERT_GE(m.size(), 11u);
+    std::string two;
+    for (size_t i = 0; i < m.size(); i++)
+        if (i != 7 && i != 8) two += m[i] + "\n";
+    spit(lab.file("two.mcd"), two);
+}
+
 TEST(GoalRun, FailuresShowABoxAndComputeNothing)
 {
     struct {
@@ -335,17 +349,20 @@ TEST(GoalRun, FailuresShowABoxAndComputeNothing)
         bool visualizer;
         const char* goals;
         const char* truncate;   // a file the visualizer empties
+        bool two_criteria;      // the input set names two criteria (and a description of two)
     } cases[] = {
-        {"no gorix4m beside kelvo", false, "none", ""},
-        {"gorix4m fails", true, "fail", ""},
-        {"gorix4m crashes", true, "crash", ""},
-        {"two numbers only", true, "1.0e+01  5.0e+00  \r\n", ""},
-        {"not a number", true, "nan  5.0e+00  3.0e+00  \r\n", ""},
-        {"the model cannot be read", true, goal_text, "modelr9.dat"},
+        {"no gorix4m beside kelvo", false, "none", "", false},
+        {"gorix4m fails", true, "fail", "", false},
+        {"gorix4m crashes", true, "crash", "", false},
+        {"two numbers only", true, "1.0e+01  5.0e+00  \r\n", "", false},
+        {"not a number", true, "nan  5.0e+00  3.0e+00  \r\n", "", false},
+        {"the model cannot be read", true, goal_text, "modelr9.dat", false},
+        {"a set of two criteria", true, goal_text, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         lab_copy lab(c.visualizer);
+        if (c.two_criteria) two_criteria(lab);
         lab.run("@kelvo\nEnter Down Enter Enter shot:box Enter shot:menu Down Enter\n", c.goals,
                 c.truncate);
         EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
@@ -354,6 +371,7 @@ TEST(GoalRun, FailuresShowABoxAndComputeNothing)
         EXPECT_EQ(slurp(lab.file("sound.txt")), "100 100\n300 100\n");
         EXPECT_NE(access(lab.file("lab.prn").c_str(), F_OK), 0);
         EXPECT_NE(access(lab.file("fix_file.dat").c_str(), F_OK), 0);
+        if (c.two_criteria) EXPECT_TRUE(slurp(lab.file("standin.txt")).empty()) << "visualizer started";
     }
 }
 
