@@ -141,9 +141,11 @@ static void warning_box(const char* line1, const char* line2)
     key_read();
 }
 
-// Fails the run with a warning box; the result of goal_run then.
+// Fails the run with a warning box over whatever the screen shows, asking for a key in the
+// help bar; the result of goal_run then.
 static int16_t refuse(const char* line1, const char* line2 = 0)
 {
+    hint_bar(cp866("Нажмите любую клавишу"));
     warning_box(line1, line2);
     return 0;
 }
@@ -208,7 +210,8 @@ static int run_visualizer(float* goal)
     else if (status != 0)
         snprintf(why, sizeof why, cp866("gorix4m завершилась с кодом %d"), status);
     remove(goal_file);
-    return refuse(cp866("Значения показателей не были зафиксированы "), why);
+    warning_box(cp866("Значения показателей не были зафиксированы "), why);
+    return 0;
 }
 
 // The goal LP of the model in data_name for goal, solved into values. Result 0, or the failing
@@ -263,8 +266,6 @@ int16_t goal_run(void)
         static char why[96];
         snprintf(why, sizeof why, "%s", lp_message(r));
         lp_language = language;
-        // The computation is over: the help bar no longer asks the student to wait.
-        hint_bar(cp866("Нажмите любую клавишу"));
         return refuse(cp866("Решение для этих значений не найдено:"), why);
     }
     int16_t w = write_report(values);

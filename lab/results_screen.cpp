@@ -261,7 +261,7 @@ void results_screen(void)
     fill_box(20, 5, 600, 320, 7);
     gr_setcolor(1);
     gr_setbkcolor(7);
-    char line[report_line_max + 2];
+    char line[report_line_max + 1];   // fgets keeps at most report_line_max characters
     for (int k = 0; k < report_lines_shown; k++) {
         if (!fgets(line, sizeof line, f)) break;
         // The report's lines end with CR LF.

@@ -68,6 +68,9 @@ static void to_screen(int wx, int wy, int* x, int* y) {
     if (*y >= ega_height) *y = ega_height - 1;
 }
 
+// The window came back from another program's: it takes the keyboard again once shown.
+static int raise_when_shown = 0;
+
 // The window handed over by the program that started this one: its place, size and full-screen
 // state (see handover.h).
 static void take_place_given(void) {
@@ -301,6 +304,10 @@ static void sdl_show(int force_visible) {
         else SDL_HideWindow(sdl.window);
         sdl.visible = want;
     }
+    if (want && raise_when_shown) {
+        SDL_RaiseWindow(sdl.window);
+        raise_when_shown = 0;
+    }
     if (!want) return;
     if (ega_screen.text_mode) memset(sdl.screen, 0, sizeof sdl.screen);
     else ega_compose(sdl.screen);
@@ -376,8 +383,7 @@ void window_take_back(const window_place* place) {
     SDL_SetWindowSize(sdl.window, place->w, place->h);
     SDL_SetWindowPosition(sdl.window, place->x, place->y);
     if (place->full && !full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    // Keys pressed in the other program's window are not this program's.
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    raise_when_shown = 1;
 }
 
 const present_ops present_window = {

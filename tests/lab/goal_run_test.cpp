@@ -22,6 +22,8 @@
 
 #include "base/cp866.h"
 
+extern char** environ;
+
 namespace {
 
 std::string run_dir()
@@ -326,6 +328,20 @@ TEST(GoalRun, NoGoalFixed)
     EXPECT_TRUE(item_enabled(again.get("menu"), 3));
 }
 
+// The input set and a description of its own with the first two criteria only.
+void two_criteria(const lab_copy& lab)
+{
+    std::vector<std::string> h = lines_of(slurp(lab.file("inlabr9.chs")), "\n");
+    ASSERT_GE(h.size(), 5u);
+    spit(lab.file("inlabr9.chs"), h[0] + "\ntwo.mcd\n2\n" + h[3] + "\n" + h[4] + "\n");
+    std::vector<std::string> m = lines_of(slurp(lab.file("outputr9.mcd")), "\n");
+    ASSERT_GE(m.size(), 11u);
+    std::string two;
+    for (size_t i = 0; i < m.size(); i++)
+        if (i != 7 && i != 8) two += m[i] + "\n";
+    spit(lab.file("two.mcd"), two);
+}
+
 TEST(GoalRun, FailuresShowABoxAndComputeNothing)
 {
     struct {
@@ -333,25 +349,29 @@ TEST(GoalRun, FailuresShowABoxAndComputeNothing)
         bool visualizer;
         const char* goals;
         const char* truncate;   // a file the visualizer empties
+        bool two_criteria;      // the input set names two criteria (and a description of two)
     } cases[] = {
-        {"no gorix4m beside kelvo", false, "none", ""},
-        {"gorix4m fails", true, "fail", ""},
-        {"gorix4m crashes", true, "crash", ""},
-        {"two numbers only", true, "1.0e+01  5.0e+00  \r\n", ""},
-        {"not a number", true, "nan  5.0e+00  3.0e+00  \r\n", ""},
-        {"the model cannot be read", true, goal_text, "modelr9.dat"},
+        {"no gorix4m beside kelvo", false, "none", "", false},
+        {"gorix4m fails", true, "fail", "", false},
+        {"gorix4m crashes", true, "crash", "", false},
+        {"two numbers only", true, "1.0e+01  5.0e+00  \r\n", "", false},
+        {"not a number", true, "nan  5.0e+00  3.0e+00  \r\n", "", false},
+        {"the model cannot be read", true, goal_text, "modelr9.dat", false},
+        {"a set of two criteria", true, goal_text, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         lab_copy lab(c.visualizer);
-        lab.run("@kelvo\nEnter Esc Esc Down Enter Enter shot:box Enter shot:menu Down Enter Space\n", c.goals,
-                c.truncate);
+        if (c.two_criteria) two_criteria(lab);
+        lab.run("@kelvo\nEnter Esc Esc Down Enter Enter shot:box Enter shot:menu Down Enter Space\n",
+                c.goals, c.truncate);
         EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
         EXPECT_TRUE(warning_box(lab.get("box")));
         EXPECT_FALSE(item_enabled(lab.get("menu"), 3));
         EXPECT_EQ(slurp(lab.file("sound.txt")), "100 100\n300 100\n");
         EXPECT_NE(access(lab.file("lab.prn").c_str(), F_OK), 0);
         EXPECT_NE(access(lab.file("fix_file.dat").c_str(), F_OK), 0);
+        if (c.two_criteria) EXPECT_TRUE(slurp(lab.file("standin.txt")).empty()) << "visualizer started";
     }
 }
 
@@ -367,6 +387,120 @@ TEST(GoalRun, SetWithoutVerticesIsRefusedBeforeTheVisualizer)
     EXPECT_TRUE(warning_box(lab.get("kelvo-end")));
     std::string log = slurp(lab.file("standin.txt"));
     EXPECT_EQ(log.find("end\n"), log.rfind("end\n")) << "the visualizer ran twice";
+}
+
+// ---- the window handed over, in a real window under Xvfb
+
+int command(const std::string& cmd)
+{
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+pid_t spawn_quiet(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : 0;
+}
+
+TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
+{
+    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    std::string display = ":" + std::to_string(300 + getpid() % 200);
+    pid_t xvfb = spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    ASSERT_NE(xvfb, 0);
+    std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
+    bool up = false;
+    for (int i = 0; i < 100 && !up; i++) {
+        up = command(x + "getmouselocation >/dev/null 2>&1") == 0;
+        if (!up) usleep(100000);
+    }
+    ASSERT_TRUE(up) << "Xvfb did not start on " << display;
+
+    lab_copy lab;
+    pid_t kelvo = fork();
+    ASSERT_GE(kelvo, 0);
+    if (kelvo == 0) {
+        if (chdir(lab.dir.c_str()) != 0) _exit(100);
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("KELVO_VIDEO");
+        unsetenv("KELVO_KEYS");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("STANDIN_LOG", lab.file("standin.txt").c_str(), 1);
+        setenv("STANDIN_GOAL", goal_text, 1);
+        setenv("STANDIN_SLEEP_MS", "2500", 1);
+        setenv("STANDIN_PLACE", "40,30,720,540,0", 1);
+        int fd = open(lab.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        execl(lab.file("kelvo").c_str(), "kelvo", (char*)nullptr);
+        _exit(101);
+    }
+    std::string visible = env + "xdotool search --onlyvisible --name '^kelvo$' 2>/dev/null | head -1";
+    std::string win = "$(" + visible + ")";
+    // Real key events through the server (XTEST) to the focused window; keys sent to a
+    // window by id would be lost once it hides, leaving the server with a key held down.
+    auto keys = [&](const char* k) {
+        command(x + "windowfocus --sync " + win + " >/dev/null 2>&1; sleep 0.3");
+        command(x + "key --delay 300 " + k);
+    };
+    ASSERT_EQ(command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' >/dev/null 2>&1"), 0)
+        << "no kelvo window";
+    // Title, the two introduction texts, item 1, the areas as they are: the set, then the
+    // visualizer.
+    keys("Return Escape Escape Down Return Return");
+    bool hidden = false;
+    for (int i = 0; i < 100 && !hidden; i++) {
+        hidden = access(lab.file("standin.txt").c_str(), F_OK) == 0 &&
+                 command(env + "xdotool search --onlyvisible --name '^kelvo$' >/dev/null 2>&1") != 0;
+        if (!hidden) usleep(50000);
+    }
+    EXPECT_TRUE(hidden) << "kelvo's window stayed visible while the visualizer ran";
+    // Back: the window shows again where the visualizer left its own.
+    EXPECT_EQ(command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' >/dev/null 2>&1"), 0)
+        << "kelvo's window did not come back";
+    usleep(500000);
+    FILE* p = popen((x + "getwindowgeometry " + win + " 2>/dev/null").c_str(), "r");
+    std::string geometry;
+    char line[256];
+    while (p && fgets(line, sizeof line, p)) geometry += line;
+    if (p) pclose(p);
+    EXPECT_NE(geometry.find("720x540"), std::string::npos) << geometry;
+    // The visualizer was handed kelvo's place: four numbers of a window and "not full screen".
+    std::string log = slurp(lab.file("standin.txt"));
+    int wx, wy, ww, wh, wf;
+    size_t at = log.find("window=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(sscanf(log.c_str() + at, "window=%d,%d,%d,%d,%d", &wx, &wy, &ww, &wh, &wf), 5) << log;
+    EXPECT_EQ(ww, 800);
+    EXPECT_EQ(wh, 600);
+    EXPECT_EQ(wf, 0);
+    // The results, the report, then the exit item.
+    keys("Return Return Down Return");
+    int status = -1;
+    for (int i = 0; i < 200; i++) {
+        if (waitpid(kelvo, &status, WNOHANG) == kelvo) break;
+        if (i == 60) keys("Return Return Return");   // closing texts, when there are any
+        usleep(50000);
+        if (i == 199) {
+            kill(kelvo, SIGKILL);
+            waitpid(kelvo, &status, 0);
+            status = -1;
+        }
+    }
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(lab.file("stderr.txt"));
+    EXPECT_FALSE(slurp(lab.file("lab.prn")).empty());
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
 }
 
 }  // namespace

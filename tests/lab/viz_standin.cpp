@@ -4,7 +4,9 @@
 // handed over, "goal_file=" 1 or 0 (whether a goal file was there at the start) and "end".
 // STANDIN_GOAL holds one entry per run, separated by "|": the goal file's text, "none" for no
 // file, "fail" for no file and exit status 1, "crash" for an abort. STANDIN_TRUNCATE names a
-// file that the first run empties.
+// file that the first run empties. STANDIN_SLEEP_MS makes each run last that long first, and
+// STANDIN_PLACE is written to the descriptor KELVO_WINDOW_FD names, as a visualizer's window
+// gives its place back when it closes.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -34,6 +36,13 @@ int main(int argc, char** argv)
             fprintf(f, "goal_file=%d\nend\n", access("fix_file.dat", F_OK) == 0);
             fclose(f);
         }
+    }
+    if (getenv("STANDIN_SLEEP_MS")) usleep((useconds_t)atoi(getenv("STANDIN_SLEEP_MS")) * 1000u);
+    const char* place = getenv("STANDIN_PLACE");
+    const char* fd = getenv("KELVO_WINDOW_FD");
+    if (place && fd) {
+        if (write(atoi(fd), place, strlen(place)) < 0) return 2;
+        close(atoi(fd));
     }
     const char* cut = getenv("STANDIN_TRUNCATE");
     if (cut && run == 0) {

@@ -1,0 +1,386 @@
+// One student's whole pass through both programs: kelvo and the real gorix4m beside it, headless
+// from one key script with an @kelvo and an @gorix4m section, and in a real window under Xvfb
+// with real key events. Skipped while gorix4m is not built.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "base/cp866.h"
+
+extern char** environ;
+
+namespace {
+
+std::string run_dir()
+{
+    const char* d = getenv("KELVO_RUN_DIR");
+    if (d) return d;
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? cwd : ".";
+}
+
+std::string slurp(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return "";
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+void spit(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+std::vector<std::string> lines_of(const std::string& text, const char* eol)
+{
+    std::vector<std::string> out;
+    size_t start = 0, e;
+    while ((e = text.find(eol, start)) != std::string::npos) {
+        out.push_back(text.substr(start, e - start));
+        start = e + strlen(eol);
+    }
+    if (start < text.size()) out.push_back(text.substr(start));
+    return out;
+}
+
+int command(const std::string& cmd)
+{
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+struct shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    int at(int x, int y) const { return px[(size_t)y * w + x]; }
+    int count(int x1, int y1, int x2, int y2, int c) const
+    {
+        int n = 0;
+        for (int y = y1; y <= y2; y++)
+            for (int x = x1; x <= x2; x++) n += at(x, y) == c;
+        return n;
+    }
+};
+
+bool read_shot(const std::string& path, shot* s)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+    s->w = (int)png_get_image_width(png, info);
+    s->h = (int)png_get_image_height(png, info);
+    png_bytepp rows = png_get_rows(png, info);
+    s->px.resize((size_t)s->w * s->h);
+    for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(f);
+    return true;
+}
+
+// A copy of the run directory with both programs. The gorix4m beside kelvo is a small wrapper
+// that records what it was given and keeps the goal file (which kelvo deletes) for the test,
+// then runs the real visualizer with exactly the same arguments.
+struct both_programs {
+    std::string dir;
+    both_programs()
+    {
+        char t[] = "/tmp/kelvo-pass-XXXXXX";
+        dir = mkdtemp(t) ? t : "";
+        std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv *.chs *.mcd *.mc0 "
+                          "modelr9.dat kelvo_r*.txt *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
+                          "'/ || exit 1; done && cp gorix4m '" + dir + "/gorix4m.real'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+        remove((dir + "/outputr9.chs").c_str());
+        spit(dir + "/gorix4m",
+             "#!/bin/sh\n"
+             "printf '%s\\n' \"$@\" >> visualizer_args.txt\n"
+             "pwd >> visualizer_args.txt\n"
+             "\"$(dirname \"$0\")/gorix4m.real\" \"$@\"\n"
+             "s=$?\n"
+             "cat fix_file.dat >> goals_seen.txt 2>/dev/null\n"
+             "exit $s\n");
+        chmod((dir + "/gorix4m").c_str(), 0755);
+        mkdir((dir + "/shots").c_str(), 0755);
+    }
+    ~both_programs()
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+    }
+    std::string file(const char* name) const { return dir + "/" + name; }
+    shot get(const char* name) const
+    {
+        shot s;
+        EXPECT_TRUE(read_shot(dir + "/shots/" + name + ".png", &s)) << name;
+        return s;
+    }
+};
+
+class LabPass : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (access((run_dir() + "/gorix4m").c_str(), X_OK) != 0) GTEST_SKIP() << "gorix4m not built";
+    }
+};
+
+// Runs kelvo headless in dir with the script. Result: its exit status, -1 when killed.
+int run_headless(const both_programs& p, const std::string& script)
+{
+    spit(p.file("keys.txt"), script);
+    std::vector<std::string> env = {"KELVO_VIDEO=headless", "KELVO_KEYS=" + p.file("keys.txt"),
+                                    "KELVO_SHOTS=" + p.file("shots"), "KELVO_SOUND_LOG=" + p.file("sound.txt"),
+                                    "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::string program = p.file("kelvo");
+    char* argv[] = {&program[0], nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, p.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char old[4096];
+    if (!getcwd(old, sizeof old) || chdir(p.dir.c_str()) != 0) return -1;
+    pid_t pid;
+    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, envp.data());
+    if (chdir(old) != 0) return -1;
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    int ws = 0;
+    for (int i = 0; i < 1200; i++) {
+        if (waitpid(pid, &ws, WNOHANG) == pid) return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+        usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &ws, 0);
+    return -1;
+}
+
+// The decision of chstool goal for the goal of a goal-file line: x 1 ... x 33.
+std::vector<double> chstool_decision(const std::string& dir, const std::string& goal_line)
+{
+    double g[3] = {0, 0, 0};
+    EXPECT_EQ(sscanf(goal_line.c_str(), "%lg %lg %lg", &g[0], &g[1], &g[2]), 3) << goal_line;
+    char goal[128];
+    snprintf(goal, sizeof goal, "%.7g,%.7g,%.7g", g[0], g[1], g[2]);
+    std::string cmd = "cd '" + dir + "' && '" + run_dir() + "/chstool' goal outputr9.chs --goal " + goal +
+                      " --rhs 15=45 --rhs 19=10";
+    std::vector<double> x(34, 0.0);
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return x;
+    char line[256];
+    while (fgets(line, sizeof line, p)) {
+        int j;
+        double v;
+        if (sscanf(line, "x %d %lg", &j, &v) == 2 && j >= 1 && j <= 33) x[j] = v;
+    }
+    pclose(p);
+    return x;
+}
+
+// Title, item 1 with areas 45 and 10, the set; in the visualizer the marker moved and the goal
+// fixed; the decision, the results, the report, item 3 again, the exit.
+const char pass_script[] =
+    "@kelvo\n"
+    "Enter Down Enter 4 5 Enter Enter\n"
+    "shot:results Enter shot:report Enter\n"
+    "shot:menu Enter shot:again Enter Enter\n"
+    "Down Enter\n"
+    "@gorix4m\n"
+    "shot:map Left Left Left shot:moved F5 y\n";
+
+TEST_F(LabPass, HeadlessWithTheRealVisualizer)
+{
+    both_programs p;
+    int status = run_headless(p, pass_script);
+    EXPECT_EQ(status, 0) << slurp(p.file("stderr.txt"));
+
+    // gorix4m got exactly its command line, in the lab's directory.
+    EXPECT_EQ(slurp(p.file("visualizer_args.txt")),
+              "/s1outputr9\n/p123\n/x\n/mmedia.dat\n/r\n" + p.dir + "\n");
+    // It showed the regional set with the Russian point panel, and the marker moved.
+    shot map = p.get("map"), moved = p.get("moved");
+    EXPECT_GT(map.count(26, 220, 100, 228, 4), 20);   // "ЗНАЧЕНИЯ"
+    EXPECT_NE(map.px, moved.px);
+    // One goal line, CR LF; kelvo deleted the goal file after use.
+    std::string goals = slurp(p.file("goals_seen.txt"));
+    std::vector<std::string> g = lines_of(goals, "\r\n");
+    ASSERT_EQ(g.size(), 1u) << goals;
+    EXPECT_NE(access(p.file("fix_file.dat").c_str(), F_OK), 0);
+    // The visualizer's view settings are left for its next start.
+    EXPECT_EQ(slurp(p.file("media.dat")).substr(0, 9), "outputr9&");
+
+    // lab.prn: 21 lines, code page 866, CR LF, the areas' line; lab.txt the same in UTF-8.
+    std::string prn = slurp(p.file("lab.prn")), txt = slurp(p.file("lab.txt"));
+    std::vector<std::string> lines = lines_of(prn, "\r\n");
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[20], cp866("Суммарн.площадь:         10.00              45.00"));
+    std::vector<std::string> t = lines_of(txt, "\n");
+    ASSERT_EQ(t.size(), 21u);
+    for (size_t i = 0; i < lines.size(); i++) {
+        char back[512];
+        ASSERT_GE(cp866_to_utf8(lines[i].data(), lines[i].size(), back, sizeof back), 0);
+        EXPECT_EQ(std::string(back), t[i]) << "line " << i + 1;
+    }
+    // The decision is chstool goal's for the goal the visualizer wrote.
+    std::vector<double> x = chstool_decision(p.dir, g[0]);
+    char want[256];
+    snprintf(want, sizeof want, cp866("Прибыль бизнесменов                      :  %8.2f %% от максим"),
+             (double)((float)x[2] * 10.0f));
+    EXPECT_EQ(lines[1], want);
+    snprintf(want, sizeof want, cp866("Заболеваемость в городе                  :  %8.2f на 10 тыс чел"),
+             (double)(float)x[3]);
+    EXPECT_EQ(lines[2], want);
+    for (int k = 1; k <= 9; k++) {
+        snprintf(want, sizeof want, "    %1d           %14.2f     %14.2f", k, (double)(float)x[24 + k],
+                 (double)(float)x[15 + k]);
+        EXPECT_EQ(lines[10 + k], want) << "technology " << k;
+    }
+
+    // The results screen at its coordinates, and again from item 3.
+    shot r = p.get("results");
+    EXPECT_EQ(r.at(480 + 25, 65), 15);
+    EXPECT_EQ(r.at(180 - 25, 240), 15);
+    EXPECT_GT(r.count(120, 41, 140, 79, 14), 0);        // income bar
+    EXPECT_GT(r.count(246, 126, 264, 165, 12), 0);      // profit bar
+    EXPECT_EQ(p.get("again").px, r.px);
+    EXPECT_GT(p.get("report").count(20, 5, 600, 320, 1), 500);   // the report's text
+    EXPECT_NE(slurp(p.file("sound.txt")).find("200 100\n"), std::string::npos);
+}
+
+// ---- a real window under Xvfb
+
+pid_t spawn_quiet(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : 0;
+}
+
+std::string output_of(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    char line[256];
+    while (p && fgets(line, sizeof line, p)) out += line;
+    if (p) pclose(p);
+    return out;
+}
+
+TEST_F(LabPass, RealWindowsUnderXvfb)
+{
+    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    std::string display = ":" + std::to_string(500 + getpid() % 200);
+    pid_t xvfb = spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    ASSERT_NE(xvfb, 0);
+    std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
+    bool up = false;
+    for (int i = 0; i < 100 && !up; i++) {
+        up = command(x + "getmouselocation >/dev/null 2>&1") == 0;
+        if (!up) usleep(100000);
+    }
+    ASSERT_TRUE(up) << "Xvfb did not start on " << display;
+
+    both_programs p;
+    pid_t kelvo = fork();
+    ASSERT_GE(kelvo, 0);
+    if (kelvo == 0) {
+        if (chdir(p.dir.c_str()) != 0) _exit(100);
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("KELVO_VIDEO");
+        unsetenv("KELVO_KEYS");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        int fd = open(p.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        execl(p.file("kelvo").c_str(), "kelvo", (char*)nullptr);
+        _exit(101);
+    }
+    auto visible = [&](const char* name) {
+        return command(env + "xdotool search --onlyvisible --name '^" + name + "$' >/dev/null 2>&1") == 0;
+    };
+    auto wait_visible = [&](const char* name) {
+        return command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^" + name +
+                       "$' >/dev/null 2>&1") == 0;
+    };
+    // Real key events through the server (XTEST) to the named program's focused window.
+    auto keys = [&](const char* name, const char* k) {
+        std::string win = "$(" + env + "xdotool search --onlyvisible --name '^" + name + "$' | head -1)";
+        command(x + "windowfocus --sync " + win + " >/dev/null 2>&1; sleep 0.3");
+        command(x + "key --delay 300 " + k);
+    };
+    auto geometry = [&](const char* name) {
+        std::string win = "$(" + env + "xdotool search --onlyvisible --name '^" + name + "$' | head -1)";
+        std::string g = output_of(x + "getwindowgeometry " + win + " 2>/dev/null");
+        size_t at = g.find("Geometry:");
+        return at == std::string::npos ? std::string() : g.substr(at, g.find('\n', at) - at);
+    };
+
+    ASSERT_TRUE(wait_visible("kelvo")) << "no kelvo window";
+    std::string kelvo_geometry = geometry("kelvo");
+    keys("kelvo", "Return Down Return 4 5 Return Return");
+    ASSERT_TRUE(wait_visible("gorix4m")) << "no gorix4m window";
+    EXPECT_FALSE(visible("kelvo")) << "kelvo's window stayed while gorix4m's was shown";
+    EXPECT_EQ(geometry("gorix4m"), kelvo_geometry);
+    usleep(500000);
+    keys("gorix4m", "Left Left F5 y");
+    EXPECT_TRUE(wait_visible("kelvo")) << "kelvo's window did not come back";
+    EXPECT_FALSE(visible("gorix4m"));
+    // The results, the report, then the exit item.
+    keys("kelvo", "Return Return Down Return");
+    int status = -1;
+    for (int i = 0; i < 200; i++) {
+        if (waitpid(kelvo, &status, WNOHANG) == kelvo) break;
+        if (i == 60) keys("kelvo", "Return Return Return");   // closing texts, when there are any
+        usleep(50000);
+        if (i == 199) {
+            kill(kelvo, SIGKILL);
+            waitpid(kelvo, &status, 0);
+            status = -1;
+        }
+    }
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(p.file("stderr.txt"));
+    EXPECT_EQ(lines_of(slurp(p.file("goals_seen.txt")), "\r\n").size(), 1u);
+    EXPECT_EQ(lines_of(slurp(p.file("lab.prn")), "\r\n").size(), 21u);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+}
+
+}  // namespace
