@@ -14,6 +14,8 @@ int chs_goal(int argc, char** argv);
 int chs_dump(int argc, char** argv);
 // chstool check SET.chs
 int chs_check(int argc, char** argv);
+// chstool map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N]
+int chs_map(int argc, char** argv);
 
 // Shared argument parsing (args.cpp).
 
