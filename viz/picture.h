@@ -103,8 +103,15 @@ int16_t value_to_pixel(int16_t p, int16_t o, float vx, float vy, int16_t* px, in
 // The same in the object's sub-area of the plot area.
 int16_t value_to_object_pixel(int16_t p, int16_t o, float vx, float vy, int16_t* px,
                               int16_t* py);
+// The object's pixel area (its sub-area of the plot area) as value_to_object_pixel uses it.
+// Result 0, -1 for a missing picture or object.
+int16_t object_pixel_area(int16_t p, int16_t o, int16_t* left, int16_t* right, int16_t* top,
+                          int16_t* bottom);
 // Pixel of the plot area to values. Result 0 (-1 for a missing picture or object).
 int16_t pixel_to_value(int16_t p, int16_t o, int16_t px, int16_t py, float* vx, float* vy);
+
+// Frees every picture and slice list (the tables become empty).
+void pictures_reset(void);
 
 // Creates the map pictures, the large map and the slice lists for set record s. Result 0; -1 set
 // record s missing or not loaded; -3 a picture or slice list cannot be created.

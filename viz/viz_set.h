@@ -28,6 +28,7 @@ enum : int16_t {
     load_set_memory = 6,        // the per-criterion arrays cannot be created ("MEM->22")
     load_set_no_vertices = 8,   // the set has no vertex: nothing to show, refused
     load_set_bad_record = 9,    // k outside the table or an empty name
+    load_set_few_criteria = 10, // fewer than 2 or more than 10 criteria
     load_set_no_match = 100     // a criterion has no description of the same name ("RC=-100!!!")
 };
 
@@ -119,6 +120,10 @@ void viz_tables_reset(void);
 // blocks or arrays except what a later load replaces.
 int16_t load_set(int16_t k);
 
+// load_set with the set file at chs_path instead of <name>.chs (the description is still
+// <description name>.mcd in the current directory). Used by tools and tests.
+int16_t load_set_file(int16_t k, const char* chs_path);
+
 // Fills the display part of the criterion table from set record 0 (names, units, better signs,
 // decimals, scales, units, rounded ranges) and, unless view settings were loaded, the levels
 // and range flags. Result 0.
@@ -126,7 +131,7 @@ int16_t init_criteria_ranges(void);
 
 // Rounds a shown value x to the decimals digit ('0' .. '5'; others are clamped into that range)
 // on the display grid: mode 0 down, 1 up (both with a thousandth of the last decimal of slack),
-// 2 to nearest, half away from zero. Values too large for the grid come back unchanged.
+// 2 to nearest, half away from zero. Values beyond float's integers stay as they are.
 float round_value(float x, char decimals, int16_t mode);
 
 // round_value(v * F, d, mode) / F for criterion i: v on criterion i's display grid.
