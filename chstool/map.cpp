@@ -13,16 +13,13 @@
 #include "platform/shot.h"
 #include "screen/gr_kernel.h"
 #include "screen/video.h"
-#include "viz/map_draw.h"
-#include "viz/map_setup.h"
-#include "viz/picture.h"
+#include "viz/map_view.h"
 #include "viz/viz_set.h"
 
 static const char map_usage[] =
     "usage: chstool map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]...\n"
     "                   [--palette N]\n";
 
-enum { layout_large = 0 };
 
 // The directory of this program (with its trailing '/') into dir, or "" when unknown.
 static void program_dir(char* dir, size_t cap)
@@ -64,65 +61,6 @@ static int absolute_path(const char* path, char* out, size_t cap)
     return snprintf(out, cap, "%s/%s", cwd, path) < (int)cap;
 }
 
-// Picture 9 takes over the main map's axes, ranges, marker and fill settings, with the full
-// view, and the current point the main map's values at the matrix positions.
-static void large_map_follow(void)
-{
-    picture* big = pictures[large_map];
-    picture* main = pictures[main_map];
-    if (!big || !main) return;
-    for (int k = obj_index_axes; k <= obj_index_hidden; k++) {
-        picture_object* to = big->objects[k];
-        const picture_object* from = main->objects[k];
-        if (!to || !from) continue;
-        to->x_crit = from->x_crit;
-        to->y_crit = from->y_crit;
-        to->x_from = from->x_from;
-        to->x_to = from->x_to;
-        to->y_top = from->y_top;
-        to->y_bottom = from->y_bottom;
-        to->slice_list = from->slice_list;
-        if (k == obj_index_slices) {
-            to->fill_family = from->fill_family;
-            to->write_mode = from->write_mode;
-        }
-    }
-    big->marker_x = main->marker_x;
-    big->marker_y = main->marker_y;
-    big->view_left = 0;
-    big->view_right = 1;
-    big->view_top = 0;
-    big->view_bottom = 1;
-    const slice_list* list = slice_lists[main_map];
-    set_record* s = &set_records[0];
-    if (list && list->points[0])
-        for (int pos = 3; pos < s->n; pos++) {
-            int16_t c = axis_order[pos];
-            if (c >= 0 && c < s->n && c < list->n) s->current[c] = list->points[0][c];
-        }
-}
-
-// Gives the slice lists of the maps drawn the slice values at[0 .. count-1] in place of the
-// chosen ones. Result 0, or 1 when a list has no room for them.
-static int set_slice_values(const float* at, int count)
-{
-    int16_t t = axis_order[2];
-    for (int i = 0; i < slice_list_count; i++) {
-        slice_list* list = slice_lists[i];
-        if (!list || !list->points[0]) continue;
-        for (int k = 0; k < count; k++) {
-            if (!list->points[k]) list->points[k] = (float*)calloc((size_t)list->n, sizeof(float));
-            if (!list->points[k]) return 1;
-            if (k > 0) memcpy(list->points[k], list->points[0], sizeof(float) * (size_t)list->n);
-            list->points[k][t] = at[k];
-        }
-        list->count = (int16_t)count;
-    }
-    for (int k = 0; k < count; k++) slice_values[k] = at[k];
-    slice_value_count = (int16_t)count;
-    return 0;
-}
-
 // Splits "dir/name.chs" into the directory to load from and the set's base name.
 static int split_set_path(const char* path, char* dir, size_t dcap, char* base, size_t bcap)
 {
@@ -145,7 +83,7 @@ int chs_map(int argc, char** argv)
     const char* set_path = 0;
     const char* out_path = 0;
     const char* axes = 0;
-    int layout = layout_large;
+    int layout = view_large;
     float at[viz_max_slices];
     int at_count = 0;
     int palette = -1;
@@ -163,7 +101,7 @@ int chs_map(int argc, char** argv)
             i++;
         } else if (!strcmp(a, "--layout")) {
             if (value && !strcmp(value, "large")) {
-                layout = layout_large;
+                layout = view_large;
             } else if (value && chs_parse_long(value, 0, &n) && (n == 1 || n == 3 || n == 9)) {
                 layout = (int)n;
             } else {
@@ -263,46 +201,24 @@ int chs_map(int argc, char** argv)
         for (int c = 0; c < n; c++)
             if (!used[c]) axis_order[pos++] = (int16_t)c;
     }
-    if (at_count > 0 && n < 3) {
-        fprintf(stderr, "chstool map: --at needs a set of 3 criteria or more\n");
-        return 1;
-    }
-    if (layout == 3 || layout == 9) {
-        int need = layout == 3 ? 4 : 5;
-        if (n < need) {
-            fprintf(stderr, "chstool map: --layout %d needs a set of %d criteria or more\n", layout, need);
-            return 1;
-        }
-        // As /t does: the matrix criteria get three levels.
-        crit_table[axis_order[3]].kind = kind_three;
-        if (layout == 9) crit_table[axis_order[4]].kind = kind_three;
-    }
     if (palette >= 0) palette_number = (int16_t)palette;
-
-    // The start of the main loop.
-    if (create_pictures(0) != 0) {
-        fprintf(stderr, "chstool map: the pictures cannot be created\n");
+    switch (map_view_prepare(layout, at, at_count)) {
+    case map_view_ok: break;
+    case map_view_bad_layout:
+        if (at_count > 0 && n < 3)
+            fprintf(stderr, "chstool map: --at needs a set of 3 criteria or more\n");
+        else
+            fprintf(stderr, "chstool map: --layout %d needs a set of %d criteria or more\n", layout,
+                    layout == 3 ? 4 : 5);
+        return 1;
+    default:
+        fprintf(stderr, "chstool map: no memory for the pictures\n");
         return 1;
     }
-    mark_flat_criteria();
-    choose_map_layout();
-    init_criteria_ranges();
-    prepare_maps();
-    main_map = layout == layout_large ? 0 : main_map;
-    if (at_count > 0 && set_slice_values(at, at_count) != 0) {
-        fprintf(stderr, "chstool map: no memory for the slices\n");
-        return 1;
-    }
-    if (layout == layout_large) large_map_follow();
 
     gr_bind_entry(ega_request, mode_table[gr_mode_ega].driver);
     gr_setmode(gr_mode_ega);
-    gr_clear();
-    gr_setrop(0);
-    draw_maps(layout == layout_large ? draw_large : draw_matrix);
-    int16_t p = layout == layout_large ? (int16_t)large_map : main_map;
-    const picture_object* o = pictures[p] ? pictures[p]->objects[obj_index_slices] : 0;
-    if (o) draw_colour_legend(p, o->slice_list);
+    map_view_draw(layout);
     // Written beside the target and renamed over it, so that a failed write leaves the old picture.
     char part[PATH_MAX + 32];
     snprintf(part, sizeof part, "%s.part%ld", out, (long)getpid());
