@@ -171,7 +171,9 @@ TEST_F(Switches, ViewSettingsWrittenAndReadBack)
     EXPECT_EQ(rest.substr(0, rest.find('\n') + 1), "1 2 0 \r\n");
     // Every line ends with CR LF; none with a bare LF.
     for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '\n') EXPECT_EQ(text[i - 1], '\r') << "line break at " << i;
+        if (text[i] == '\n') {
+            EXPECT_EQ(text[i - 1], '\r') << "line break at " << i;
+        }
     }
 
     struct Case {
