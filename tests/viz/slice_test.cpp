@@ -258,10 +258,164 @@ TEST(SliceSweep, MatchesBoxClippingOnRandomSlices)
             }
         }
     }
+    // Slices at and near the apex of random pyramids and the ridge of random roofs: points,
+    // segments and slivers.
+    for (int poly = 0; poly < 60; poly++) {
+        viz_tables_reset();
+        facet_set fs;
+        fs.n = 3;
+        const double ax = 3 * u(rng), ay = 3 * u(rng), at = 3 * u(rng);
+        const int K = poly % 2 ? 2 : 5 + (int)(rng() % 6);
+        for (int j = 0; j < K; j++) {
+            const double th = poly % 2 ? M_PI / 2 + M_PI * j : 2 * M_PI * (j + 0.4 * u(rng)) / K;
+            const double gx = cos(th), gy = sin(th), k = 1.25 + 0.75 * u(rng);
+            fs.facets.push_back({(float)gx, (float)gy, (float)k, (float)-(gx * ax + gy * ay + k * at)});
+        }
+        if (poly % 2) {   // the ridge's ends
+            fs.facets.push_back({-1, 0, 0.2f, (float)(ax - 1 - 0.2 * at)});
+            fs.facets.push_back({1, 0, 0.3f, (float)(-ax - 1 - 0.3 * at)});
+        }
+        fs.facets.push_back({0, 0, -1, (float)(at - 2)});
+        attach_set(0, fs);
+        ASSERT_EQ(prepare_projection(0, 0, 1), 0);
+        static const double below[] = {0, 1e-7, 1e-5, 1e-4, 1e-3, 0.1, 1, -1e-5, -1e-3};
+        for (double d : below) {
+            std::vector<float> z = {0, 0, (float)(at - d)};
+            const double box[4] = {(float)(ax - 4), (float)(ax + 4), (float)(ay - 4), (float)(ay + 4)};
+            shift_slice_point(0, z.data());
+            set_slice_box(0, box[0], box[1], box[2], box[3]);
+            slice_poly sp = {0, 0};
+            intersect_halfplanes(0, &sp);
+            const auto ref = reference_slice(fs, 0, 1, z, box[0], box[1], box[2], box[3]);
+            compare_slice(fs, 0, 1, z, box, to_ref(sp), ref, 3e-4 * 8, &st,
+                          "apex " + std::to_string(poly) + " below by " + std::to_string(d));
+            slice_poly_free(&sp);
+            if (HasFailure()) return;
+        }
+    }
     EXPECT_GT(st.empty, 0);
+    EXPECT_GT(st.small, 0);
     printf("%ld slices of %d polytopes, %ld empty, %ld degenerate; worst relative area %.2g, of the box %.2g\n",
            st.slices, cases, st.empty, st.small, st.worst_area, st.worst_box);
     viz_tables_reset();
+}
+
+}  // namespace
+
+namespace {
+
+// x, y, t >= 0, x + y + t <= 1.
+facet_set simplex3()
+{
+    facet_set fs;
+    fs.n = 3;
+    fs.facets = {{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}, {1, 1, 1, -1}};
+    fs.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    return fs;
+}
+
+struct slice_case {
+    const char* id;
+    facet_set fs;
+    float t;                          // value of criterion 2
+    float box[4];                     // x_lo, x_hi, y_lo, y_hi
+    std::vector<ref_point> expected;  // counter-clockwise, any starting vertex
+};
+
+// p equals q as a cyclic sequence within tol.
+bool same_cycle(const std::vector<ref_point>& p, const std::vector<ref_point>& q, double tol)
+{
+    if (p.size() != q.size()) return false;
+    if (p.empty()) return true;
+    for (size_t s = 0; s < p.size(); s++) {
+        bool all = true;
+        for (size_t i = 0; i < p.size() && all; i++)
+            all = fabs(p[(i + s) % p.size()].x - q[i].x) <= tol && fabs(p[(i + s) % p.size()].y - q[i].y) <= tol;
+        if (all) return true;
+    }
+    return false;
+}
+
+std::string show(const std::vector<ref_point>& p)
+{
+    std::string s;
+    for (const auto& v : p) s += "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ") ";
+    return s.empty() ? "none" : s;
+}
+
+TEST(SliceSweep, WorkedSlices)
+{
+    facet_set twice = simplex3();
+    for (auto f : simplex3().facets) twice.facets.push_back(f);
+    facet_set flat = simplex3();   // a facet of t alone: t <= 0.5
+    flat.facets.push_back({1e-6f, -2e-6f, 1, -0.5f});
+    // A roof whose ridge y = 0.5, t = 1 runs from x = 0.2 to 0.8.
+    facet_set roof;
+    roof.n = 3;
+    roof.facets = {{0, 1, 1, -1.5f}, {0, -1, 1, -0.5f}, {-1, 0, 0.1f, 0.1f}, {1, 0, 0.1f, -0.9f}, {0, 0, -1, 0}};
+    const std::vector<slice_case> cases = {
+        {"simplex at 0.3", simplex3(), 0.3f, {-0.1f, 1.1f, -0.1f, 1.1f}, {{0, 0.7}, {0, 0}, {0.7, 0}}},
+        {"simplex at its apex", simplex3(), 1.0f, {-0.1f, 1.1f, -0.1f, 1.1f}, {{0, 0}}},
+        {"simplex above its apex", simplex3(), 1.2f, {-0.1f, 1.1f, -0.1f, 1.1f}, {}},
+        {"box narrower than the slice", simplex3(), 0.0f, {0.2f, 0.5f, 0.2f, 0.5f},
+         {{0.5, 0.5}, {0.2, 0.5}, {0.2, 0.2}, {0.5, 0.2}}},
+        {"box beside the slice", simplex3(), 0.3f, {0.8f, 1.1f, 0.8f, 1.1f}, {}},
+        {"facets on the box sides", simplex3(), 0.3f, {0, 1, 0, 1}, {{0, 0.7}, {0, 0}, {0.7, 0}}},
+        {"every facet twice", twice, 0.3f, {-0.1f, 1.1f, -0.1f, 1.1f}, {{0, 0.7}, {0, 0}, {0.7, 0}}},
+        {"degenerate facet holding", flat, 0.3f, {-0.1f, 1.1f, -0.1f, 1.1f}, {{0, 0.7}, {0, 0}, {0.7, 0}}},
+        {"degenerate facet violated", flat, 0.6f, {-0.1f, 1.1f, -0.1f, 1.1f}, {}},
+        {"roof below its ridge", roof, 0.5f, {0, 1, 0, 1},
+         {{0.15, 0}, {0.85, 0}, {0.85, 1}, {0.15, 1}}},
+        {"roof at its ridge: a segment", roof, 1.0f, {0, 1, 0, 1}, {{0.2, 0.5}, {0.8, 0.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        viz_tables_reset();
+        attach_set(0, c.fs);
+        ASSERT_EQ(prepare_projection(0, 0, 1), 0);
+        const float z[3] = {0, 0, c.t};
+        shift_slice_point(0, z);
+        set_slice_box(0, c.box[0], c.box[1], c.box[2], c.box[3]);
+        slice_poly sp = {0, 0};
+        intersect_halfplanes(0, &sp);
+        const auto got = to_ref(sp);
+        EXPECT_TRUE(same_cycle(got, c.expected, 1e-5)) << "got " << show(got) << " expected " << show(c.expected);
+        slice_poly_free(&sp);
+    }
+    viz_tables_reset();
+}
+
+struct frontier_case {
+    const char* id;
+    std::vector<float> xy;
+    char bx, by;
+    int16_t first, last, count;
+};
+
+TEST(SliceFrontier, Runs)
+{
+    const std::vector<frontier_case> cases = {
+        {"both maximised: upper-right chain", {0, 0, 1, 0, 1, 1, 0, 1}, '+', '+', 1, 3, 3},
+        {"x minimised, y maximised: upper-left chain", {0, 0, 1, 0, 1, 1, 0, 1}, '-', '+', 2, 0, 3},
+        {"both minimised: lower-left chain", {0, 0, 1, 0, 1, 1, 0, 1}, '-', '-', 3, 1, 3},
+        {"run wrapping from the end to the start", {1, 1, 0, 1, 0, 0, 1, 0}, '+', '+', 3, 1, 3},
+        {"edges F F N N F", {3.5f, 2, 2, 3.5f, 0, 4, 0, 0, 4, 0}, '+', '+', 4, 2, 4},
+        {"no frontier edge: the dominating vertex", {1, 0, 2, 2, 0, 1}, '+', '+', 1, 1, 1},
+        {"rising segment: its upper end", {0, 0, 1, 1}, '+', '+', 1, 1, 1},
+        {"one vertex", {0.5f, 0.5f}, '+', '-', 0, 0, 1},
+        {"empty", {}, '+', '+', 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<float> xy = c.xy;
+        slice_poly p = {(int16_t)(xy.size() / 2), xy.empty() ? nullptr : xy.data()};
+        int16_t first = -1, last = -1;
+        EXPECT_EQ(slice_frontier_scan(&p, c.bx, c.by, &first, &last), c.count);
+        if (c.count) {
+            EXPECT_EQ(first, c.first);
+            EXPECT_EQ(last, c.last);
+        }
+    }
 }
 
 }  // namespace
