@@ -20,6 +20,7 @@ static const chs_command chs_commands[] = {
     {"dump", chs_dump, "dump SET.chs"},
     {"check", chs_check, "check SET.chs"},
     {"map", chs_map, "map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N]"},
+    {"slices", chs_slices, "slices SET.chs [--axes XYS] [--at V]... [--box XLO,XHI,YLO,YHI]"},
 };
 
 static void usage(FILE* f)
