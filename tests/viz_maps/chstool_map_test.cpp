@@ -2,6 +2,8 @@
 // the same view, and bad command lines are refused with a message.
 #include <sys/wait.h>
 
+#include <algorithm>
+
 #include "maps_fixture.h"
 #include "../platform/test_util.h"
 
@@ -96,6 +98,39 @@ TEST_F(ChstoolMap, ShippedRegionalSet)
     // plot's lower left corner shows slice 0
     EXPECT_EQ(pixels[309 * 640 + 144], pal[0]);
 }
+
+#ifdef GORIX4M
+// The lab's first view of the shipped set: chstool map gives the screen of gorix4m's large map
+// and legend, all but the marker.
+TEST_F(ChstoolMap, SameAsTheVisualizersScreen)
+{
+    ASSERT_EQ(system(("cd '" + home + "' && cp *.fnt *.drv zq* *.hlp inlabr9.chs outputr9.mc0 outputr9.mcd modelr9.dat '" +
+                      dir + "'").c_str()),
+              0);
+    ASSERT_EQ(chstool("approx inlabr9.chs outputr9.chs >/dev/null"), 0);
+    ASSERT_EQ(chstool("map outputr9.chs map.png"), 0);
+    write_file("keys.txt", "@gorix4m\nshot:start\n");
+    std::string cmd = std::string("KELVO_VIDEO=headless KELVO_KEYS=keys.txt KELVO_SHOTS=. ") + GORIX4M +
+                      " /s1outputr9 /p123 /x /mmedia.dat /r >/dev/null 2>&1";
+    system(cmd.c_str());   // ends with status 3 when the script is used up
+    int w = 0, h = 0;
+    std::vector<uint8_t> palette, shot, map;
+    ASSERT_TRUE(read_indexed_png("start.png", &w, &h, &palette, &shot));
+    ASSERT_TRUE(read_indexed_png("map.png", &w, &h, &palette, &map));
+    // the large map below the status line's outline, and the legend row
+    int x0 = 640, y0 = 350, x1 = -1, y1 = -1;
+    for (int y = 19; y < 350; y++) {
+        if (y > 328 && y < 339) continue;   // the slice mark's row
+        for (int x = 125; x < 640; x++)
+            if (shot[(size_t)y * 640 + x] != map[(size_t)y * 640 + x]) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    }
+    // only the marker's 16 x 16 sprite may differ
+    EXPECT_LT(x1 - x0, 16);
+    EXPECT_LT(y1 - y0, 16);
+}
+#endif
 
 TEST_F(ChstoolMap, RefusedCommandLines)
 {
