@@ -21,7 +21,7 @@
 #include "viz/viz_set.h"
 
 int16_t slices_drawn = 0;
-int16_t drawn_vertices[slice_points_max];
+int16_t drawn_vertices[drawn_max];
 int16_t tick_px[tick_max];
 int16_t tick_px_count = 0;
 
@@ -361,7 +361,7 @@ int16_t draw_slices(int16_t p, int16_t k)
     if (!z) return slices_drawn = draw_no_memory;
 
     int16_t count = list->count;
-    if (count > slice_points_max) count = slice_points_max;
+    if (count > drawn_max) count = drawn_max;
     int16_t result = 0;
     slices_drawn = 0;
     for (int i = 0; i < count; i++) {

@@ -10,6 +10,7 @@
 enum {
     map_pattern_count = 52,   // built-in 16 x 16 fill patterns
     tick_max = 12,            // ticks nice_ticks_begin may deliver (at most 10 by its rule)
+    drawn_max = 12,           // slices of one slice object (the point slots of a slice list)
     legend_row = 339,         // the colour legend's row
     legend_x = 140,           // left of the legend's first cell
     legend_cell = 45,         // width of one legend cell with its gap
@@ -37,9 +38,9 @@ enum : int16_t {
 // The drawing state other modules read.
 // Slices drawn by the last slice object drawn, or its negative result.
 extern int16_t slices_drawn;
-// drawn_vertices[0 .. viz_max_slices-1]: the vertex count of each slice of the last slice
-// drawing, indexed by drawing position (reversed order when reverse_slices is set).
-extern int16_t drawn_vertices[];
+// drawn_vertices[0 .. drawn_max-1]: the vertex count of each slice of the last slice drawing,
+// indexed by drawing position (slice i at s-1-i when reverse_slices is set); 0 beyond.
+extern int16_t drawn_vertices[drawn_max];
 // tick_px[0 .. tick_px_count-1]: the pixel x of each x tick of the last axes drawing.
 extern int16_t tick_px[tick_max];
 extern int16_t tick_px_count;
