@@ -22,8 +22,8 @@
 static const screen_rect yes_button = {480, 3, 550, 16};
 static const screen_rect no_button = {560, 3, 610, 16};
 
-// Confirmation tones, for the shrinking square's sizes 9 down to 1.
-static const int16_t confirm_tones[10] = {0, 50, 100, 200, 300, 400, 500, 400, 300, 200};
+// Confirmation tones, in the order of the shrinking square's sizes 9 down to 1.
+static const int16_t confirm_tones[9] = {50, 100, 200, 300, 400, 500, 400, 300, 200};
 enum { confirm_ms = 30 };
 
 // The goal lines of the current pass: a few hundred confirmations are plenty for a lab; later
@@ -135,7 +135,7 @@ static void confirmation(int16_t mx, int16_t my)
     gr_setrop(rop_xor);
     for (int16_t k = 9; k >= 1; k--) {
         frame_box((int16_t)(mx - k), (int16_t)(my - k), (int16_t)(mx + k), (int16_t)(my + k), 0, 15);
-        beep(confirm_tones[k], confirm_ms);
+        beep(confirm_tones[9 - k], confirm_ms);
         frame_box((int16_t)(mx - k), (int16_t)(my - k), (int16_t)(mx + k), (int16_t)(my + k), 0, 15);
     }
     gr_setrop(rop);

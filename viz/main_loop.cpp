@@ -18,6 +18,7 @@
 #include "viz/map_draw.h"
 #include "viz/map_setup.h"
 #include "viz/map_status.h"
+#include "viz/map_view.h"
 #include "viz/mouse.h"
 #include "viz/picture.h"
 #include "viz/slice.h"
@@ -332,43 +333,6 @@ static void trade_off_line(void)
 
 // ----- the large map and the matrix -----
 
-// Picture 9 shows what the main map shows, over the full ranges.
-static void large_map_take_over(void)
-{
-    main_map = 0;
-    picture* big = pictures[large_map];
-    const picture* src = pictures[0];
-    if (!big || !src) return;
-    for (int k = obj_index_axes; k <= obj_index_hidden; k++) {
-        picture_object* o = big->objects[k];
-        const picture_object* s = src->objects[k];
-        if (!o || !s) continue;
-        o->x_crit = s->x_crit;
-        o->y_crit = s->y_crit;
-        o->x_from = s->x_from;
-        o->x_to = s->x_to;
-        o->y_top = s->y_top;
-        o->y_bottom = s->y_bottom;
-        o->slice_list = main_map;
-    }
-    const picture_object* ss = src->objects[obj_index_slices];
-    picture_object* bs = big->objects[obj_index_slices];
-    if (ss && bs) {
-        bs->fill_family = ss->fill_family;
-        bs->write_mode = ss->write_mode;
-    }
-    big->marker_x = src->marker_x;
-    big->marker_y = src->marker_y;
-    big->view_left = 0;
-    big->view_right = 1;
-    big->view_top = 0;
-    big->view_bottom = 1;
-    const slice_list* l = slice_lists[main_map];
-    if (l && l->points[0])
-        for (int i = 3; i < criteria() && i < viz_max_criteria; i++)
-            current_point()[axis_order[i]] = l->points[0][axis_order[i]];
-}
-
 static void rotate_axes(void)
 {
     if (criteria() >= 3) {
@@ -383,7 +347,7 @@ static void rotate_axes(void)
         axis_order[1] = x;
     }
     prepare_maps();
-    large_map_take_over();
+    large_map_follow();
 }
 
 // The maps of the current layout over the large map's place, until a key or a click.
@@ -416,7 +380,7 @@ static int next_layout(void)
     if (set_map_layout(next) != 0) return 0;
     prepare_maps();
     show_matrix();
-    large_map_take_over();
+    large_map_follow();
     return 1;
 }
 
@@ -499,6 +463,7 @@ int16_t interact(void)
         int keep_status = 0;
         switch (cmd) {
         case key_f1:
+            gr_cursor_show(0);
             show_help();
             break;
         case key_f2: {
@@ -662,7 +627,7 @@ int16_t run_viewer(void)
         mouse_limits(0, 0, pointer_x_max, pointer_y_max);
         mouse_move_to(380, 150);
     }
-    large_map_take_over();
+    large_map_follow();
     map_loop();
     mouse_off();
     return 0;

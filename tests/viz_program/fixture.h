@@ -39,9 +39,9 @@ inline bool exists(const std::string& path)
 
 // The simplex x_i >= 0, x_1 + ... + x_n <= size as the set `name`.chs (plain-text variant) with
 // its description `name`.mcd: criteria A, B, C, ... all larger-is-better unless signs says
-// otherwise, one decimal, scale 1.
+// otherwise, with the decimals digit given, scale 1.
 inline void write_simplex(const std::string& dir, const std::string& name, int n, float size = 10,
-                          const std::string& signs = "")
+                          const std::string& signs = "", char decimals = '1')
 {
     int m = n + 1, v = n + 1;
     std::string t = "simplex for the tests\n";
@@ -67,7 +67,7 @@ inline void write_simplex(const std::string& dir, const std::string& name, int n
     for (int i = 0; i < n; i++) {
         char sign = i < (int)signs.size() ? signs[i] : '+';
         std::string c(1, (char)('A' + i));
-        d += std::string("c") + sign + " " + std::to_string(i + 1) + " " + c + " (u" + c + ") .1 1.0\n" +
+        d += std::string("c") + sign + " " + std::to_string(i + 1) + " " + c + " (u" + c + ") ." + decimals + " 1.0\n" +
              c + " criterion\n";
     }
     d += "-\nlpm m.dat\n";
