@@ -63,6 +63,8 @@ void free_projection(int16_t set)
     r->projection_valid = 0;
 }
 
+static void fold_signs(halfplane* h);
+
 // |a| <= |b| by the bit patterns with the sign bit cleared.
 static int magnitude_le(float a, float b)
 {
@@ -96,13 +98,14 @@ int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
     s->y = y;
 
     static const halfplane sides[box_sides] = {
-        {0, 1.0f, 0.0f, 0.0f},
-        {code_dom_y, 1.0f, 0.0f, 0.0f},
-        {code_negative, -1.0f, 0.0f, 0.0f},
-        {code_dom_y | code_negative, -1.0f, 0.0f, 0.0f},
+        {0, 1.0f, 0.0f, 0.0f, 0, 0, 0},
+        {code_dom_y, 1.0f, 0.0f, 0.0f, 0, 0, 0},
+        {code_negative, -1.0f, 0.0f, 0.0f, 0, 0, 0},
+        {code_dom_y | code_negative, -1.0f, 0.0f, 0.0f, 0, 0, 0},
     };
     for (int h = 0; h < box_sides; h++) {
         s->planes[h] = sides[h];
+        fold_signs(&s->planes[h]);
         keys[h] = 2.0f * h;
         s->order[h] = (int16_t)h;
     }
@@ -136,6 +139,7 @@ int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
         hp->slope = hp->scale * O;
         if (D < 0) code |= code_negative;
         hp->code = code;
+        fold_signs(hp);
         float key = 2.0f * code + ((code & code_dom_y) ? -hp->slope : hp->slope);
         if (key < 0) key += 8.0f;
         keys[box_sides + j] = key;
@@ -192,12 +196,22 @@ void set_slice_box(int16_t set, float x_lo, float x_hi, float y_lo, float y_hi)
 }
 
 // Violation of half-plane h at (px, py): positive outside, negative inside, in units of the
-// dominant coordinate.
+// dominant coordinate. p[dom] + slope*p[other] + rhs*scale, negated for a negative dominant
+// coefficient, with the signs and the choice of coordinate folded into ux, uy, us: negation
+// is exact, so the value is the same to the bit.
 static inline float violation(const halfplane* h, float px, float py)
 {
-    float v = (h->code & code_dom_y) ? py + h->slope * px + h->rhs * h->scale
-                                     : px + h->slope * py + h->rhs * h->scale;
-    return (h->code & code_negative) ? -v : v;
+    return (h->ux * px + h->uy * py) + h->us * h->rhs;
+}
+
+// Folds code, slope and scale of h into its violation coefficients.
+static void fold_signs(halfplane* h)
+{
+    const float sign = (h->code & code_negative) ? -1.0f : 1.0f;
+    const float one = sign, other = sign * h->slope;
+    h->ux = (h->code & code_dom_y) ? other : one;
+    h->uy = (h->code & code_dom_y) ? one : other;
+    h->us = sign * h->scale;
 }
 
 // a > b for b > 0 as the bit patterns compare.

@@ -27,6 +27,7 @@ struct halfplane {
     float scale;    // 1 / D, D the dominant coefficient
     float slope;    // O / D, O the other coefficient
     float rhs;      // facet j: c_j + sum over the other criteria of a_kj * applied_k; box: below
+    float ux, uy, us;   // the same violation as ux*x + uy*y + us*rhs (signs folded in, exact)
 };
 
 // The half-plane system of one set for one (x, y) pair.
