@@ -172,7 +172,19 @@ int chs_map(int argc, char** argv)
     int16_t r = load_set(0);
     if (r != load_set_ok) {
         s->state = r == 1 ? set_not_found : set_loading;
-        fprintf(stderr, "chstool map: %s: the set cannot be loaded (code %d)\n", set_path, r);
+        char chs[viz_name_max + 8];
+        snprintf(chs, sizeof chs, "%s.chs", base);
+        FILE* probe = fopen(chs, "rb");
+        if (probe) fclose(probe);
+        if (r == 1 && probe)
+            fprintf(stderr, "chstool map: %s: its model description %s.mcd cannot be opened\n", set_path,
+                    s->description_name);
+        else
+            fprintf(stderr, "chstool map: %s: %s\n", set_path,
+                    r == 1 ? "cannot be opened"
+                    : r == load_set_no_match ? "names a criterion its model description lacks"
+                    : r == load_set_no_vertices ? "has no vertices"
+                    : "cannot be loaded: damaged, or its model description is not readable");
         return 1;
     }
     s->state = set_loaded;
@@ -183,8 +195,8 @@ int chs_map(int argc, char** argv)
         // Like /p, except that a criterion named twice or outside the set is refused.
         int len = (int)strlen(axes);
         int used[viz_max_criteria] = {0};
-        if (len < 1 || len > n) {
-            fprintf(stderr, "chstool map: --axes wants 1 to %d digits\n", n);
+        if (len < 2 || len > n) {
+            fprintf(stderr, "chstool map: --axes wants 2 to %d digits\n", n);
             return 1;
         }
         for (int i = 0; i < len; i++) {

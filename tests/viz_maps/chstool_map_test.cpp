@@ -135,6 +135,8 @@ TEST_F(ChstoolMap, SameAsTheVisualizersScreen)
 TEST_F(ChstoolMap, RefusedCommandLines)
 {
     write_set("hand", simplex_set());
+    write_set("nodesc", simplex_set());
+    ASSERT_EQ(remove("nodesc.mcd"), 0);
     write_set("two", set_spec{{{"A", '+', '0', 1, "u", "A"}, {"B", '+', '0', 1, "u", "B"}},
                               {{-1, 0, 0}, {0, -1, 0}, {1, 1, -1}},
                               {{0, 0}, {1, 0}, {0, 1}}});
@@ -147,10 +149,12 @@ TEST_F(ChstoolMap, RefusedCommandLines)
         {"no-picture", "map hand.chs", "usage"},
         {"not-chs", "map hand.set out.png", "NAME.chs"},
         {"long-name", "map abcdefghijklm.chs out.png", "NAME.chs"},
-        {"missing", "map nosuch.chs out.png", "cannot be loaded"},
+        {"missing", "map nosuch.chs out.png", "cannot be opened"},
+        {"no-description", "map nodesc.chs out.png", "nodesc.mcd cannot be opened"},
         {"axes-twice", "map hand.chs out.png --axes 11", "at most once"},
         {"axes-outside", "map hand.chs out.png --axes 14", "at most once"},
         {"axes-long", "map hand.chs out.png --axes 1234", "digits"},
+        {"axes-short", "map hand.chs out.png --axes 2", "digits"},
         {"layout-small", "map hand.chs out.png --layout 3", "4 criteria"},
         {"layout-bad", "map hand.chs out.png --layout 2", "--layout"},
         {"palette", "map hand.chs out.png --palette 3", "--palette"},
