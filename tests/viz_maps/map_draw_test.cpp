@@ -169,6 +169,27 @@ TEST_F(Maps, NoSlicesCentredInThePicture)
     EXPECT_EQ(px(400, big_t), 7);
 }
 
+TEST_F(Maps, FailedSliceObjectShowsNothing)
+{
+    load(simplex_set());
+    ASSERT_EQ(map_view_prepare(view_large, nullptr, 0), map_view_ok);
+    // a slice object whose axes name one criterion twice has no half-plane system
+    picture_object* o = pictures[large_map]->objects[obj_index_slices];
+    o->y_crit = o->x_crit;
+    testing::internal::CaptureStdout();
+    draw_maps(draw_large);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad * order\n");
+    EXPECT_EQ(slices_drawn, draw_no_system);
+    EXPECT_EQ(count(big_x1, 31, 630, 311, 15), 0);   // no "No slices"
+    EXPECT_EQ(count(big_x1, 31, 630, 311, 0), 489 * 281);
+    EXPECT_EQ(px(400, big_t), 7);
+    // a slice list that is gone
+    o->y_crit = 1;
+    o->slice_list = 11;
+    EXPECT_EQ(draw_slices(large_map, obj_index_slices), draw_no_list);
+    EXPECT_EQ(slices_drawn, draw_no_list);
+}
+
 TEST_F(Maps, PolygonsLongerThanOneRequest)
 {
     // A prism over a polygon of 80 sides: every slice has 80 vertices, more than the 49 points
