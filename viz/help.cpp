@@ -71,7 +71,7 @@ void show_help(void)
         text_at((int16_t)(w.x0 + help_text_indent), (int16_t)(w.y0 + help_first_row + spacing * i), page.rows[i]);
     mouse_show();
     int16_t b, x, y;
-    wait_click_or_key(&b, &x, &y);
+    if (wait_click_or_key(&b, &x, &y) == 0) wait_buttons_released();
     mouse_hide();
     status_line(1);
     draw_maps(draw_large);

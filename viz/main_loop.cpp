@@ -74,6 +74,14 @@ static float* current_point(void)
     return set_records[0].current;
 }
 
+void wait_buttons_released(void)
+{
+    int16_t buttons = 0, x, y;
+    do {
+        mouse_position(&buttons, &x, &y);
+    } while (buttons != 0);
+}
+
 // ----- buttons -----
 
 struct button_text {
@@ -361,7 +369,7 @@ static void show_matrix(void)
     status_line(status_press_key);
     mouse_show();
     int16_t b, x, y;
-    wait_click_or_key(&b, &x, &y);
+    if (wait_click_or_key(&b, &x, &y) == 0) wait_buttons_released();
     mouse_hide();
 }
 

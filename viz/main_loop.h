@@ -45,6 +45,10 @@ int16_t point_in_rect(int16_t x, int16_t y, const screen_rect* r);
 // (the frontier left by slice_frontier). An empty frontier leaves them. Result 0.
 int16_t snap_to_frontier(float* x, float* y);
 
+// After a click that closed a page (help, the matrix): waits until the buttons are released,
+// so that the click does not go on to drag the marker.
+void wait_buttons_released(void);
+
 // The six buttons in the current language.
 void draw_button_bar(void);
 

@@ -178,6 +178,8 @@ TEST_F(Gorix, SlicesByKeysAndLegend)
         {"click:150,345", 5, 5, 0},         // legend cell 0
         {"click:271,345", 4, 4, 2},         // cell 2's right edge is cell 2's
         {"click:275,345", 3.5, 3.5, 3},     // the next pixel starts cell 3
+        {"F1 F3", 4, 4, 2},                 // the key that closes the help does nothing else
+        {"F1 click:300,200", 4, 4, 2},      // nor does the click
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -236,6 +238,43 @@ TEST_F(Gorix, EmptySlicesAreSkipped)
         EXPECT_NEAR(goal()[2], c.c, 1e-4);
         EXPECT_EQ(r.sounds().find("2000 100") != std::string::npos, c.beep);
     }
+}
+
+TEST_F(Gorix, NoSliceInTheRangeEndsTheRun)
+{
+    ASSERT_EQ(run("/s1s3 /mview.dat", "Esc").status, 0);
+    std::string v = read_text(dir + "/view.dat");
+    size_t at = 0;
+    for (int line = 1; line < 8; line++) at = v.find('\n', at) + 1;
+    v.replace(at, v.find('\n', at) + 1 - at, "11 11.5 12 12.5 13 \r\n");
+    write_text(dir + "/view.dat", v);
+    gorix_run r = run("/s1s3 /mview.dat", "shot:none Enter");
+    EXPECT_EQ(r.status, 0);
+    shot s = r.get("none");
+    EXPECT_EQ(s.at(260, 110), 12);
+    EXPECT_GT(s.count(280, 130, 480, 173, 15), 300);
+    EXPECT_FALSE(exists(dir + "/fix_file.dat"));
+}
+
+TEST_F(Gorix, TradeOffLineAndMouseSpeed)
+{
+    gorix_run r = run("/s1s3 /mview.dat", "shot:plain F6 shot:line F6 shot:erased < < < < < < > > > > > > > > > Esc");
+    shot plain = r.get("plain"), line = r.get("line"), erased = r.get("erased");
+    // The line of constant A + B through the marker at (4, 4), drawn by XOR and erased again.
+    int changed = 0;
+    for (int y = 31; y <= 311; y++)
+        for (int x = 142; x <= 630; x++) changed += plain.at(x, y) != line.at(x, y);
+    EXPECT_GT(changed, 200);
+    EXPECT_NE(line.at(px_of(6), py_of(2)), plain.at(px_of(6), py_of(2)));
+    EXPECT_EQ(plain.px, erased.px);
+    // The ratio from 8: doubled five times to 256, then the sixth "<" beeps; halved back down
+    // to 1 after eight ">", the ninth beeps.
+    std::string snd = r.sounds();
+    size_t first = snd.find("100 100\n");
+    ASSERT_NE(first, std::string::npos);
+    size_t second = snd.find("100 100\n", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(snd.find("100 100\n", second + 1), std::string::npos);
 }
 
 TEST_F(Gorix, MarkerFollowsTheFrontier)
@@ -425,6 +464,105 @@ TEST_F(Gorix, LabCommandLineOnTheRegionalSet)
     run(lab, "F2 Esc");
     run(lab, "Esc");
     EXPECT_NE(read_text(dir + "/media.dat").find("\r\n1 2 0 \r\n"), std::string::npos);
+}
+
+}  // namespace
+
+// ---- a real window under Xvfb: the mouse through the window's scaling, and closing it
+
+namespace {
+
+int command(const std::string& cmd)
+{
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+int spawn_quiet(const std::vector<std::string>& args, pid_t* pid)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    int rc = posix_spawnp(pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc;
+}
+
+TEST_F(Gorix, RealWindowMouseAndClose)
+{
+    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    std::string display = ":" + std::to_string(300 + getpid() % 200);
+    pid_t xvfb = 0;
+    ASSERT_EQ(spawn_quiet({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, &xvfb), 0);
+    bool up = false;
+    for (int i = 0; i < 100 && !up; i++) {
+        up = command("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1") == 0;
+        if (!up) usleep(100000);
+    }
+    ASSERT_TRUE(up) << "Xvfb did not start on " << display;
+    std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
+    std::string win = "$(" + x + "search --onlyvisible --name gorix4m | head -1)";
+    // A window wider than 4:3: the screen is 800 x 600 in the middle, from x = 100.
+    auto wx = [](int sx) { return std::to_string(100 + (int)((sx + 0.5) * 800 / 640)); };
+    auto wy = [](int sy) { return std::to_string((int)((sy + 0.5) * 600 / 350)); };
+    std::string mouse = x + "windowsize --sync " + win + " 1000 600; sleep 0.5; " +
+                        x + "mousemove --window " + win + " " + wx(px_of(7)) + " " + wy(py_of(1)) +
+                        " mousedown 1; sleep 0.3; " + x + "mouseup 1; sleep 0.3; " +
+                        x + "mousemove --window " + win + " " + wx(60) + " " + wy(160) + " click 1; sleep 0.7; " +
+                        x + "mousemove --window " + win + " " + wx(500) + " " + wy(10) + " click 1";
+    struct {
+        const char* id;
+        std::string action;
+    } cases[] = {
+        {"mouse", mouse},
+        {"closed", env + XCLOSE + " " + win},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        remove((dir + "/fix_file.dat").c_str());
+        remove((dir + "/view.dat").c_str());
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(100);
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("KELVO_VIDEO");
+            unsetenv("KELVO_KEYS");
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            int fd = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            execl("./gorix4m", "./gorix4m", "/s1s3", "/x", "/mview.dat", (char*)nullptr);
+            _exit(101);
+        }
+        int found = command(env + "timeout 20 xdotool search --sync --onlyvisible --name gorix4m >/dev/null 2>&1");
+        EXPECT_EQ(found, 0) << "no gorix4m window";
+        if (found == 0) {
+            command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.7");
+            command(c.action);
+        }
+        int status = -1;
+        for (int i = 0; i < 200; i++) {
+            if (waitpid(child, &status, WNOHANG) == child) break;
+            usleep(50000);
+            if (i == 199) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                status = -1;
+            }
+        }
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir + "/stderr.txt");
+        EXPECT_TRUE(exists(dir + "/view.dat"));
+        if (std::string(c.id) == "mouse") expect_point(goal(), 7, 1, 2, 0.11);
+        else EXPECT_FALSE(exists(dir + "/fix_file.dat"));
+    }
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
 }
 
 }  // namespace
