@@ -22,7 +22,7 @@ class ChstoolMap : public MapTest {};
 
 TEST_F(ChstoolMap, PictureIsTheDrawnView)
 {
-    set_spec four = simplex_set();
+    set_plan four = simplex_set();
     four.crit.push_back({"D", '-', '1', 10, "u", "Fourth criterion"});
     for (auto& f : four.facets) f.insert(f.begin() + 3, 0.0f);
     four.facets.push_back({0, 0, 0, -1, 0});
@@ -137,7 +137,7 @@ TEST_F(ChstoolMap, RefusedCommandLines)
     write_set("hand", simplex_set());
     write_set("nodesc", simplex_set());
     ASSERT_EQ(remove("nodesc.mcd"), 0);
-    write_set("two", set_spec{{{"A", '+', '0', 1, "u", "A"}, {"B", '+', '0', 1, "u", "B"}},
+    write_set("two", set_plan{{{"A", '+', '0', 1, "u", "A"}, {"B", '+', '0', 1, "u", "B"}},
                               {{-1, 0, 0}, {0, -1, 0}, {1, 1, -1}},
                               {{0, 0}, {1, 0}, {0, 1}}});
     struct Case {

@@ -194,7 +194,7 @@ TEST_F(Maps, PolygonsLongerThanOneRequest)
 {
     // A prism over a polygon of 80 sides: every slice has 80 vertices, more than the 49 points
     // one request carries; the whole disc must be filled.
-    set_spec s;
+    set_plan s;
     s.crit = {{"X", '+', '2', 1, "u", "X"}, {"Y", '+', '2', 1, "u", "Y"}, {"T", '+', '2', 1, "u", "T"}};
     const int sides = 80;
     const double pi = acos(-1.0), r = 1 / cos(pi / sides);
@@ -232,7 +232,7 @@ TEST_F(Maps, PolygonsLongerThanOneRequest)
 TEST_F(Maps, MatrixOfNineMaps)
 {
     // five criteria: a simplex, shown 0 .. 100
-    set_spec s;
+    set_plan s;
     for (int c = 0; c < 5; c++) s.crit.push_back({std::string(1, (char)('A' + c)), '+', '0', 100, "pc", "Criterion"});
     for (int c = 0; c < 5; c++) {
         std::vector<float> f(6, 0.0f);
@@ -317,7 +317,7 @@ TEST_F(Maps, LegendValues)
 
 TEST_F(Maps, PointPanelInBothLanguages)
 {
-    set_spec s = simplex_set();
+    set_plan s = simplex_set();
     s.crit[0].decimals = '1';
     load(s);
     ASSERT_EQ(map_view_prepare(view_large, nullptr, 0), map_view_ok);

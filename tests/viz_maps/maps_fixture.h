@@ -27,7 +27,7 @@
 #include "viz/viz_set.h"
 
 // One criterion of a hand-made set: its name in the set file and its description.
-struct crit_spec {
+struct crit_plan {
     std::string name;      // at most 9 characters
     char better;           // '+' or '-'
     char decimals;         // '0' .. '5'
@@ -37,19 +37,19 @@ struct crit_spec {
 
 // A polytope by its facets (n coefficients, then the constant: inside when the sum is <= 0) and
 // the points whose minimum, maximum and mean the visualizer takes (its vertices).
-struct set_spec {
-    std::vector<crit_spec> crit;
+struct set_plan {
+    std::vector<crit_plan> crit;
     std::vector<std::vector<float>> facets;
     std::vector<std::vector<float>> points;
 };
 
 // Writes NAME.chs (the plain-text variant) and NAME.mcd in the current directory.
-inline void write_set(const std::string& name, const set_spec& s)
+inline void write_set(const std::string& name, const set_plan& s)
 {
     const size_t n = s.crit.size(), m = s.facets.size(), v = s.points.size();
     std::string chs = "hand-made set\n" + std::to_string(n) + " " + std::to_string(m) + " 1 " +
                       std::to_string(v) + " 1 " + std::to_string(v) + " 9e-6 1e6\n";
-    for (const crit_spec& c : s.crit) chs += c.name + "\n";
+    for (const crit_plan& c : s.crit) chs += c.name + "\n";
     char num[64];
     for (size_t r = 0; r <= n; r++) {
         for (size_t j = 0; j < m; j++) {
@@ -69,7 +69,7 @@ inline void write_set(const std::string& name, const set_spec& s)
     }
     std::string mcd = "hand-made model\nregion\nsign col name (unit) dec scale\n";
     for (size_t c = 0; c < n; c++) {
-        const crit_spec& k = s.crit[c];
+        const crit_plan& k = s.crit[c];
         snprintf(num, sizeof num, "  %g\n", (double)k.scale);
         mcd += std::string("c") + k.better + "  " + std::to_string(c + 1) + "  " + k.name + "  (" +
                k.unit + ")  ." + k.decimals + num + k.full + "\n";
@@ -85,9 +85,9 @@ inline void write_set(const std::string& name, const set_spec& s)
 
 // The simplex x, y, t >= 0, x + y + t <= 1 in three criteria shown as 0 .. 100, with the
 // slice criterion's better sign given.
-inline set_spec simplex_set(char slice_better = '+')
+inline set_plan simplex_set(char slice_better = '+')
 {
-    set_spec s;
+    set_plan s;
     s.crit = {{"A", '+', '0', 100, "pc", "First criterion"},
               {"B", '+', '0', 100, "pc", "Second criterion"},
               {"T", slice_better, '0', 100, "pc", "Slice criterion"}};
@@ -142,7 +142,7 @@ protected:
         }
     }
     // Writes and loads the set into record 0 as the command line's /s does.
-    void load(const set_spec& s, const std::string& name = "hand")
+    void load(const set_plan& s, const std::string& name = "hand")
     {
         write_set(name, s);
         set_record* r = &set_records[0];
