@@ -51,6 +51,7 @@ static void system_free(halfplane_system* s)
     free(s->planes);
     free(s->order);
     free(s->applied);
+    free(s->coef);
     free(s);
 }
 
@@ -151,6 +152,27 @@ int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
               [keys](int16_t p, int16_t q) { return keys[p] < keys[q]; });
     free(keys);
 
+    // The half-planes move into sweep order, and the coefficients that update their
+    // right-hand sides with them, so that a sweep and a shift read memory in sequence.
+    halfplane* sorted = (halfplane*)malloc(sizeof(halfplane) * (size_t)total);
+    s->coef = (float*)calloc((size_t)n * total, sizeof(float));
+    if (!sorted || !s->coef) {
+        free(sorted);
+        system_free(s);
+        return 1;
+    }
+    for (int q = 0; q < total; q++) {
+        const int h = s->order[q];
+        sorted[q] = s->planes[h];
+        if (h < box_sides) {
+            s->side_at[h] = (int16_t)q;
+            continue;
+        }
+        for (int i = 0; i < n; i++) s->coef[(size_t)i * total + q] = a[(size_t)i * m + (h - box_sides)];
+    }
+    free(s->planes);
+    s->planes = sorted;
+
     r->proj = s;
     r->projection_valid = 1;
     r->projection_x = x;
@@ -172,27 +194,27 @@ void shift_slice_point(int16_t set, const float* z)
     set_record* r = &set_records[set];
     halfplane_system* s = r->proj;
     if (!s || !r->data) return;
-    const int m = s->m;
-    const float* a = r->data->facets;
+    const int total = s->m + box_sides;
     for (int i = 0; i < s->n; i++) {
         // The axis criteria are the plane's coordinates: their terms never enter.
         if (i == s->x || i == s->y || z[i] == s->applied[i]) continue;
         const float d = z[i] - s->applied[i];
         s->applied[i] = z[i];
-        const float* row = a + (size_t)i * m;
-        halfplane* hp = s->planes + box_sides;
-        for (int j = 0; j < m; j++) hp[j].rhs += row[j] * d;
+        // Box sides have no coefficients here; their right-hand sides are set before a sweep.
+        const float* row = s->coef + (size_t)i * total;
+        halfplane* hp = s->planes;
+        for (int q = 0; q < total; q++) hp[q].rhs += row[q] * d;
     }
 }
 
 void set_slice_box(int16_t set, float x_lo, float x_hi, float y_lo, float y_hi)
 {
     if (set < 0 || set >= viz_set_count || !set_records[set].proj) return;
-    halfplane* hp = set_records[set].proj->planes;
-    hp[side_x_hi].rhs = -x_hi;
-    hp[side_y_hi].rhs = -y_hi;
-    hp[side_x_lo].rhs = x_lo;
-    hp[side_y_lo].rhs = y_lo;
+    halfplane_system* s = set_records[set].proj;
+    s->planes[s->side_at[side_x_hi]].rhs = -x_hi;
+    s->planes[s->side_at[side_y_hi]].rhs = -y_hi;
+    s->planes[s->side_at[side_x_lo]].rhs = x_lo;
+    s->planes[s->side_at[side_y_lo]].rhs = y_lo;
 }
 
 // Violation of half-plane h at (px, py): positive outside, negative inside, in units of the
@@ -247,8 +269,8 @@ int16_t intersect_halfplanes(int16_t set, slice_poly* out)
     const halfplane* P = s->planes;
     const int active = s->active, total = s->m + box_sides;
 
-    const float x_hi = -P[side_x_hi].rhs, y_hi = -P[side_y_hi].rhs;
-    const float x_lo = P[side_x_lo].rhs, y_lo = P[side_y_lo].rhs;
+    const float x_hi = -P[s->side_at[side_x_hi]].rhs, y_hi = -P[s->side_at[side_y_hi]].rhs;
+    const float x_lo = P[s->side_at[side_x_lo]].rhs, y_lo = P[s->side_at[side_y_lo]].rhs;
     const float S = fmaxf(x_hi - x_lo, y_hi - y_lo);
     s->box_size = S;
     if (!(S > 0.0f) || !isfinite(S)) return 0;
@@ -257,7 +279,7 @@ int16_t intersect_halfplanes(int16_t set, slice_poly* out)
     const float t_far = scaled_by(tol_far, S);
 
     for (int k = active; k < total; k++)
-        if (bits_gt(P[s->order[k]].rhs, t_degen)) return 0;
+        if (bits_gt(P[k].rhs, t_degen)) return 0;
 
     if (!sweep_buffers(active + 2)) return 0;
     float* VX = sweep_x;
@@ -282,7 +304,7 @@ int16_t intersect_halfplanes(int16_t set, slice_poly* out)
                 len -= start;
                 h = E[start];
             } else {
-                h = s->order[next++];
+                h = next++;
             }
         } else {
             len--;

@@ -35,10 +35,14 @@ struct halfplane_system {
     int16_t n;            // criteria of the set
     int16_t m;            // facets
     int16_t x, y;         // the pair it is built for
-    halfplane* planes;    // planes[0 .. m+3]: box sides 0 .. 3, then facet j at 4 + j
-    int16_t* order;       // order[0 .. m+3]: active half-planes by angle (box side 0 first),
-                          // then the degenerate facets from the end backwards
-    int16_t active;       // active half-planes (order[0 .. active-1])
+    halfplane* planes;    // planes[0 .. m+3] in sweep order: the active half-planes by angle
+                          // (box side 0 first), then the degenerate facets
+    int16_t* order;       // order[0 .. m+3]: the half-plane at each sweep position: box side
+                          // 0 ... 3, or 4 + j for facet j
+    int16_t side_at[box_sides];   // sweep position of each box side
+    float* coef;          // coef[i*(m+4) + q]: coefficient of criterion i of the half-plane
+                          // at sweep position q (0 for the box sides)
+    int16_t active;       // active half-planes (positions 0 .. active-1)
     float* applied;       // applied[0 .. n-1]: the point folded into the right-hand sides
     float box_size;       // S of the last sweep
 };

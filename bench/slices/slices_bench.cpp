@@ -178,13 +178,20 @@ int main(int argc, char** argv)
         for (int k = 0; k < redraws; k++) {
             z[3] = 0.05f + 0.01f * (float)(k % 2);
             for (int s = 0; s < 11; s++) {
-                z[2] = -0.8f + 0.16f * (float)s;
+                z[2] = -0.4f + 0.08f * (float)s;
                 shift_slice_point(0, z);
                 intersect_halfplanes(0, &p);
             }
         }
         const double map_s = seconds_since(t0) / redraws;
-        printf("  %d criteria, 1000 facets: %.3f ms per map (aim: below 2 ms)\n", n, map_s * 1e3);
+        int verts = 0;
+        for (int s = 0; s < 11; s++) {
+            z[2] = -0.4f + 0.08f * (float)s;
+            shift_slice_point(0, z);
+            verts += intersect_halfplanes(0, &p);
+        }
+        printf("  %d criteria, 1000 facets: %.3f ms per map, %d vertices in its 11 slices (aim: below 2 ms)\n",
+               n, map_s * 1e3, verts);
         slice_poly_free(&p);
     }
     viz_tables_reset();

@@ -249,7 +249,7 @@ TEST(SliceSweep, MatchesBoxClippingOnRandomSlices)
                         }
                         const halfplane_system* hs = set_records[0].proj;
                         for (int k = 0; k < hs->active; k++) {
-                            const halfplane& h = hs->planes[hs->order[k]];
+                            const halfplane& h = hs->planes[k];
                             printf("h%d code %d slope %.9g rhs*scale %.9g\n", hs->order[k], h.code, h.slope, h.rhs * h.scale);
                         }
                     }
