@@ -35,7 +35,7 @@ int16_t current_slice = 0;
 int16_t slice_total = 0;
 int16_t slice_counts[11];
 
-// Key codes of the commands (Part of the keyboard's code table).
+// Key codes of the commands that screen/keyboard.h does not name.
 enum : int16_t {
     key_f2 = -60, key_f3 = -61, key_f4 = -62, key_f5 = -63, key_f6 = -64, key_f7 = -65,
     key_f8 = -66, key_grey_plus = -78, key_grey_minus = -74, key_ctrl_right = -116,
