@@ -255,7 +255,12 @@ static int sweep_buffers(int need)
     float* by = (float*)realloc(sweep_y, sizeof(float) * (size_t)need);
     if (by) sweep_y = by;
     int16_t* bl = (int16_t*)realloc(sweep_lines, sizeof(int16_t) * (size_t)need);
-    if (bl) sweep_lines = bl;
+    if (bl) {
+        // Line entries are read only where a sweep wrote them; zeros keep any other read on
+        // box side 0.
+        memset(bl + sweep_capacity, 0, sizeof(int16_t) * (size_t)(need - sweep_capacity));
+        sweep_lines = bl;
+    }
     if (!bx || !by || !bl) return 0;
     sweep_capacity = need;
     return 1;
@@ -311,6 +316,7 @@ int16_t intersect_halfplanes(int16_t set, slice_poly* out)
             start++;
             if (start > active + 1) return 0;   // nothing left to close with
             h = E[start];
+            if (h >= active) return 0;
         }
         if (len < 1) return 0;
         const halfplane* H = &P[h];
