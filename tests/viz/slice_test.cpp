@@ -186,9 +186,22 @@ TEST(SliceSweep, MatchesBoxClippingOnRandomSlices)
             viz_tables_reset();
             const int m = 4 + (int)(rng() % 60);
             polytope_case pc = random_polytope(rng, n, m, poly % 3 == 0, poly % 4 == 1);
-            attach_set(0, pc.fs);
             int xc = (int)(rng() % n), yc = (int)(rng() % (n - 1));
             if (yc >= xc) yc++;
+            // Facets on the box sides: x <= X and y >= Y, with X and Y the box's own ends.
+            const bool on_sides = poly % 5 == 3;
+            const float X = (float)(pc.centre[xc] + 0.3 * pc.spread[xc]);
+            const float Y = (float)(pc.centre[yc] - 0.2 * pc.spread[yc]);
+            if (on_sides) {
+                std::vector<float> fx(n + 1, 0.0f), fy(n + 1, 0.0f);
+                fx[xc] = 1;
+                fx[n] = -X;
+                fy[yc] = -1;
+                fy[n] = Y;
+                pc.fs.facets.push_back(fx);
+                pc.fs.facets.push_back(fy);
+            }
+            attach_set(0, pc.fs);
             ASSERT_EQ(prepare_projection(0, (int16_t)xc, (int16_t)yc), 0);
             std::vector<float> z(n, 0.0f);
             for (int sl = 0; sl < 30; sl++) {
@@ -209,9 +222,11 @@ TEST(SliceSweep, MatchesBoxClippingOnRandomSlices)
                 } else if (sl % 10 == 4) {   // beside it
                     x_lo = pc.centre[xc] + 1.5 * pc.spread[xc];
                     x_hi = pc.centre[xc] + 2.5 * pc.spread[xc];
+                } else if (on_sides) {
+                    x_hi = X;
+                    y_lo = Y;
                 }
                 x_lo = (float)x_lo, x_hi = (float)x_hi, y_lo = (float)y_lo, y_hi = (float)y_hi;
-                if (getenv("SLICE_FRESH")) prepare_projection(0, (int16_t)xc, (int16_t)yc);
                 shift_slice_point(0, z.data());
                 set_slice_box(0, (float)x_lo, (float)x_hi, (float)y_lo, (float)y_hi);
                 slice_poly sp = {0, 0};
