@@ -278,7 +278,9 @@ int16_t intersect_halfplanes(int16_t set, slice_poly* out)
     const float x_lo = P[s->side_at[side_x_lo]].rhs, y_lo = P[s->side_at[side_y_lo]].rhs;
     const float S = fmaxf(x_hi - x_lo, y_hi - y_lo);
     s->box_size = S;
-    if (!(S > 0.0f) || !isfinite(S)) return 0;
+    // A box turned inside out (a map range from inverted levels) holds no point; the sweep
+    // would otherwise keep one of its corners.
+    if (!(x_lo <= x_hi && y_lo <= y_hi) || !(S > 0.0f) || !isfinite(S)) return 0;
     const float t_line = scaled_by(tol_on_line, S);
     const float t_degen = scaled_by(tol_degenerate, S);
     const float t_far = scaled_by(tol_far, S);

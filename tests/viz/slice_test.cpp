@@ -375,6 +375,8 @@ TEST(SliceSweep, WorkedSlices)
         {"box narrower than the slice", simplex3(), 0.0f, {0.2f, 0.5f, 0.2f, 0.5f},
          {{0.5, 0.5}, {0.2, 0.5}, {0.2, 0.2}, {0.5, 0.2}}},
         {"box beside the slice", simplex3(), 0.3f, {0.8f, 1.1f, 0.8f, 1.1f}, {}},
+        {"box turned inside out", simplex3(), 0.3f, {0.5f, 0.1f, 0.1f, 0.5f}, {}},
+        {"box of no height", simplex3(), 0.3f, {0.1f, 0.5f, 0.2f, 0.2f}, {{0.1, 0.2}, {0.5, 0.2}}},
         {"facets on the box sides", simplex3(), 0.3f, {0, 1, 0, 1}, {{0, 0.7}, {0, 0}, {0.7, 0}}},
         {"every facet twice", twice, 0.3f, {-0.1f, 1.1f, -0.1f, 1.1f}, {{0, 0.7}, {0, 0}, {0.7, 0}}},
         {"degenerate facet holding", flat, 0.3f, {-0.1f, 1.1f, -0.1f, 1.1f}, {{0, 0.7}, {0, 0}, {0.7, 0}}},
