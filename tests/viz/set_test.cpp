@@ -452,3 +452,39 @@ TEST_F(VizSetTest, ChstoolSlices)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VizSetTest, TwoCriteriaOneSliceOfTheWholeSet)
+{
+    write("pair.chs", "pair\n2 3 1 3 1 3 9e-6 1e6\nA\nB\n-1 0 1\n0 -1 1\n0 0 -10\n0 0 0\n"
+                      "0 10 0\n0 0 10\n");
+    write("pair.mcd", "pair\npair model\nheadings\nc+ 1 A (u) .1 1\na\nc+ 2 B (u) .1 1\nb\n-\nlpm m.dat\n");
+    snprintf(set_records[0].name, sizeof set_records[0].name, "pair");
+    ASSERT_EQ(load_set(0), 0);
+    set_records[0].state = set_loaded;
+    ASSERT_EQ(create_pictures(0), 0);
+    EXPECT_EQ(max_layout, 1);
+    EXPECT_EQ(slice_lists[0]->count, 1);
+    init_criteria_ranges();
+    ASSERT_EQ(prepare_maps(), 0);
+    EXPECT_EQ(slice_lists[0]->count, 1);
+    EXPECT_EQ(slice_polygon(slice_lists[0]->points[0], 0, obj_index_slices), 3);
+    double area = 0;
+    for (int i = 0; i < 3; i++) {
+        const int j = (i + 1) % 3;
+        area += slice_last.xy[2 * i] * slice_last.xy[2 * j + 1] - slice_last.xy[2 * j] * slice_last.xy[2 * i + 1];
+    }
+    EXPECT_NEAR(area / 2, 50, 1e-3);
+    // Its pixels lie in the map's plot area.
+    picture_area a;
+    picture_geometry(pictures[0], &a);
+    for (int i = 0; i <= slice_last_pixels.count; i++) {
+        EXPECT_GE(slice_last_pixels.xy[2 * i], a.x1);
+        EXPECT_LE(slice_last_pixels.xy[2 * i], a.x2);
+        EXPECT_GE(slice_last_pixels.xy[2 * i + 1], a.y1);
+        EXPECT_LE(slice_last_pixels.xy[2 * i + 1], a.y2);
+    }
+}
+
+}  // namespace
