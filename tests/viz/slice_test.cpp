@@ -111,6 +111,32 @@ void compare_slice(const facet_set& fs, int xc, int yc, const std::vector<float>
     if (ar > 0.05 * box_area) st->worst_area = fmax(st->worst_area, fabs(as - ar) / ar);
 }
 
+// With SLICE_DUMP set, a failing slice is printed: the box, both polygons with the facets
+// each vertex lies on, and the system in sweep order.
+void dump_slice(const facet_set& fs, int xc, int yc, const std::vector<float>& z,
+                const double box[4], const slice_poly& sp, const std::vector<ref_point>& ref)
+{
+    printf("box %.9g %.9g %.9g %.9g x=%d y=%d\n", box[0], box[1], box[2], box[3], xc, yc);
+    auto show_on = [&](const char* what, const std::vector<ref_point>& poly) {
+        for (auto v : poly) {
+            printf("%s %.9g %.9g on:", what, v.x, v.y);
+            for (size_t j = 0; j < fs.facets.size(); j++) {
+                const double vv = facet_violation(fs, fs.facets[j], xc, yc, z, v.x, v.y);
+                if (fabs(vv) < 2e-3) printf(" facet %d (%.3g)", (int)j, vv);
+            }
+            printf("\n");
+        }
+    };
+    show_on("sweep", to_ref(sp));
+    show_on("reference", ref);
+    const halfplane_system* hs = set_records[0].proj;
+    for (int k = 0; k < hs->active; k++) {
+        const halfplane& h = hs->planes[k];
+        printf("half-plane %d: code %d slope %.9g rhs*scale %.9g\n", hs->order[k], h.code, h.slope,
+               h.rhs * h.scale);
+    }
+}
+
 struct polytope_case {
     facet_set fs;
     std::vector<double> centre, spread;
@@ -231,45 +257,18 @@ TEST(SliceSweep, MatchesBoxClippingOnRandomSlices)
                 set_slice_box(0, (float)x_lo, (float)x_hi, (float)y_lo, (float)y_hi);
                 slice_poly sp = {0, 0};
                 intersect_halfplanes(0, &sp);
-                slice_poly keep = {sp.count, 0};
-                if (sp.count) { keep.xy = (float*)malloc(8 * sp.count); memcpy(keep.xy, sp.xy, 8 * sp.count); }
                 const double S = fmax(x_hi - x_lo, y_hi - y_lo);
                 const auto ref = reference_slice(pc.fs, xc, yc, z, x_lo, x_hi, y_lo, y_hi);
                 const double box[4] = {x_lo, x_hi, y_lo, y_hi};
                 compare_slice(pc.fs, xc, yc, z, box, to_ref(sp), ref, 3e-4 * S, &st,
                               "n=" + std::to_string(n) + " polytope " + std::to_string(poly) +
                                   " slice " + std::to_string(sl));
-                slice_poly_free(&sp);
-                sp = keep;
                 if (HasFailure()) {
-                    if (getenv("SLICE_DUMP")) {
-                        printf("box %.9g %.9g %.9g %.9g x=%d y=%d\n", x_lo, x_hi, y_lo, y_hi, xc, yc);
-                        for (auto v : to_ref(sp)) printf("s %.9g %.9g\n", v.x, v.y);
-                        for (auto v : ref) printf("r %.9g %.9g\n", v.x, v.y);
-                        for (auto v : to_ref(sp)) {
-                            printf("sweep vertex %.9g %.9g on:", v.x, v.y);
-                            for (size_t j = 0; j < pc.fs.facets.size(); j++) {
-                                double vv = facet_violation(pc.fs, pc.fs.facets[j], xc, yc, z, v.x, v.y);
-                                if (fabs(vv) < 2e-3) printf(" h%d(%.3g)", (int)j + 4, vv);
-                            }
-                            printf("\n");
-                        }
-                        for (auto v : ref) {
-                            printf("ref vertex %.9g %.9g on:", v.x, v.y);
-                            for (size_t j = 0; j < pc.fs.facets.size(); j++) {
-                                double vv = facet_violation(pc.fs, pc.fs.facets[j], xc, yc, z, v.x, v.y);
-                                if (fabs(vv) < 2e-3) printf(" h%d(%.3g)", (int)j + 4, vv);
-                            }
-                            printf("\n");
-                        }
-                        const halfplane_system* hs = set_records[0].proj;
-                        for (int k = 0; k < hs->active; k++) {
-                            const halfplane& h = hs->planes[k];
-                            printf("h%d code %d slope %.9g rhs*scale %.9g\n", hs->order[k], h.code, h.slope, h.rhs * h.scale);
-                        }
-                    }
+                    if (getenv("SLICE_DUMP")) dump_slice(pc.fs, xc, yc, z, box, sp, ref);
+                    slice_poly_free(&sp);
                     return;
                 }
+                slice_poly_free(&sp);
             }
         }
     }

@@ -8,12 +8,7 @@
 
 #include <string>
 
-#include "screen/keyboard.h"
-#include "screen/video.h"
 #include "viz/viz_set.h"
-
-int16_t key_read(void) { return 27; }
-void beep(int16_t, int16_t) {}
 
 static void write_file(const char* name, const void* data, size_t size)
 {
