@@ -14,6 +14,10 @@ int chs_goal(int argc, char** argv);
 int chs_dump(int argc, char** argv);
 // chstool check SET.chs
 int chs_check(int argc, char** argv);
+// chstool map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N]
+int chs_map(int argc, char** argv);
+// chstool slices SET.chs [--axes XYS] [--at V]... [--box XLO,XHI,YLO,YHI]
+int chs_slices(int argc, char** argv);
 
 // Shared argument parsing (args.cpp).
 

@@ -19,6 +19,8 @@ static const chs_command chs_commands[] = {
     {"goal", chs_goal, "goal SET.chs --goal G1,G2,... [--signs S1,S2,...] [--rhs ROW=VALUE]..."},
     {"dump", chs_dump, "dump SET.chs"},
     {"check", chs_check, "check SET.chs"},
+    {"map", chs_map, "map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N]"},
+    {"slices", chs_slices, "slices SET.chs [--axes XYS] [--at V]... [--box XLO,XHI,YLO,YHI]"},
 };
 
 static void usage(FILE* f)
