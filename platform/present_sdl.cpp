@@ -70,6 +70,9 @@ static void to_screen(int wx, int wy, int* x, int* y) {
 
 // The window came back from another program's: it takes the keyboard again once shown.
 static int raise_when_shown = 0;
+// Where the window was before it went full screen, so that the next program gets a window of
+// that size when it leaves full screen itself.
+static window_place windowed = {0, 0, 0, 0, 0};
 
 // The window handed over by the program that started this one: its place, size and full-screen
 // state (see handover.h).
@@ -78,6 +81,7 @@ static void take_place_given(void) {
     if (!handover_parse(SDL_getenv(handover_env), &p)) return;
     SDL_SetWindowSize(sdl.window, p.w, p.h);
     SDL_SetWindowPosition(sdl.window, p.x, p.y);
+    windowed = p;
     if (p.full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
@@ -85,6 +89,12 @@ static void place_of_window(window_place* p) {
     SDL_GetWindowPosition(sdl.window, &p->x, &p->y);
     SDL_GetWindowSize(sdl.window, &p->w, &p->h);
     p->full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (p->full && windowed.w > 0) {
+        p->x = windowed.x;
+        p->y = windowed.y;
+        p->w = windowed.w;
+        p->h = windowed.h;
+    }
 }
 
 // When the window was handed over, the starting program takes its place back from here.
@@ -223,6 +233,10 @@ static int pc_scan(SDL_Scancode s, int* extended) {
 
 static void toggle_full_screen(void) {
     Uint32 flags = SDL_GetWindowFlags(sdl.window);
+    if (!(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        place_of_window(&windowed);
+        windowed.full = 0;
+    }
     SDL_SetWindowFullscreen(sdl.window, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0
                                                                                 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -382,6 +396,7 @@ void window_take_back(const window_place* place) {
     if (!place->full && full) SDL_SetWindowFullscreen(sdl.window, 0);
     SDL_SetWindowSize(sdl.window, place->w, place->h);
     SDL_SetWindowPosition(sdl.window, place->x, place->y);
+    windowed = *place;
     if (place->full && !full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     raise_when_shown = 1;
 }
