@@ -112,8 +112,10 @@ struct lab_copy {
     {
         char t[] = "/tmp/kelvo-goalrun-XXXXXX";
         dir = mkdtemp(t) ? t : "";
+        // The introduction and closing texts are left out: the scripts go from the title straight
+        // to the main menu, whatever texts the lab ships.
         std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv inlabr9.chs *.mcd *.mc0 "
-                          "modelr9.dat kelvo_r*.txt zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
+                          "modelr9.dat zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
                           "'/ || exit 1; done";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
         if (with_visualizer) {

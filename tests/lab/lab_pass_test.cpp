@@ -115,8 +115,10 @@ struct both_programs {
     {
         char t[] = "/tmp/kelvo-pass-XXXXXX";
         dir = mkdtemp(t) ? t : "";
+        // The introduction and closing texts are left out: the scripts go from the title straight
+        // to the main menu, whatever texts the lab ships.
         std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv *.chs *.mcd *.mc0 "
-                          "modelr9.dat kelvo_r*.txt *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
+                          "modelr9.dat *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
                           "'/ || exit 1; done && cp gorix4m '" + dir + "/gorix4m.real'";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
         remove((dir + "/outputr9.chs").c_str());
