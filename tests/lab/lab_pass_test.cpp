@@ -310,6 +310,28 @@ TEST_F(LabPass, ViewSettingsCarryOverUntilTheNextSet)
     EXPECT_NE(slurp(p.file("media.dat")).find("\r\n0 1 2 \r\n"), std::string::npos);
 }
 
+TEST_F(LabPass, EscInTheVisualizerFixesNoGoal)
+{
+    // A decision first; then item 2, where the student leaves the visualizer with Esc: the
+    // warning box with its tone, the report of the first goal kept, the last results shown.
+    both_programs p;
+    spit(p.file("viz_keys_1.txt"), "@gorix4m\nF5 y\n");
+    spit(p.file("viz_keys_2.txt"), "@gorix4m\nEsc\n");
+    int status = run_headless(p,
+                              "@kelvo\n"
+                              "Enter Down Enter Enter shot:first Enter Enter\n"
+                              "Up Enter shot:box Enter shot:last Enter Enter\n"
+                              "Down Down Enter\n");
+    EXPECT_EQ(status, 0) << slurp(p.file("stderr.txt"));
+    EXPECT_EQ(slurp(p.file("visualizer_runs.txt")), "2\n");
+    EXPECT_EQ(lines_of(slurp(p.file("goals_seen.txt")), "\r\n").size(), 1u);
+    shot box = p.get("box");
+    EXPECT_EQ(box.count(120, 80, 500, 220, 12) + box.count(120, 80, 500, 220, 15), 381 * 141);
+    EXPECT_NE(slurp(p.file("sound.txt")).find("300 100\n"), std::string::npos);
+    EXPECT_EQ(lines_of(slurp(p.file("lab.prn")), "\r\n").size(), 21u);
+    EXPECT_EQ(p.get("last").px, p.get("first").px);
+}
+
 // ---- a real window under Xvfb
 
 pid_t spawn_quiet(const std::vector<std::string>& args)
