@@ -373,7 +373,9 @@ TEST(GoalRun, FailuresShowABoxAndComputeNothing)
         EXPECT_EQ(slurp(lab.file("sound.txt")), "100 100\n300 100\n");
         EXPECT_NE(access(lab.file("lab.prn").c_str(), F_OK), 0);
         EXPECT_NE(access(lab.file("fix_file.dat").c_str(), F_OK), 0);
-        if (c.two_criteria) EXPECT_TRUE(slurp(lab.file("standin.txt")).empty()) << "visualizer started";
+        if (c.two_criteria) {
+            EXPECT_TRUE(slurp(lab.file("standin.txt")).empty()) << "visualizer started";
+        }
     }
 }
 
