@@ -546,3 +546,27 @@ TEST_F(VizSetTest, NineMapsSlicePoints)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VizSetTest, ScaleOfZeroAndSingleCriterion)
+{
+    // A scale factor of 0 would make every unit infinite: the values are shown as they are.
+    write_simplex();
+    write("simplex.mcd", "simplex\nsimplex model\nheadings\nc+ 1 A (%) .2 0\na\nc+ 2 B (%) .2 1\nb\n"
+                         "c- 3 C (u) .1 1\nc\n-\nlpm model.dat\n");
+    ASSERT_EQ(load_simplex(), 0);
+    init_criteria_ranges();
+    EXPECT_FLOAT_EQ(crit_table[0].scale, 1);
+    EXPECT_FLOAT_EQ(crit_table[0].unit, 0.01f);
+    EXPECT_FLOAT_EQ(crit_table[0].max_up, 100);
+    EXPECT_TRUE(isfinite(crit_table[0].levels[2]));
+    // One criterion gives no map: refused.
+    viz_tables_reset();
+    write("one.chs", "one\n1 2 1 2 1 2 9e-6 1e6\nA\n-1 1\n0 -1\n0 0\n0 1\n");
+    write("one.mcd", "one\none model\nh\nc+ 1 A (u) .1 1\na\n-\nlpm m.dat\n");
+    snprintf(set_records[0].name, sizeof set_records[0].name, "one");
+    EXPECT_EQ(load_set(0), load_set_few_criteria);
+}
+
+}  // namespace
