@@ -488,3 +488,85 @@ TEST_F(VizSetTest, TwoCriteriaOneSliceOfTheWholeSet)
 }
 
 }  // namespace
+
+namespace {
+
+// Five criteria, the simplex of 0 ... 10 in each, the last two of three levels: nine maps, whose
+// slice points take the column level of the fourth criterion and the row level of the fifth
+// (rows from the high level at the top).
+TEST_F(VizSetTest, NineMapsSlicePoints)
+{
+    std::string chs = "five\n5 6 1 6 1 6 9e-6 1e6\nA\nB\nC\nD\nE\n", mcd = "five\nfive model\nh\n";
+    for (int r = 0; r <= 5; r++) {
+        for (int j = 0; j < 6; j++) chs += r == 5 ? (j == 5 ? "-10 " : "0 ") : (j == r ? "-1 " : j == 5 ? "1 " : "0 ");
+        chs += "\n";
+    }
+    chs += "0 0 0 0 0 0\n";
+    for (int c = 0; c < 5; c++) {
+        for (int p = 0; p < 6; p++) chs += p == c + 1 ? "10 " : "0 ";
+        chs += "\n";
+        mcd += std::string("c+ ") + std::to_string(c + 1) + " " + (char)('A' + c) + " (u) .1 1\nx\n";
+    }
+    mcd += "-\nlpm m.dat\n";
+    write("five.chs", chs);
+    write("five.mcd", mcd);
+    snprintf(set_records[0].name, sizeof set_records[0].name, "five");
+    ASSERT_EQ(load_set(0), 0);
+    set_records[0].state = set_loaded;
+    ASSERT_EQ(create_pictures(0), 0);
+    EXPECT_EQ(max_layout, 9);
+    crit_table[3].kind = kind_three;
+    crit_table[4].kind = kind_three;
+    mark_flat_criteria();
+    choose_map_layout();
+    init_criteria_ranges();
+    ASSERT_EQ(map_count, 9);
+    ASSERT_EQ(prepare_maps(), 0);
+    const float* L3 = crit_table[3].levels;
+    const float* L4 = crit_table[4].levels;
+    EXPECT_LT(L3[1], L3[2]);
+    EXPECT_LT(L3[2], L3[3]);
+    for (int r = 0; r < 3; r++)
+        for (int j = 0; j < 3; j++) {
+            SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(j));
+            const slice_list* l = slice_lists[3 * r + j];
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->count, slice_value_count);
+            for (int k = 0; k < l->count; k++) {
+                EXPECT_FLOAT_EQ(l->points[k][0], 0);
+                EXPECT_FLOAT_EQ(l->points[k][1], 0);
+                EXPECT_FLOAT_EQ(l->points[k][2], slice_values[k]);
+                EXPECT_FLOAT_EQ(l->points[k][3], L3[j + 1]);
+                EXPECT_FLOAT_EQ(l->points[k][4], L4[3 - r]);
+            }
+        }
+    // The current point's other criteria follow the main (centre) map.
+    EXPECT_FLOAT_EQ(set_records[0].current[3], L3[2]);
+    EXPECT_FLOAT_EQ(set_records[0].current[4], L4[2]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VizSetTest, ScaleOfZeroAndSingleCriterion)
+{
+    // A scale factor of 0 would make every unit infinite: the values are shown as they are.
+    write_simplex();
+    write("simplex.mcd", "simplex\nsimplex model\nheadings\nc+ 1 A (%) .2 0\na\nc+ 2 B (%) .2 1\nb\n"
+                         "c- 3 C (u) .1 1\nc\n-\nlpm model.dat\n");
+    ASSERT_EQ(load_simplex(), 0);
+    init_criteria_ranges();
+    EXPECT_FLOAT_EQ(crit_table[0].scale, 1);
+    EXPECT_FLOAT_EQ(crit_table[0].unit, 0.01f);
+    EXPECT_FLOAT_EQ(crit_table[0].max_up, 100);
+    EXPECT_TRUE(isfinite(crit_table[0].levels[2]));
+    // One criterion gives no map: refused.
+    viz_tables_reset();
+    write("one.chs", "one\n1 2 1 2 1 2 9e-6 1e6\nA\n-1 1\n0 -1\n0 0\n0 1\n");
+    write("one.mcd", "one\none model\nh\nc+ 1 A (u) .1 1\na\n-\nlpm m.dat\n");
+    snprintf(set_records[0].name, sizeof set_records[0].name, "one");
+    EXPECT_EQ(load_set(0), load_set_few_criteria);
+}
+
+}  // namespace
