@@ -137,9 +137,9 @@ TEST(chstool_solve, malformed_models_exit_1)
     remove(path.c_str());
 }
 
-TEST(chstool_solve, help_lists_solve)
+TEST(chstool_solve, help_shows_solve)
 {
-    run_result r = run("--help");
+    run_result r = run("solve --help");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("chstool solve MODEL"), std::string::npos);
 }
