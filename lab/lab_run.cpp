@@ -2,6 +2,11 @@
 // text and farewell box. Called by kelvo's main between the platform's start and stop.
 #include "lab/lab_run.h"
 
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
 #include "lab/main_menu.h"
 #include "lab/picture.h"
 #include "lab/text_pager.h"
@@ -85,9 +90,17 @@ int lab_run(void)
     gr_set16(0);
     kbd_set_modes(0, 0);
     key_demo_clear();
+    errno = 0;
     lab_font = load_file("ega.fnt");
     if (!lab_font) {
+        int e = errno;
         gr_end();
+        // The screen says nothing; a user who started the lab elsewhere needs to learn where.
+        char dir[4096];
+        if (!getcwd(dir, sizeof dir)) strcpy(dir, "?");
+        fprintf(stderr, "kelvo: cannot load the font ega.fnt from the current directory %s: %s "
+                        "(start kelvo in the directory that holds its files)\n",
+                dir, e ? strerror(e) : "not a font file");
         return lab_exit_fatal;
     }
     gr_clear();

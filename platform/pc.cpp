@@ -205,7 +205,7 @@ void pc_warp_pointer(int x, int y) {
 static void script_ended(void) {
     char shot[name_max + 8];
     snprintf(shot, sizeof shot, "%s-end", pc.name);
-    shot_take(shot);
+    if (shot_take(shot, pc.name) != 0) pc_exit(2);
     if (pc.have_script)
         fprintf(stderr, "%s: the key script has ended; the program waits for input (shot %s.png)\n",
                 pc.name, shot);
@@ -227,7 +227,8 @@ static int play_script(void) {
         const kscript_token* t = &pc.script.tokens[pc.script.next++];
         switch (t->kind) {
         case kscript_shot:
-            shot_take(t->name);
+            // A run asked for its pictures: going on without them would pass for success.
+            if (shot_take(t->name, pc.name) != 0) pc_exit(2);
             break;
         case kscript_sleep:
             pc_pass_ms(t->ms);

@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,11 +127,15 @@ bool read_shot(const std::string& path, shot* s)
 struct headless_run {
     std::string work, shots;
     int status = -2;
-    headless_run(const std::string& script, const std::string& dir = "")
+    // shots_under: where the shots go (under the run's own directory unless absolute), left to
+    // kelvo to make; without it a shots directory is made beforehand.
+    headless_run(const std::string& script, const std::string& dir = "",
+                 const std::string& shots_under = "")
     {
         work = temp_dir("run");
-        shots = work + "/shots";
-        mkdir(shots.c_str(), 0755);
+        shots = shots_under.empty() ? work + "/shots"
+                : shots_under[0] == '/' ? shots_under : work + "/" + shots_under;
+        if (shots_under.empty()) mkdir(shots.c_str(), 0755);
         write_file(work + "/keys.txt", script);
         status = run(run_dir() + "/kelvo", dir.empty() ? run_dir() : dir,
                      {"KELVO_VIDEO=headless", "KELVO_KEYS=" + work + "/keys.txt", "KELVO_SHOTS=" + shots,
@@ -145,6 +150,15 @@ struct headless_run {
         return s;
     }
     bool has(const char* name) { return access((shots + "/" + name + ".png").c_str(), F_OK) == 0; }
+    std::string err()
+    {
+        std::string text;
+        FILE* f = fopen((work + "/stderr.txt").c_str(), "r");
+        int c;
+        while (f && (c = getc(f)) != EOF) text.push_back((char)c);
+        if (f) fclose(f);
+        return text;
+    }
 };
 
 // Copies the run directory's files into a new directory, leaving out one.
@@ -262,7 +276,35 @@ TEST_F(Kelvo, MissingFontEndsWithStatusOne)
     headless_run r("@kelvo\nEnter Up Enter\n", dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.has("kelvo-end"));
+    // One line naming the file and where it was looked for.
+    std::string err = r.err();
+    EXPECT_EQ(err.find("kelvo: cannot load the font ega.fnt from the current directory " + dir), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     remove_dir(dir);
+}
+
+TEST_F(Kelvo, ShotsDirectoryIsMadeOrTheRunFails)
+{
+    struct Case {
+        const char* id;
+        const char* shots;   // under the run's own directory, or absolute
+        int status;
+        const char* said;    // the start of standard error
+    } cases[] = {
+        {"missing", "new/shots", 0, ""},
+        {"impossible", "/dev/null/shots", 2, "kelvo: cannot write the shot /dev/null/shots/title.png: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        headless_run r("@kelvo\nshot:title Enter Up Enter\n", "", c.shots);
+        EXPECT_EQ(r.status, c.status);
+        std::string err = r.err();
+        EXPECT_EQ(err.compare(0, strlen(c.said), c.said), 0) << err;
+        if (c.status == 0) {
+            EXPECT_TRUE(r.has("title"));
+            EXPECT_EQ(err, "");
+        }
+    }
 }
 
 TEST_F(Kelvo, MissingDriverRunsOnWithAnEmptyScreen)
