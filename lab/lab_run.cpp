@@ -63,6 +63,10 @@ static void main_loop(void)
     }
 }
 
+// The wipe's 66 steps, each shown for this long: about half a second in all, the time it took
+// on the machines the lab was written for (headless it costs no real time).
+const int16_t farewell_step_ms = 7;
+
 static void farewell(void)
 {
     gr_clear();
@@ -70,7 +74,8 @@ static void farewell(void)
     gr_setcolor(15);
     gr_setbkcolor(2);
     text_at(225, 160, cp866(" Д О   С В И Д А Н И Я ! "));
-    // The box is wiped from its edges inwards.
+    pause_ms(farewell_step_ms);
+    // The box is wiped from its edges inwards, every step shown.
     gr_setcolor(0);
     gr_setbkcolor(0);
     for (int16_t top = 120, bottom = 250; top <= bottom; top++, bottom--) {
@@ -78,6 +83,7 @@ static void farewell(void)
         gr_lineto(500, top);
         gr_moveto(150, bottom);
         gr_lineto(500, bottom);
+        pause_ms(farewell_step_ms);
     }
 }
 

@@ -32,6 +32,7 @@ struct pc_state {
     int headless;                 // KELVO_VIDEO=headless
     int exiting;                  // pc_exit is running the hooks
     int exit_status;              // its status
+    int close_requested;          // the window was closed: end at the next wait for input
     char name[name_max];          // program name: the script's section name and shot prefix
     const present_ops* present;   // the presenter chosen at start
     kscript script;               // this program's tokens
@@ -47,7 +48,7 @@ struct pc_state {
     int hook_count;
 };
 
-static pc_state pc = {0, 0, 0, 0, "program", &present_headless, {NULL, 0, 0, 0}, 0, ".", NULL,
+static pc_state pc = {0, 0, 0, 0, 0, "program", &present_headless, {NULL, 0, 0, 0}, 0, ".", NULL,
                       0, 0, 0, 0, 0, {NULL}, 0};
 
 static uint64_t monotonic_us(void) {
@@ -130,6 +131,8 @@ void pc_exit(int status) {
     pc_stop();
     exit(status);
 }
+
+void pc_request_close(void) { pc.close_requested = 1; }
 
 uint64_t pc_clock_us(void) {
     if (pc.headless || !pc.started) return pc.virtual_us;
@@ -252,12 +255,15 @@ void pc_wait(int blocking) {
         if (blocking) pc_exit(pc.exit_status);
         return;
     }
+    // A close asked for while the program worked takes effect here, where it waits.
+    if (pc.close_requested) pc_exit(0);
     if (!pc.headless && pc.started && ega_screen.generation != pc.shown_generation) show(0);
     if (play_script()) return;
     if (pc.headless) script_ended();
     if (!pc.started) return;
     if (blocking && ega_screen.text_mode) show(1);
     pc.present->pump(blocking ? 20 : 2);
+    if (pc.close_requested) pc_exit(0);
     if (ega_screen.generation != pc.shown_generation) show(0);
 }
 
