@@ -88,6 +88,7 @@ int run(const std::string& program, const std::string& dir, const std::vector<st
 struct shot {
     int w = 0, h = 0;
     std::vector<uint8_t> px;   // palette indexes, row by row
+    std::vector<uint8_t> pal;  // R, G, B of each palette entry
     int at(int x, int y) const { return px[(size_t)y * w + x]; }
     // Whether some pixel of the rectangle has colour c.
     bool any(int x1, int y1, int x2, int y2, int c) const
@@ -116,6 +117,10 @@ bool read_shot(const std::string& path, shot* s)
     s->w = (int)png_get_image_width(png, info);
     s->h = (int)png_get_image_height(png, info);
     png_bytepp rows = png_get_rows(png, info);
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (ok && png_get_PLTE(png, info, &colours, &count) == PNG_INFO_PLTE)
+        for (int i = 0; i < count; i++) s->pal.insert(s->pal.end(), {colours[i].red, colours[i].green, colours[i].blue});
     s->px.resize((size_t)s->w * s->h);
     for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -350,19 +355,62 @@ int command(const std::string& cmd)
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
+// Starts Xvfb on a display of its own; *pid 0 when it did not come up.
+std::string start_xvfb(int offset, pid_t* pid)
+{
+    std::string display = ":" + std::to_string(90 + (getpid() + offset) % 200);
+    *pid = 0;
+    if (spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, pid) != 0) return display;
+    for (int i = 0; i < 100; i++) {
+        if (command("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1") == 0) return display;
+        usleep(100000);
+    }
+    kill(*pid, SIGTERM);
+    waitpid(*pid, nullptr, 0);
+    *pid = 0;
+    return display;
+}
+
+// Starts kelvo in a window on display, in dir, its standard error into err_path.
+pid_t start_in_window(const std::string& display, const std::string& dir, const std::string& err_path)
+{
+    std::string program = run_dir() + "/kelvo";
+    pid_t kelvo = fork();
+    if (kelvo == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(100);
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("KELVO_VIDEO");
+        unsetenv("KELVO_KEYS");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        execl(program.c_str(), program.c_str(), (char*)nullptr);
+        _exit(101);
+    }
+    return kelvo;
+}
+
+// Waits at most seconds for the process to end. Result: its exit status, or -1 (killed, or
+// not ended normally).
+int wait_end(pid_t pid, int seconds)
+{
+    int status = 0;
+    for (int i = 0; i < seconds * 20; i++) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
 TEST_F(Kelvo, RealWindowUnderXvfb)
 {
     if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
-    std::string display = ":" + std::to_string(90 + getpid() % 200);
     pid_t xvfb = 0;
-    ASSERT_EQ(spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, &xvfb), 0);
-    bool up = false;
-    for (int i = 0; i < 100 && !up; i++) {
-        up = command("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1") == 0;
-        if (!up) usleep(100000);
-    }
-    ASSERT_TRUE(up) << "Xvfb did not start on " << display;
+    std::string display = start_xvfb(0, &xvfb);
+    ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
 
     std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
     std::string win = "$(" + x + "search --onlyvisible --name kelvo | head -1)";
@@ -377,22 +425,9 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         std::string work = temp_dir("window");
-        int status = -2;
-        std::string program = run_dir() + "/kelvo";
         // kelvo runs in the background while the keys are sent.
-        pid_t kelvo = fork();
+        pid_t kelvo = start_in_window(display, run_dir(), work + "/stderr.txt");
         ASSERT_GE(kelvo, 0);
-        if (kelvo == 0) {
-            if (chdir(run_dir().c_str()) != 0) _exit(100);
-            setenv("DISPLAY", display.c_str(), 1);
-            unsetenv("KELVO_VIDEO");
-            unsetenv("KELVO_KEYS");
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            int fd = open((work + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 2);
-            execl(program.c_str(), program.c_str(), (char*)nullptr);
-            _exit(101);
-        }
         // The window shows once the graphics mode is set: the title screen waits for a key.
         int found =
             command(env + "timeout 20 xdotool search --sync --onlyvisible --name kelvo >/dev/null 2>&1");
@@ -401,22 +436,128 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
             command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.5");
             command(c.action);
         }
-        for (int i = 0; i < 200; i++) {
-            pid_t r = waitpid(kelvo, &status, WNOHANG);
-            if (r == kelvo) break;
-            usleep(50000);
-            if (i == 199) {
-                kill(kelvo, SIGKILL);
-                waitpid(kelvo, &status, 0);
-                status = -1;
-            }
-        }
-        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "kelvo did not end with status 0";
+        EXPECT_EQ(wait_end(kelvo, 10), 0) << "kelvo did not end with status 0";
         remove_dir(work);
     }
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
+}
+
+// An X screenshot (xgrab's PPM): R, G, B per pixel.
+struct rgb_image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    const uint8_t* at(int x, int y) const { return &px[((size_t)y * w + x) * 3]; }
+};
+
+bool read_ppm(const std::string& path, rgb_image* img)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    int max = 0;
+    bool ok = fscanf(f, "P6 %d %d %d", &img->w, &img->h, &max) == 3 && max == 255 && fgetc(f) != EOF;
+    if (ok) {
+        img->px.resize((size_t)img->w * img->h * 3);
+        ok = fread(img->px.data(), 1, img->px.size(), f) == img->px.size();
+    }
+    fclose(f);
+    return ok;
+}
+
+// How much of a screenshot of the window shows the screen s as the window scales it: the 4:3
+// picture centred in the window. Judged at a grid of points whose neighbourhood in s has one
+// colour (so that the smoothing of the scaling does not count). Result: the share of such points
+// that show that colour; *checked their number.
+double share_shown(const rgb_image& win, const shot& s, int* checked)
+{
+    int rw, rh;
+    if (win.w * 3 > win.h * 4) {
+        rh = win.h;
+        rw = win.h * 4 / 3;
+    } else {
+        rw = win.w;
+        rh = win.w * 3 / 4;
+    }
+    const int rx = (win.w - rw) / 2, ry = (win.h - rh) / 2;
+    int good = 0;
+    *checked = 0;
+    for (int gy = 0; gy < 40; gy++)
+        for (int gx = 0; gx < 40; gx++) {
+            int wx = rx + (2 * gx + 1) * rw / 80, wy = ry + (2 * gy + 1) * rh / 80;
+            int sx = (wx - rx) * s.w / rw, sy = (wy - ry) * s.h / rh;
+            bool uniform = sx >= 3 && sy >= 3 && sx < s.w - 3 && sy < s.h - 3;
+            for (int dy = -3; uniform && dy <= 3; dy++)
+                for (int dx = -3; uniform && dx <= 3; dx++) uniform = s.at(sx + dx, sy + dy) == s.at(sx, sy);
+            if (!uniform) continue;
+            ++*checked;
+            const uint8_t* p = win.at(wx, wy);
+            const uint8_t* want = &s.pal[3 * s.at(sx, sy)];
+            bool same = true;
+            for (int c = 0; c < 3; c++) same = same && abs(p[c] - want[c]) <= 24;
+            good += same;
+        }
+    return *checked ? (double)good / *checked : 0.0;
+}
+
+TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
+{
+    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    headless_run reference("@kelvo\nshot:title Enter Up Enter\n");
+    ASSERT_EQ(reference.status, 0);
+    shot title = reference.get("title");
+    ASSERT_EQ(title.pal.size(), 48u);
+
+    pid_t xvfb = 0;
+    std::string display = start_xvfb(37, &xvfb);
+    ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
+    std::string work = temp_dir("window");
+    pid_t kelvo = start_in_window(display, run_dir(), work + "/stderr.txt");
+    ASSERT_GT(kelvo, 0);
+    std::string x = "DISPLAY=" + display + " xdotool ";
+    std::string id;
+    {
+        FILE* p = popen((x + "search --sync --onlyvisible --name kelvo 2>/dev/null | head -1").c_str(), "r");
+        char buf[64] = "";
+        if (p && fgets(buf, sizeof buf, p)) id = strtok(buf, "\n");
+        if (p) pclose(p);
+    }
+    ASSERT_FALSE(id.empty()) << "no kelvo window";
+    // The whole window on the screen, where the screenshot can see it.
+    command(x + "windowmove " + id + " 0 0; sleep 0.5");
+    // The title screen waits for a key all along: only the window system's events can redraw.
+    // Without a window manager a window may land partly off the screen: it is moved back.
+    const std::string home = "; " + x + "windowmove " + id + " 0 0";
+    struct {
+        const char* id;
+        std::string action;
+    } cases[] = {
+        {"wide", x + "windowsize " + id + " 1000 400" + home},
+        {"tall", x + "windowsize " + id + " 600 700" + home},
+        {"full screen", x + "key --window " + id + " alt+Return"},
+        {"back", x + "key --window " + id + " alt+Return; sleep 0.5" + home},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        command(c.action + "; sleep 0.7");
+        std::string grab = work + "/grab.ppm";
+        ASSERT_EQ(command("DISPLAY=" + display + " " + XGRAB + " " + id + " " + grab), 0);
+        rgb_image win;
+        ASSERT_TRUE(read_ppm(grab, &win));
+        int checked = 0;
+        double share = share_shown(win, title, &checked);
+        EXPECT_GT(checked, 400) << win.w << " x " << win.h;
+        EXPECT_GT(share, 0.97) << win.w << " x " << win.h << ": " << checked << " points checked";
+        if (std::string(c.id) == "full screen") {
+            EXPECT_EQ(win.w, 1024);
+            EXPECT_EQ(win.h, 768);
+        }
+    }
+    command("DISPLAY=" + display + " " + XCLOSE + " " + id);
+    EXPECT_EQ(wait_end(kelvo, 10), 0);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    remove_dir(work);
 }
 
 }  // namespace
