@@ -121,8 +121,13 @@ int lab_run(void)
         return lab_exit_fatal;
     }
     main_loop();
+    lab_closing();
+    return lab_exit_ok;
+}
+
+void lab_closing(void)
+{
     page("kelvo_r9.txt", 325);
     farewell();
     gr_end();
-    return lab_exit_ok;
 }

@@ -12,4 +12,8 @@ enum {
 // Runs the lab. Result: the program's exit status (lab_exit_*).
 int lab_run(void);
 
+// The end of the lab after its main menu: the closing text, the farewell box wiped from its
+// edges inwards (about half a second in a window), and text mode.
+void lab_closing(void);
+
 #endif

@@ -1,6 +1,7 @@
 // kelvo from start to end as a program: run headless from a key script with shots (pixel
-// checks at the screens' coordinates), its exit statuses, missing font and driver files, and
-// one run in a real window under Xvfb with real key events.
+// checks at the screens' coordinates), its exit statuses, missing font and driver files, the
+// shots directory, and runs in a real window under Xvfb with real events: the ways out, the
+// picture after resizes and full screen, the farewell.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -555,6 +556,70 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
     }
     command("DISPLAY=" + display + " " + XCLOSE + " " + id);
     EXPECT_EQ(wait_end(kelvo, 10), 0);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    remove_dir(work);
+}
+
+// The farewell box in a window: seen with its text while the wipe runs, wiped step by step
+// (several stages of it on the screen), and the program ends with status 0.
+TEST_F(Kelvo, FarewellIsSeenInTheWindow)
+{
+    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    pid_t xvfb = 0;
+    std::string display = start_xvfb(71, &xvfb);
+    ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
+    std::string work = temp_dir("window");
+    pid_t kelvo = start_in_window(display, run_dir(), work + "/stderr.txt");
+    ASSERT_GT(kelvo, 0);
+    std::string x = "DISPLAY=" + display + " xdotool ";
+    std::string id;
+    {
+        FILE* p = popen((x + "search --sync --onlyvisible --name kelvo 2>/dev/null | head -1").c_str(), "r");
+        char buf[64] = "";
+        if (p && fgets(buf, sizeof buf, p)) id = strtok(buf, "\n");
+        if (p) pclose(p);
+    }
+    ASSERT_FALSE(id.empty()) << "no kelvo window";
+    command(x + "windowmove " + id + " 0 0; sleep 0.3");
+    // Title, main menu, down to the exit item; grabs follow while the farewell runs.
+    command(x + "key --window " + id + " --delay 150 Return Down Down Return");
+    std::string grab = work + "/grab.ppm";
+    int with_text = 0;
+    std::vector<int> stages;   // rows wiped from the top at the box's centre, per grab
+    int status = -2;
+    for (int i = 0; i < 200 && status == -2; i++) {
+        int st;
+        if (waitpid(kelvo, &st, WNOHANG) == kelvo) {
+            status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            break;
+        }
+        if (command("DISPLAY=" + display + " " + XGRAB + " " + id + " " + grab + " 2>/dev/null") != 0) continue;
+        rgb_image win;
+        if (!read_ppm(grab, &win) || win.w != 800 || win.h != 600) continue;
+        // Screen pixel (sx, sy) in the 800 x 600 window.
+        auto px = [&](int sx, int sy) { return win.at(sx * 800 / 640, sy * 600 / 350 + 1); };
+        auto green = [&](const uint8_t* p) { return p[0] < 40 && p[1] > 130 && p[2] < 40; };
+        auto black = [&](const uint8_t* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };
+        if (!green(px(325, 185))) continue;   // the box's middle row: not the farewell, or done
+        int wiped = 0;
+        while (wiped < 60 && black(px(325, 121 + wiped))) wiped++;
+        stages.push_back(wiped);
+        int white = 0;
+        for (int sx = 225; sx < 425; sx++)
+            for (int sy = 161; sy < 173; sy++) {
+                const uint8_t* p = px(sx, sy);
+                white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        with_text += white > 20;
+    }
+    if (status == -2) status = wait_end(kelvo, 10);
+    EXPECT_EQ(status, 0);
+    EXPECT_GT(with_text, 0) << "the farewell text was never on the screen";
+    std::sort(stages.begin(), stages.end());
+    stages.erase(std::unique(stages.begin(), stages.end()), stages.end());
+    EXPECT_GE(stages.size(), 2u) << "the wipe was not seen in steps";
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     remove_dir(work);
