@@ -30,19 +30,29 @@ std::string run_dir()
     return d ? d : ".";
 }
 
+void remove_dir(const std::string& dir)
+{
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+}
+
+// The directories temp_dir made; those a test left behind (it stopped at a failed assertion)
+// are removed when the test program ends.
+std::vector<std::string> made_dirs;
+
 std::string temp_dir(const char* what)
 {
     std::string t = std::string("/tmp/kelvo-") + what + "-XXXXXX";
     std::vector<char> buf(t.begin(), t.end());
     buf.push_back(0);
     if (!mkdtemp(buf.data())) return "";
+    if (made_dirs.empty())
+        atexit([] {
+            for (const std::string& d : made_dirs)
+                if (access(d.c_str(), F_OK) == 0 && system(("rm -rf '" + d + "'").c_str()) != 0) {}
+        });
+    made_dirs.push_back(buf.data());
     return buf.data();
-}
-
-void remove_dir(const std::string& dir)
-{
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
 }
 
 void write_file(const std::string& path, const std::string& text)
@@ -129,9 +139,24 @@ bool read_shot(const std::string& path, shot* s)
     return ok;
 }
 
-// One headless run of kelvo from the run directory (or dir) with a key script.
+// A new directory holding what kelvo reads: the programs, fonts, drivers, texts and pictures
+// of the run directory and the shipped model files from the build's pristine copy (those in the
+// run directory may have been rewritten by a user), leaving out one file.
+std::string copy_without(const char* left_out)
+{
+    std::string dir = temp_dir("copy");
+    std::string cmd = "cd '" + run_dir() + "' && for f in kelvo gorix4m *.fnt *.drv kelvo_r*.txt *.hlp zq*; "
+                      "do [ ! -e \"$f\" ] || cp \"$f\" '" + dir + "'/ || exit 1; done && "
+                      "cd '" KELVO_DATA_DIR "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" +
+                      dir + "'/";
+    if (*left_out) cmd += " && rm -f '" + dir + "/" + left_out + "'";
+    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+    return dir;
+}
+
+// One headless run of kelvo with a key script, in a fresh copy of its files (or in dir).
 struct headless_run {
-    std::string work, shots;
+    std::string work, shots, copy;
     int status = -2;
     // shots_under: where the shots go (under the run's own directory unless absolute), left to
     // kelvo to make; without it a shots directory is made beforehand.
@@ -143,12 +168,17 @@ struct headless_run {
                 : shots_under[0] == '/' ? shots_under : work + "/" + shots_under;
         if (shots_under.empty()) mkdir(shots.c_str(), 0755);
         write_file(work + "/keys.txt", script);
-        status = run(run_dir() + "/kelvo", dir.empty() ? run_dir() : dir,
+        if (dir.empty()) copy = copy_without("");
+        status = run(run_dir() + "/kelvo", dir.empty() ? copy : dir,
                      {"KELVO_VIDEO=headless", "KELVO_KEYS=" + work + "/keys.txt", "KELVO_SHOTS=" + shots,
                       "PATH=/usr/bin:/bin"},
                      work + "/stderr.txt");
     }
-    ~headless_run() { remove_dir(work); }
+    ~headless_run()
+    {
+        remove_dir(work);
+        if (!copy.empty()) remove_dir(copy);
+    }
     shot get(const char* name)
     {
         shot s;
@@ -167,21 +197,8 @@ struct headless_run {
     }
 };
 
-// Copies the run directory's files into a new directory, leaving out one.
-std::string copy_without(const char* left_out)
-{
-    std::string dir = temp_dir("copy");
-    // Only what the programs read: other tests write files of their own into the run directory
-    // meanwhile, and a copy of everything would race with them.
-    std::string cmd = "cd '" + run_dir() + "' && for f in kelvo gorix4m *.fnt *.drv *.chs *.mcd *.mc0 "
-                      "modelr9.dat kelvo_r*.txt *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
-                      "'/ || exit 1; done && rm -f '" + dir + "/" + left_out + "'";
-    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-    return dir;
-}
-
-// The headless runs work in the run directory (or a copy of it); their own temporary
-// directory holds only the script, the shots and the standard error.
+// The headless runs work in a copy of the program's files; their own temporary directory
+// holds only the script, the shots and the standard error.
 class Kelvo : public ::testing::Test {
 protected:
     void SetUp() override
@@ -427,7 +444,8 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
         SCOPED_TRACE(c.id);
         std::string work = temp_dir("window");
         // kelvo runs in the background while the keys are sent.
-        pid_t kelvo = start_in_window(display, run_dir(), work + "/stderr.txt");
+        std::string files = copy_without("");
+        pid_t kelvo = start_in_window(display, files, work + "/stderr.txt");
         ASSERT_GE(kelvo, 0);
         // The window shows once the graphics mode is set: the title screen waits for a key.
         int found =
@@ -439,6 +457,7 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
         }
         EXPECT_EQ(wait_end(kelvo, 10), 0) << "kelvo did not end with status 0";
         remove_dir(work);
+        remove_dir(files);
     }
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
@@ -513,7 +532,8 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
     std::string display = start_xvfb(37, &xvfb);
     ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
     std::string work = temp_dir("window");
-    pid_t kelvo = start_in_window(display, run_dir(), work + "/stderr.txt");
+    std::string files = copy_without("");
+    pid_t kelvo = start_in_window(display, files, work + "/stderr.txt");
     ASSERT_GT(kelvo, 0);
     std::string x = "DISPLAY=" + display + " xdotool ";
     std::string id;
@@ -559,6 +579,7 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     remove_dir(work);
+    remove_dir(files);
 }
 
 // The farewell box in a window: seen with its text while the wipe runs, wiped step by step
@@ -571,7 +592,8 @@ TEST_F(Kelvo, FarewellIsSeenInTheWindow)
     std::string display = start_xvfb(71, &xvfb);
     ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
     std::string work = temp_dir("window");
-    pid_t kelvo = start_in_window(display, run_dir(), work + "/stderr.txt");
+    std::string files = copy_without("");
+    pid_t kelvo = start_in_window(display, files, work + "/stderr.txt");
     ASSERT_GT(kelvo, 0);
     std::string x = "DISPLAY=" + display + " xdotool ";
     std::string id;
@@ -623,6 +645,7 @@ TEST_F(Kelvo, FarewellIsSeenInTheWindow)
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     remove_dir(work);
+    remove_dir(files);
 }
 
 }  // namespace
