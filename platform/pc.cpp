@@ -117,6 +117,7 @@ int pc_at_exit(void (*fn)(void)) {
 }
 
 const char* pc_shots_dir(void) { return pc.shots_dir; }
+const char* pc_program_name(void) { return pc.name; }
 const char* pc_sound_log(void) { return pc.sound_log; }
 
 void pc_exit(int status) {
@@ -208,7 +209,7 @@ void pc_warp_pointer(int x, int y) {
 static void script_ended(void) {
     char shot[name_max + 8];
     snprintf(shot, sizeof shot, "%s-end", pc.name);
-    if (shot_take(shot, pc.name) != 0) pc_exit(2);
+    if (shot_take(shot) != 0) pc_exit(2);
     if (pc.have_script)
         fprintf(stderr, "%s: the key script has ended; the program waits for input (shot %s.png)\n",
                 pc.name, shot);
@@ -231,7 +232,7 @@ static int play_script(void) {
         switch (t->kind) {
         case kscript_shot:
             // A run asked for its pictures: going on without them would pass for success.
-            if (shot_take(t->name, pc.name) != 0) pc_exit(2);
+            if (shot_take(t->name) != 0) pc_exit(2);
             break;
         case kscript_sleep:
             pc_pass_ms(t->ms);

@@ -64,6 +64,8 @@ void pc_request_close(void);
 // Directory of shots (KELVO_SHOTS, "." when unset) and the sound log file (KELVO_SOUND_LOG,
 // null when unset), as pc_start read them.
 const char* pc_shots_dir(void);
+// The program's name as pc_start got it, for messages.
+const char* pc_program_name(void);
 const char* pc_sound_log(void);
 
 // Replaces the key script with the tokens of text for this program (tests; the same rules

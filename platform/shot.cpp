@@ -82,7 +82,7 @@ static int make_dirs(const char* dir) {
     return 0;
 }
 
-int shot_take(const char* name, const char* program) {
+int shot_take(const char* name) {
     const char* dir = pc_shots_dir();
     size_t n = strlen(dir) + strlen(name) + 8;
     char* path = (char*)malloc(n);
@@ -91,7 +91,7 @@ int shot_take(const char* name, const char* program) {
     int r = shot_write(path);
     // A shots directory that does not exist yet is made, as a user who named it expects.
     if (r != 0 && errno == ENOENT && make_dirs(dir) == 0) r = shot_write(path);
-    if (r != 0) fprintf(stderr, "%s: cannot write the shot %s: %s\n", program, path, strerror(errno));
+    if (r != 0) fprintf(stderr, "%s: cannot write the shot %s: %s\n", pc_program_name(), path, strerror(errno));
     free(path);
     return r;
 }

@@ -11,6 +11,6 @@ int shot_write(const char* path);
 // Writes the screen to NAME.png in the shots directory (KELVO_SHOTS, default the current
 // directory), creating that directory when it is missing. Result 0, or -1 after the message
 // "PROGRAM: cannot write the shot PATH: REASON" on standard error.
-int shot_take(const char* name, const char* program);
+int shot_take(const char* name);
 
 #endif
