@@ -13,6 +13,7 @@
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
 #include "setfile/set_format.h"
+#include "setfile/set_write.h"
 
 int chs_error(const char* cmd, const char* format, ...)
 {
@@ -67,6 +68,10 @@ int chs_set_error(const char* cmd, const char* set_path)
     }
     if (!strcmp(role, "backup"))
         return chs_error(cmd, "cannot keep the backup %s: %s", f.name, why);
+    if (f.message == set_msg_open && f.sys_error == ENAMETOOLONG)
+        return chs_error(cmd, "cannot read the set file %s: its name is longer than %d bytes (the "
+                         "lab keeps it for the backup); give a shorter, relative name", f.name,
+                         set_source_size - 1);
     if (f.message == set_msg_open) return chs_error(cmd, "cannot open the set file %s: %s", f.name, why);
     if (f.message == set_msg_facet)
         return chs_error(cmd, "the set file %s is not valid: %s %s", f.name, text, f.detail);
