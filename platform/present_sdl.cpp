@@ -29,6 +29,8 @@ struct sdl_state {
     SDL_Renderer* renderer;
     SDL_Texture* texture;
     int visible;                  // the window is shown
+    int stale;                    // the window system lost the picture (resize, expose, full
+                                  // screen): present the current screen again
     int cursor_hidden;            // the system pointer is hidden over the window
     SDL_AudioDeviceID audio;      // 0 until the first tone, or when audio failed
     int audio_failed;
@@ -233,22 +235,47 @@ static int pc_scan(SDL_Scancode s, int* extended) {
 
 static void toggle_full_screen(void) {
     Uint32 flags = SDL_GetWindowFlags(sdl.window);
-    if (!(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_SetWindowFullscreen(sdl.window, 0);
+        if (windowed.w > 0) {
+            SDL_SetWindowSize(sdl.window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(sdl.window, windowed.x, windowed.y);
+        }
+    } else {
+        // Full screen is the window manager's to grant; without one the request changes
+        // nothing but SDL's idea of the size. So the window is first made as large as the
+        // screen itself, which needs no window manager, and its old place is kept for the way
+        // back (and for the next program, when the window is handed over).
         place_of_window(&windowed);
         windowed.full = 0;
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl.window), &screen) == 0) {
+            SDL_SetWindowPosition(sdl.window, screen.x, screen.y);
+            SDL_SetWindowSize(sdl.window, screen.w, screen.h);
+        }
+        SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    SDL_SetWindowFullscreen(sdl.window, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0
-                                                                                : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // No size event need follow: the new size gets its picture now.
+    sdl.stale = 1;
 }
 
 static void handle(const SDL_Event* e) {
     int x, y, ext, scan;
     switch (e->type) {
     case SDL_QUIT:
-        pc_exit(0);
+        pc_request_close();
         break;
     case SDL_WINDOWEVENT:
-        if (e->window.event == SDL_WINDOWEVENT_CLOSE) pc_exit(0);
+        switch (e->window.event) {
+        case SDL_WINDOWEVENT_CLOSE: pc_request_close(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: sdl.stale = 1; break;
+        default: break;
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -279,11 +306,18 @@ static void handle(const SDL_Event* e) {
     }
 }
 
+static void render(void);
+
 static void sdl_pump(int wait_ms) {
     if (!sdl.window) return;
     SDL_Event e;
     if (wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms)) handle(&e);
     while (SDL_PollEvent(&e)) handle(&e);
+    // The picture is presented again as it is now, whether or not the program drew since.
+    if (sdl.stale) {
+        sdl.stale = 0;
+        if (sdl.visible) render();
+    }
 }
 
 // The program's mouse pointer over the picture: screen mask AND, pointer mask XOR.
@@ -310,19 +344,8 @@ static void draw_pointer(void) {
     }
 }
 
-static void sdl_show(int force_visible) {
-    if (!sdl.window) return;
-    int want = force_visible || !ega_screen.text_mode;
-    if (want != sdl.visible) {
-        if (want) SDL_ShowWindow(sdl.window);
-        else SDL_HideWindow(sdl.window);
-        sdl.visible = want;
-    }
-    if (want && raise_when_shown) {
-        SDL_RaiseWindow(sdl.window);
-        raise_when_shown = 0;
-    }
-    if (!want) return;
+// Draws the current screen (black in text mode) into the window at its present size.
+static void render(void) {
     if (ega_screen.text_mode) memset(sdl.screen, 0, sizeof sdl.screen);
     else ega_compose(sdl.screen);
     draw_pointer();
@@ -339,6 +362,23 @@ static void sdl_show(int force_visible) {
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, NULL, &r);
     SDL_RenderPresent(sdl.renderer);
+}
+
+static void sdl_show(int force_visible) {
+    if (!sdl.window) return;
+    int want = force_visible || !ega_screen.text_mode;
+    if (want != sdl.visible) {
+        if (want) SDL_ShowWindow(sdl.window);
+        else SDL_HideWindow(sdl.window);
+        sdl.visible = want;
+    }
+    if (want && raise_when_shown) {
+        SDL_RaiseWindow(sdl.window);
+        raise_when_shown = 0;
+    }
+    if (!want) return;
+    sdl.stale = 0;
+    render();
 }
 
 static void sdl_tone(int frequency, int duration) {
