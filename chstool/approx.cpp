@@ -7,19 +7,25 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "approx/approx.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
 #include "setfile/set_compute.h"
+#include "setfile/set_format.h"
 #include "setfile/set_read.h"
 #include "setfile/set_write.h"
 
-static const char approx_usage[] =
-    "usage: chstool approx INPUT.chs OUTPUT.chs [--rhs ROW=VALUE]... [--precision P]\n"
-    "                      [--vertex-limit N] [--facet-check] [--progress LEVEL]\n";
-
 const int rhs_edit_limit = 64;   // --rhs options accepted in one run
+
+// 1 when a and b are the same existing file, however they are named.
+static int same_file(const char* a, const char* b)
+{
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
 
 int chs_approx(int argc, char** argv)
 {
@@ -27,6 +33,7 @@ int chs_approx(int argc, char** argv)
     const char* output = 0;
     chs_rhs edits[rhs_edit_limit];
     int edit_count = 0;
+    int resume = 0;
     // The lab's settings for its attainable-set run.
     precision = 0.0001f;
     vertex_limit = 128;
@@ -36,6 +43,7 @@ int chs_approx(int argc, char** argv)
     approx_language = 1;
     lp_verbosity = 0;
     lp_language = 1;
+    set_print_failures = 0;
 
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
@@ -43,65 +51,69 @@ int chs_approx(int argc, char** argv)
         long n;
         double x;
         if (!strcmp(a, "--rhs")) {
-            if (!value || edit_count == rhs_edit_limit || !chs_parse_rhs(value, &edits[edit_count])) {
-                fprintf(stderr, "chstool approx: --rhs wants ROW=VALUE\n");
-                return 1;
-            }
+            if (edit_count == rhs_edit_limit) return chs_error("approx", "more than %d --rhs", rhs_edit_limit);
+            if (!value || !chs_parse_rhs(value, &edits[edit_count]))
+                return chs_error("approx", "--rhs wants ROW=VALUE, not '%s'", value ? value : "");
             edit_count++;
             i++;
         } else if (!strcmp(a, "--precision")) {
-            if (!value || !chs_parse_double(value, 0, &x) || x <= 0) {
-                fprintf(stderr, "chstool approx: --precision wants a positive number\n");
-                return 1;
-            }
+            if (!value || !chs_parse_double(value, 0, &x) || x <= 0)
+                return chs_error("approx", "--precision wants a positive number, not '%s'", value ? value : "");
             precision = (float)x;
             i++;
         } else if (!strcmp(a, "--vertex-limit")) {
-            if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 32767) {
-                fprintf(stderr, "chstool approx: --vertex-limit wants 0 ... 32767\n");
-                return 1;
-            }
+            if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 32767)
+                return chs_error("approx", "--vertex-limit wants 0 ... 32767, not '%s'", value ? value : "");
             vertex_limit = (int32_t)n;
             i++;
         } else if (!strcmp(a, "--facet-check")) {
             facet_check = 1;
+        } else if (!strcmp(a, "--resume")) {
+            resume = 1;
         } else if (!strcmp(a, "--progress")) {
-            if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 3) {
-                fprintf(stderr, "chstool approx: --progress wants 0 ... 3\n");
-                return 1;
-            }
+            if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 3)
+                return chs_error("approx", "--progress wants 0 ... 3, not '%s'", value ? value : "");
             progress_level = (int16_t)n;
             i++;
         } else if (a[0] == '-' && a[1] == '-') {
-            fprintf(stderr, "chstool approx: unknown option '%s'\n%s", a, approx_usage);
-            return 1;
+            return chs_error("approx", "unknown option '%s' (chstool approx --help lists them)", a);
         } else if (!input) {
             input = a;
         } else if (!output) {
             output = a;
         } else {
-            fprintf(stderr, "%s", approx_usage);
-            return 1;
+            return chs_error("approx", "one input and one output set file, not also '%s'", a);
         }
     }
-    if (!input || !output) {
-        fprintf(stderr, "%s", approx_usage);
-        return 1;
-    }
+    if (!input || !output)
+        return chs_error("approx", "wants INPUT.chs and OUTPUT.chs (chstool approx --help)");
+    // Rewriting the input replaces the lab's header-only input by a finished set, or a set by
+    // its continuation: only on request.
+    if (!resume && same_file(input, output))
+        return chs_error("approx", "the output %s is the input %s itself; give another output, or "
+                         "--resume to continue the input's set in place (its old content is kept "
+                         "as the backup)", output, input);
 
     char data_name[set_data_name_size];
     int16_t state = set_read(input, "lpm", data_name, crit_columns);
     if (state <= 0) {
-        if (state == set_no_memory) printf("%s", approx_message(approx_no_memory));
-        printf("\n");
-        return 1;
+        if (state == set_no_memory) return chs_error("approx", "%s: not enough memory", input);
+        return chs_set_error("approx", input);
+    }
+    // A stored polytope is resumed as it is: it belongs to the model it was computed for.
+    if (state == set_start_body && edit_count > 0) {
+        approx_free();
+        return chs_error("approx", "--rhs cannot change %s: it already holds a set computed for "
+                         "its own right-hand sides, which would be resumed; start from a "
+                         "header-only input such as inlabr9.chs", input);
     }
     int16_t m, n, c;
+    errno = 0;
     int16_t r = lp_read_model(data_name, &m, &n, &c);
     if (r != lp_ok) {
-        printf("%s %s\n", lp_message(r), data_name);
+        int e = errno;
         approx_free();
-        return 1;
+        return chs_model_error("approx", data_name, input, r, e);
     }
     if (chs_apply_rhs(edits, edit_count, m, "approx")) {
         lp_free();
@@ -110,10 +122,9 @@ int chs_approx(int argc, char** argv)
     }
     r = lp_prepare(m, lp.struct_count, lp.struct_elems);
     if (r != lp_ok) {
-        printf("%s\n", lp_message(r));
         lp_free();
         approx_free();
-        return 1;
+        return chs_error("approx", "the model %s cannot be prepared: %s", data_name, lp_message(r));
     }
 
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
@@ -122,25 +133,32 @@ int chs_approx(int argc, char** argv)
     while (state == approx_solve) {
         r = set_compute_round(m, n, c, &state);
         if (r != lp_optimal) {
-            printf("%s\n", lp_message(r));
             lp_free();
             approx_free();
-            return 1;
+            return chs_error("approx", "an LP of the run failed: %s; no set written", lp_message(r));
         }
         solved++;
     }
     lp_free();
+    // Only a run that ended by its precision or by the vertex limit leaves a usable set.
+    if (state != approx_over && state != approx_top_limit) {
+        approx_free();
+        return chs_error("approx", "the run failed: outcome %d %s; no set written", state,
+                         approx_message(state));
+    }
 
     int16_t w = set_write(output);
     if (w != set_write_ok) {
-        printf("\n");
         approx_free();
-        return 1;
+        return chs_set_error("approx", input);
     }
     long vertices = 0;
     for (vertex* v = vertex_list; v; v = v->next) vertices++;
     printf("outcome %d %s\n", state, approx_message(state));
     printf("vertices %ld facets %ld lps %ld\n", vertices, (long)facet_count, solved);
+    if (state == approx_top_limit)
+        printf("note: the vertex limit of %ld was reached before the precision; the set is "
+               "coarser than asked\n", (long)vertex_limit);
     approx_free();
     return 0;
 }

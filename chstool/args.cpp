@@ -1,13 +1,98 @@
-// Argument parsing shared by the chstool commands: numbers, right-hand-side edits.
+// What the chstool commands share: their error messages, numbers, right-hand-side edits.
 #include "chstool/chstool.h"
 
 #include <errno.h>
 #include <math.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
+#include "approx/approx.h"
+#include "lp/lp_solve.h"
 #include "lp/lp_store.h"
+#include "setfile/set_format.h"
+#include "setfile/set_write.h"
+
+int chs_error(const char* cmd, const char* format, ...)
+{
+    fflush(stdout);
+    fprintf(stderr, "chstool: %s: ", cmd);
+    va_list ap;
+    va_start(ap, format);
+    vfprintf(stderr, format, ap);
+    va_end(ap);
+    fputc('\n', stderr);
+    return chs_exit_failed;
+}
+
+// Where a relative name given by a file was looked for: the current directory, for a message.
+static const char* looked_for(const char* name)
+{
+    static char text[4200];
+    char dir[4096];
+    if (name[0] == '/') return "";
+    if (!getcwd(dir, sizeof dir)) strcpy(dir, "?");
+    snprintf(text, sizeof text, " (looked for in the current directory, %s)", dir);
+    return text;
+}
+
+int chs_set_error(const char* cmd, const char* set_path)
+{
+    const set_failure& f = set_last_failure;
+    int16_t lang = approx_language;
+    approx_language = 1;
+    const char* text = set_message(f.message);
+    approx_language = lang;
+    const char* why = f.sys_error ? strerror(f.sys_error) : text;
+    const char* role = f.role;
+    if (!strcmp(role, "model description")) {
+        if (f.sys_error)
+            return chs_error(cmd, "cannot open the model description %s named by %s%s: %s", f.name,
+                             set_path, looked_for(f.name), why);
+        if (f.message == set_msg_absent)
+            return chs_error(cmd, "the model description %s names no column for criterion %s of %s",
+                             f.name, f.detail, set_path);
+        if (f.message == set_msg_model)
+            return chs_error(cmd, "the model description %s is for a model of type %s, not lpm",
+                             f.name, f.detail);
+        return chs_error(cmd, "the model description %s named by %s is not valid: %s", f.name,
+                         set_path, why);
+    }
+    if (!strcmp(role, "output")) {
+        if (f.message == set_msg_open)
+            return chs_error(cmd, "cannot write the output set file %s: %s", f.name, why);
+        return chs_error(cmd, "could not write the output set file %s (it is left as it was): %s",
+                         f.name, f.sys_error ? why : text);
+    }
+    if (!strcmp(role, "backup"))
+        return chs_error(cmd, "cannot keep the backup %s: %s", f.name, why);
+    if (f.message == set_msg_open && f.sys_error == ENAMETOOLONG)
+        return chs_error(cmd, "cannot read the set file %s: its name is longer than %d bytes (the "
+                         "lab keeps it for the backup); give a shorter, relative name", f.name,
+                         set_source_size - 1);
+    if (f.message == set_msg_open) return chs_error(cmd, "cannot open the set file %s: %s", f.name, why);
+    if (f.message == set_msg_facet)
+        return chs_error(cmd, "the set file %s is not valid: %s %s", f.name, text, f.detail);
+    if (f.message == set_msg_few)
+        return chs_error(cmd, "the set file %s is not valid: %s (it names none)", f.name, text);
+    return chs_error(cmd, "the set file %s is not valid: %s", f.name, text);
+}
+
+int chs_model_error(const char* cmd, const char* data_name, const char* set_path, int16_t code,
+                    int sys_error)
+{
+    int16_t lang = lp_language;
+    lp_language = 1;
+    const char* text = lp_message(code);
+    lp_language = lang;
+    if (code == lp_no_file)
+        return chs_error(cmd, "cannot open the model data file %s named by the description of %s%s: %s",
+                         data_name, set_path, looked_for(data_name),
+                         sys_error ? strerror(sys_error) : text);
+    return chs_error(cmd, "the model data file %s is not valid: %s", data_name, text);
+}
 
 // Copies s[0 .. end-1] into buf (size cap); 0 when it does not fit or is empty.
 static int span_copy(const char* s, const char* end, char* buf, size_t cap)
@@ -49,8 +134,7 @@ int chs_apply_rhs(const chs_rhs* e, int n, long rows, const char* cmd)
 {
     for (int i = 0; i < n; i++)
         if (e[i].row < 1 || e[i].row > rows) {
-            fprintf(stderr, "chstool %s: --rhs row %ld outside 1 ... %ld\n", cmd, e[i].row, rows);
-            return 1;
+            return chs_error(cmd, "--rhs row %ld outside the model's rows 1 ... %ld", e[i].row, rows);
         }
     for (int i = 0; i < n; i++) lp.rhs[e[i].row - 1] = e[i].value;
     return 0;

@@ -30,14 +30,11 @@ static double distance(const set_body* b, long f, long p, double* size)
 
 int chs_check(int argc, char** argv)
 {
-    if (argc != 1) {
-        fprintf(stderr, "usage: chstool check SET.chs\n");
-        return 1;
-    }
+    if (argc != 1) return chs_error("check", "wants one set file (chstool check --help)");
     set_header h;
     set_body b;
     int has_body = 0;
-    if (chs_load_set(argv[0], &h, &b, &has_body)) return 1;
+    if (chs_load_set("check", argv[0], &h, &b, &has_body)) return 1;
     if (!has_body) {
         printf("header only: sound\n");
         return 0;

@@ -3,6 +3,8 @@
 #ifndef KELVO_CHSTOOL_CHSTOOL_H
 #define KELVO_CHSTOOL_CHSTOOL_H
 
+#include <stdint.h>
+
 // chstool solve MODEL [--rhs ROW=VALUE]... [--objective COL=W[,COL=W...]]... [--verbose N]
 int chs_solve(int argc, char** argv);
 // chstool approx INPUT.chs OUTPUT.chs [--rhs ROW=VALUE]... [--precision P] [--vertex-limit N]
@@ -14,6 +16,27 @@ int chs_goal(int argc, char** argv);
 int chs_dump(int argc, char** argv);
 // chstool check SET.chs
 int chs_check(int argc, char** argv);
+// chstool map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N]
+int chs_map(int argc, char** argv);
+// chstool slices SET.chs [--axes XYS] [--at V]... [--box XLO,XHI,YLO,YHI]
+int chs_slices(int argc, char** argv);
+
+// Messages and exit statuses (args.cpp). Every error goes to standard error as
+// "chstool: COMMAND: WHAT: REASON"; results go to standard output.
+const int chs_exit_ok = 0;       // the command did what was asked
+const int chs_exit_failed = 1;   // a usage error, unreadable input, a failed run, a rejected file
+
+// Prints "chstool: cmd: " and the formatted text with a newline on standard error. Result 1.
+int chs_error(const char* cmd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Words the failure set_read or set_write recorded (set_last_failure) on standard error;
+// set_path is the set file whose description or model was being followed. Result 1.
+int chs_set_error(const char* cmd, const char* set_path);
+
+// Words a failure of lp_read_model or goal_read_model for the model data file data_name named
+// by the description of set_path; sys_error is errno right after the call. Result 1.
+int chs_model_error(const char* cmd, const char* data_name, const char* set_path, int16_t code,
+                    int sys_error);
 
 // Shared argument parsing (args.cpp).
 
@@ -39,9 +62,9 @@ int chs_apply_rhs(const chs_rhs* e, int n, long rows, const char* cmd);
 struct set_header;
 struct set_body;
 
-// Opens and parses a set file for dump and check; prints the failure and returns 1 on one, else
-// 0. *has_body is 0 for a header-only file. (dump.cpp)
-int chs_load_set(const char* path, set_header* h, set_body* b, int* has_body);
+// Opens and parses a set file for the command cmd (dump, check); says what is wrong on standard
+// error and returns 1 on a failure, else 0. *has_body is 0 for a header-only file. (dump.cpp)
+int chs_load_set(const char* cmd, const char* path, set_header* h, set_body* b, int* has_body);
 
 // A criterion name (code page 866 in the file) in UTF-8 for the terminal; a static buffer.
 // (dump.cpp)

@@ -2,6 +2,7 @@
 // estimate, offset, normal, support point and incidence, and every stored point with its owner.
 #include "chstool/chstool.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -9,40 +10,46 @@
 #include "base/cp866.h"
 #include "setfile/set_format.h"
 
-// Opens and parses a set file for dump and check; prints the failure and returns 1 on one.
-// *has_body is 0 for a header-only file.
-int chs_load_set(const char* path, set_header* h, set_body* b, int* has_body)
+// Opens and parses a set file for dump and check; says what is wrong on standard error and
+// returns 1 on a failure. *has_body is 0 for a header-only file.
+int chs_load_set(const char* cmd, const char* path, set_header* h, set_body* b, int* has_body)
 {
     approx_language = 1;
     FILE* f = fopen(path, "rb");
-    if (!f) {
-        printf("%s %s\n", set_message(set_msg_open), path);
-        return 1;
-    }
+    if (!f) return chs_error(cmd, "cannot open the set file %s: %s", path, strerror(errno));
     int16_t r = set_header_read(f, h, 1);
     if (r != set_header_ok) {
         fclose(f);
         const char* why = r == set_header_magic ? "line 1 does not start with the magic"
                           : r == set_header_few ? "fewer than one criterion"
                                                 : "a header line is missing, too long or malformed";
-        printf("%s: %s\n", set_message(r == set_header_few ? set_msg_few : set_msg_format), why);
-        return 1;
+        return chs_error(cmd, "the set file %s is not valid: %s: %s", path,
+                         set_message(r == set_header_few ? set_msg_few : set_msg_format), why);
     }
     r = set_body_read(f, h->crit_count, b);
     fclose(f);
     *has_body = r == set_body_ok;
     if (r != set_body_ok && set_body_checksum_failed(b, r))
-        printf("checksum stored %08X, facets sum to %08X\n", b->checksum_stored, b->checksum_computed);
+        return chs_error(cmd, "the set file %s is not valid: checksum stored %08X, facets sum to %08X",
+                         path, b->checksum_stored, b->checksum_computed);
     switch (r) {
     case set_body_ok:
     case set_body_none: return 0;
-    case set_body_counts: printf("%s: counts break the consistency rule\n", set_message(set_msg_data)); break;
-    case set_body_size: printf("%s: the body's length does not match its counts\n", set_message(set_msg_format)); break;
-    case set_body_owner: printf("%s %d\n", set_message(set_msg_facet), b->bad_owner); break;
-    case set_body_data: printf("%s: a value is not finite, a facet owns two points, or an incidence bit lies beyond the identifiers issued\n", set_message(set_msg_data)); break;
-    default: printf("not enough memory\n"); break;
+    case set_body_counts:
+        return chs_error(cmd, "the set file %s is not valid: %s: counts break the consistency rule",
+                         path, set_message(set_msg_data));
+    case set_body_size:
+        return chs_error(cmd, "the set file %s is not valid: %s: the body's length does not match "
+                         "its counts", path, set_message(set_msg_format));
+    case set_body_owner:
+        return chs_error(cmd, "the set file %s is not valid: %s %d", path, set_message(set_msg_facet),
+                         b->bad_owner);
+    case set_body_data:
+        return chs_error(cmd, "the set file %s is not valid: %s: a value is not finite, a facet owns "
+                         "two points, or an incidence bit lies beyond the identifiers issued", path,
+                         set_message(set_msg_data));
+    default: return chs_error(cmd, "%s: not enough memory", path);
     }
-    return 1;
 }
 
 // A criterion name (code page 866 in the file) in UTF-8 for the terminal.
@@ -55,14 +62,11 @@ const char* chs_name_text(const char* name)
 
 int chs_dump(int argc, char** argv)
 {
-    if (argc != 1) {
-        fprintf(stderr, "usage: chstool dump SET.chs\n");
-        return 1;
-    }
+    if (argc != 1) return chs_error("dump", "wants one set file (chstool dump --help)");
     set_header h;
     set_body b;
     int has_body = 0;
-    if (chs_load_set(argv[0], &h, &b, &has_body)) return 1;
+    if (chs_load_set("dump", argv[0], &h, &b, &has_body)) return 1;
     const int k = h.crit_count;
     printf("description %s\ncriteria %d\n", h.description, k);
     for (int t = 0; t < k; t++)

@@ -17,9 +17,6 @@
 #include "setfile/set_optimum.h"
 #include "setfile/set_read.h"
 
-static const char goal_usage[] =
-    "usage: chstool goal SET.chs --goal G1,G2,... [--signs S1,S2,...] [--rhs ROW=VALUE]...\n";
-
 const float goal_tolerance = 0.001f;   // the goal run's reward per unit of signed criterion
 const int goal_shown_columns = 33;     // the decision: the first 33 structural columns
 const int goal_edit_limit = 64;        // --rhs options accepted in one run
@@ -42,6 +39,26 @@ static int parse_list(const char* s, float* out, int want)
     return n == want;
 }
 
+// A comma-separated list of exactly `want` signs: "+" (1), "-" (-1) or finite reals; 1 when it
+// is one.
+static int parse_signs(const char* s, float* out, int want)
+{
+    int n = 0;
+    const char* p = s;
+    for (;;) {
+        const char* comma = strchr(p, ',');
+        const char* end = comma ? comma : p + strlen(p);
+        double v;
+        if (n == want) return 0;
+        if (end - p == 1 && (*p == '+' || *p == '-')) v = *p == '+' ? 1.0 : -1.0;
+        else if (!chs_parse_double(p, end, &v) || fabs(v) > 3.4e38) return 0;
+        out[n++] = (float)v;
+        if (!comma) break;
+        p = comma + 1;
+    }
+    return n == want;
+}
+
 int chs_goal(int argc, char** argv)
 {
     const char* set_path = 0;
@@ -53,6 +70,7 @@ int chs_goal(int argc, char** argv)
     lp_verbosity = 0;
     lp_language = 1;
 
+    set_print_failures = 0;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : 0;
@@ -61,67 +79,55 @@ int chs_goal(int argc, char** argv)
         } else if (!strcmp(a, "--signs") && value) {
             sign_text = argv[++i];
         } else if (!strcmp(a, "--rhs") && value) {
-            if (edit_count == goal_edit_limit ||
-                !chs_parse_rhs(value, &edits[edit_count])) {
-                fprintf(stderr, "chstool goal: --rhs wants ROW=VALUE\n");
-                return 1;
-            }
+            if (edit_count == goal_edit_limit) return chs_error("goal", "more than %d --rhs", goal_edit_limit);
+            if (!chs_parse_rhs(value, &edits[edit_count]))
+                return chs_error("goal", "--rhs wants ROW=VALUE, not '%s'", value);
             edit_count++;
             i++;
         } else if (a[0] == '-' && a[1] == '-') {
-            fprintf(stderr, "chstool goal: unknown or incomplete option '%s'\n%s", a, goal_usage);
-            return 1;
+            return chs_error("goal", "unknown or incomplete option '%s' (chstool goal --help)", a);
         } else if (!set_path) {
             set_path = a;
         } else {
-            fprintf(stderr, "%s", goal_usage);
-            return 1;
+            return chs_error("goal", "one set file, not also '%s'", a);
         }
     }
-    if (!set_path || !goal_text) {
-        fprintf(stderr, "%s", goal_usage);
-        return 1;
-    }
+    if (!set_path || !goal_text)
+        return chs_error("goal", "wants SET.chs and --goal G1,G2,... (chstool goal --help)");
 
     // The names for the output; set_read then checks the rest and gives the columns.
     set_header h;
     FILE* f = fopen(set_path, "rb");
-    if (!f) {
-        printf("%s %s\n", set_message(set_msg_open), set_path);
-        return 1;
-    }
+    if (!f) return chs_error("goal", "cannot open the set file %s: %s", set_path, strerror(errno));
     int16_t hr = set_header_read(f, &h, 1);
     fclose(f);
-    if (hr != set_header_ok) {
-        printf("%s\n", set_message(hr == set_header_few ? set_msg_few : set_msg_format));
-        return 1;
-    }
+    if (hr != set_header_ok)
+        return chs_error("goal", "the set file %s is not valid: %s", set_path,
+                         set_message(hr == set_header_few ? set_msg_few : set_msg_format));
     char data_name[set_data_name_size];
     int16_t state = set_read(set_path, "lpm", data_name, crit_columns);
     if (state <= 0) {
-        printf("\n");
-        return 1;
+        if (state == set_no_memory) return chs_error("goal", "%s: not enough memory", set_path);
+        return chs_set_error("goal", set_path);
     }
     const int16_t k = crit_count;
     float goal[approx_max_criteria];
     float signs[approx_max_criteria];
     for (int t = 0; t < k; t++) signs[t] = crit_sign[t] != 0 ? (float)crit_sign[t] : 1.0f;
     approx_free();
-    if (!parse_list(goal_text, goal, k)) {
-        fprintf(stderr, "chstool goal: --goal wants %d comma-separated numbers\n", k);
-        return 1;
-    }
-    if (sign_text && !parse_list(sign_text, signs, k)) {
-        fprintf(stderr, "chstool goal: --signs wants %d comma-separated numbers\n", k);
-        return 1;
-    }
+    if (!parse_list(goal_text, goal, k))
+        return chs_error("goal", "--goal wants %d comma-separated numbers, not '%s'", k, goal_text);
+    if (sign_text && !parse_signs(sign_text, signs, k))
+        return chs_error("goal", "--signs wants %d comma-separated signs (+ or -) or numbers, not '%s'",
+                         k, sign_text);
 
     int16_t m, n, c, nstruct;
+    errno = 0;
     int16_t r = goal_read_model(data_name, &m, &n, &c, &nstruct, k, crit_columns, signs);
     if (r != lp_ok) {
-        printf("%s %s\n", lp_message(r), data_name);
+        int e = errno;
         lp_free();
-        return 1;
+        return chs_model_error("goal", data_name, set_path, r, e);
     }
     const int16_t model_rows = (int16_t)(m - k);
     if (chs_apply_rhs(edits, edit_count, model_rows, "goal")) {
@@ -131,9 +137,8 @@ int chs_goal(int argc, char** argv)
     goal_build_lp(k, crit_columns, goal, signs, (double)goal_tolerance, m, nstruct);
     r = lp_solve(m, n, c);
     if (r != lp_optimal) {
-        printf("%s\n", lp_message(r));
         lp_free();
-        return 1;
+        return chs_error("goal", "the goal LP has no decision: %s", lp_message(r));
     }
 
     float values[approx_max_criteria];
@@ -145,10 +150,8 @@ int chs_goal(int argc, char** argv)
     if (r == set_optimum_ok)
         r = set_optimum_point(x, columns, (int16_t)shown, lp.basis_header, lp.x_basic, m);
     lp_free();
-    if (r != set_optimum_ok) {
-        printf("%s\n", lp_message(lp_infeasible));
-        return 1;
-    }
+    if (r != set_optimum_ok)
+        return chs_error("goal", "the goal LP has no decision: %s", lp_message(lp_infeasible));
     for (int t = 0; t < k; t++) printf("criterion %d %s %.7g\n", t + 1, chs_name_text(h.names[t]), values[t]);
     for (int j = 0; j < shown; j++) printf("x %d %.7g\n", j + 1, x[j]);
     return 0;

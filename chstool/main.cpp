@@ -1,4 +1,6 @@
 // chstool: solve a model, compute and inspect set files, compute a decision, without the screen.
+// Each command is one entry of the table below: its runner, its synopsis, what it does and its
+// options, from which both help texts are made.
 #include "chstool/chstool.h"
 
 #include <stdio.h>
@@ -7,35 +9,120 @@
 struct chs_command {
     const char* name;
     int (*run)(int argc, char** argv);
-    const char* usage;
+    const char* synopsis;   // the arguments after the command's name
+    const char* summary;    // one line: what the command does
+    const char* details;    // its arguments and options, one line each; each line ends with \n
+    const char* success;    // what exit status 0 means for it
 };
 
 static const chs_command chs_commands[] = {
-    {"solve", chs_solve,
-     "solve MODEL [--rhs ROW=VALUE]... [--objective COL=W[,COL=W...]]... [--verbose N]"},
+    {"solve", chs_solve, "MODEL [--rhs ROW=VALUE]... [--objective COL=W[,COL=W...]]... [--verbose N]",
+     "solve an LP model data file: maximise the sum of W * x, first with the model's own costs",
+     "  MODEL                  the model data file (modelr9.dat for the region)\n"
+     "  --rhs ROW=VALUE        replace the right-hand side of row ROW (1-based) before solving\n"
+     "  --objective COL=W,...  one more solve: the costs of the columns named become W (the\n"
+     "                         others keep theirs) and the sum of cost * x is maximised again,\n"
+     "                         from the basis the solve before left; the first solve always uses\n"
+     "                         the costs in the file as read (all 0 in the regional model)\n"
+     "  --verbose N            the solver's own trace, 0 (none) ... 3\n"
+     "  prints per solve: optimal OBJECTIVE and 'x COL VALUE' for each non-zero column,\n"
+     "  or infeasible, unbounded, failed CODE TEXT\n",
+     "every solve was made, whatever the LP's status (which it prints)"},
     {"approx", chs_approx,
-     "approx INPUT.chs OUTPUT.chs [--rhs ROW=VALUE]... [--precision P] [--vertex-limit N]\n"
-     "         [--facet-check] [--progress LEVEL]"},
-    {"goal", chs_goal, "goal SET.chs --goal G1,G2,... [--signs S1,S2,...] [--rhs ROW=VALUE]..."},
-    {"dump", chs_dump, "dump SET.chs"},
-    {"check", chs_check, "check SET.chs"},
+     "INPUT.chs OUTPUT.chs [--rhs ROW=VALUE]... [--precision P] [--vertex-limit N]\n"
+     "                      [--facet-check] [--progress LEVEL] [--resume]",
+     "compute the attainable set of INPUT's model and write it to OUTPUT, as the lab does",
+     "  INPUT.chs              a header-only set file (inlabr9.chs), or a set to continue\n"
+     "  OUTPUT.chs             the set file written; it must not be INPUT unless --resume\n"
+     "  --rhs ROW=VALUE        replace a right-hand side of the model (15 = upper land, 19 = lower\n"
+     "                         land, thousand ha); refused for an INPUT that already holds a set\n"
+     "  --precision P          stop once no optimum lies more than P beyond its facet, in the\n"
+     "                         criteria's units (0.0001)\n"
+     "  --vertex-limit N       stop when N vertex identifiers have been issued and another vertex\n"
+     "                         is due: they count the start's directions and every vertex ever\n"
+     "                         made, also ones cut off later (128; 0 = no limit; at most 32767)\n"
+     "  --facet-check          check every new facet against all vertices (slower)\n"
+     "  --progress LEVEL       progress lines on standard output: 0 none ... 3 every step\n"
+     "  --resume               allow OUTPUT to be INPUT itself: the set in INPUT is continued\n"
+     "                         and the old file kept as INPUT's .bak\n"
+     "  prints: outcome CODE TEXT (-1 precision reached, -2 vertex limit reached), then the\n"
+     "  counts of vertices, facets and LPs\n",
+     "OUTPUT holds a usable set (outcome -1, or -2 with a note that\n"
+     "     the vertex limit was reached); outcomes -3 ... -8 fail with status 1 and leave OUTPUT\n"
+     "     as it was"},
+    {"goal", chs_goal, "SET.chs --goal G1,G2,... [--signs S1,S2,...] [--rhs ROW=VALUE]...",
+     "compute the decision for a goal, as the lab's goal run does",
+     "  SET.chs                a set file; its header names the criteria and the model\n"
+     "  --goal G1,G2,...       the goal: one value per criterion\n"
+     "  --signs S1,S2,...      which way each criterion is better: + or - (or a number);\n"
+     "                         default the signs of SET's header, + where it has none\n"
+     "  --rhs ROW=VALUE        replace a right-hand side of the model (15 and 19: the land)\n"
+     "  prints the criterion values of the decision and its first 33 columns\n",
+     "a decision was computed"},
+    {"dump", chs_dump, "SET.chs", "print a set file as text: header, counters, facets, points",
+     "  SET.chs                the set file\n", "the file could be read"},
+    {"check", chs_check, "SET.chs",
+     "judge a set file: checksum, counts, every vertex inside every facet, incidence",
+     "  SET.chs                the set file; each problem found is printed\n",
+     "the file is sound (status 1: it is not, or it cannot be read)"},
+    {"slices", chs_slices, "SET.chs [--axes XYS] [--at V]... [--box XLO,XHI,YLO,YHI]",
+     "print the slices of a set's decision map as polygons, as the visualizer computes them",
+     "  SET.chs                a set file with its model description (read from its directory)\n"
+     "  --axes XYS             criteria on x, on y and of the slices, as digits (default 123)\n"
+     "  --at V                 a slice at criterion value V (repeatable); default the map's values\n"
+     "                         with the other criteria at their middle level\n"
+     "  --box XLO,XHI,YLO,YHI  the map's box; default the map's ranges\n"
+     "  prints per slice: slice VALUE, at Z1 ... Zn, one vertex X Y line per corner (counter-\n"
+     "  clockwise), frontier FIRST LAST COUNT or frontier none; or empty\n",
+     "the slices were computed"},
+    {"map", chs_map, "SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N]",
+     "draw a set's decision map as the visualizer does and write it as a PNG picture",
+     "  SET.chs                a set file with its model description (read from its directory)\n"
+     "  OUT.png                the picture written (640 x 350, the screen's 16 colours)\n"
+     "  --axes XYS             criteria on x, on y and of the slices, as digits (default 123)\n"
+     "  --layout 1|3|9|large   one map, a row of 3, a matrix of 9, or the large map (default)\n"
+     "  --at V                 a slice at criterion value V (repeatable); default the map's values\n"
+     "  --palette N            the slices' colour palette, 0, 1 or 2\n",
+     "the picture was written"},
 };
+
+static const char exit_text[] =
+    "exit status: 0 done; 1 a usage error, an input that cannot be read, a failed run or a\n"
+    "rejected file. Errors go to standard error as 'chstool: COMMAND: WHAT: REASON'.\n";
 
 static void usage(FILE* f)
 {
-    fprintf(f, "usage: chstool COMMAND ARGS...\ncommands:\n");
-    for (const chs_command& c : chs_commands) fprintf(f, "  chstool %s\n", c.usage);
+    fprintf(f, "usage: chstool COMMAND ARGS...   (chstool COMMAND --help for its options)\n");
+    for (const chs_command& c : chs_commands) fprintf(f, "  %-7s %s\n", c.name, c.summary);
+    fprintf(f, "%s", exit_text);
+}
+
+static void command_help(const chs_command& c)
+{
+    printf("usage: chstool %s %s\n%s\n%s", c.name, c.synopsis, c.summary, c.details);
+    printf("exit status: 0 when %s;\n     1 a usage error, an input that cannot be read, a failed "
+           "run. Errors go to standard error.\n", c.success);
 }
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) { usage(stderr); return 1; }
+    if (argc < 2) {
+        usage(stderr);
+        return chs_exit_failed;
+    }
     if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h") || !strcmp(argv[1], "help")) {
         usage(stdout);
-        return 0;
+        return chs_exit_ok;
     }
-    for (const chs_command& c : chs_commands)
-        if (!strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
+    for (const chs_command& c : chs_commands) {
+        if (strcmp(argv[1], c.name)) continue;
+        for (int i = 2; i < argc; i++)
+            if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+                command_help(c);
+                return chs_exit_ok;
+            }
+        return c.run(argc - 2, argv + 2);
+    }
     fprintf(stderr, "chstool: unknown command '%s' (chstool --help lists them)\n", argv[1]);
-    return 1;
+    return chs_exit_failed;
 }

@@ -43,10 +43,7 @@ static bool parse_objective(const char* text, solve_objective* obj)
 
 static int usage_error(const char* what, const char* arg)
 {
-    fprintf(stderr, "chstool solve: %s '%s'\n", what, arg ? arg : "");
-    fprintf(stderr, "usage: chstool solve MODEL [--rhs ROW=VALUE]... "
-                    "[--objective COL=W[,COL=W...]]... [--verbose N]\n");
-    return 1;
+    return chs_error("solve", "%s '%s' (chstool solve --help)", what, arg ? arg : "");
 }
 
 // One solve's outcome line and, for an optimum, the non-zero structural values.
@@ -118,11 +115,13 @@ int chs_solve(int argc, char** argv)
     lp_language = 1;
     lp_verbosity = (int16_t)verbosity;
     int16_t m, n, c;
+    errno = 0;
     int16_t result = lp_read_model(model, &m, &n, &c);
     if (result != lp_ok) {
-        fprintf(stderr, "chstool solve: %s: cannot read the model: %s (%d)\n", model,
-                lp_message(result), (int)result);
-        return 1;
+        if (result == lp_no_file)
+            return chs_error("solve", "cannot open the model data file %s: %s", model,
+                             strerror(errno ? errno : ENOENT));
+        return chs_error("solve", "the model data file %s is not valid: %s", model, lp_message(result));
     }
     if (chs_apply_rhs(rhs.data(), (int)rhs.size(), m, "solve")) {
         lp_free();
@@ -131,10 +130,9 @@ int chs_solve(int argc, char** argv)
     for (const solve_objective& o : objectives)
         for (int16_t col : o.cols)
             if (col > lp.struct_count) {
-                fprintf(stderr, "chstool solve: --objective column %d outside 1 ... %d\n",
-                        (int)col, (int)lp.struct_count);
                 lp_free();
-                return 1;
+                return chs_error("solve", "--objective column %d outside the model's columns 1 ... %d",
+                                 (int)col, (int)lp.struct_count);
             }
     int16_t prepared = lp_prepare(m, lp.struct_count, lp.struct_elems);
 
@@ -143,9 +141,8 @@ int chs_solve(int argc, char** argv)
             const solve_objective& o = objectives[s - 1];
             if (lp_set_objective(o.weights.data(), o.cols.data(), (int16_t)o.cols.size()) !=
                 lp_ok) {
-                fprintf(stderr, "chstool solve: --objective names a column twice\n");
                 lp_free();
-                return 1;
+                return chs_error("solve", "--objective names a column twice");
             }
         }
         if (prepared != lp_ok) {

@@ -2,6 +2,11 @@
 // text and farewell box. Called by kelvo's main between the platform's start and stop.
 #include "lab/lab_run.h"
 
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
 #include "lab/main_menu.h"
 #include "lab/picture.h"
 #include "lab/text_pager.h"
@@ -62,6 +67,10 @@ static void main_loop(void)
     }
 }
 
+// The wipe's 66 steps, each shown for this long: about half a second in all, the time it took
+// on the machines the lab was written for (headless it costs no real time).
+const int16_t farewell_step_ms = 7;
+
 static void farewell(void)
 {
     gr_clear();
@@ -69,7 +78,8 @@ static void farewell(void)
     gr_setcolor(15);
     gr_setbkcolor(2);
     text_at(225, 160, cp866(" Д О   С В И Д А Н И Я ! "));
-    // The box is wiped from its edges inwards.
+    pause_ms(farewell_step_ms);
+    // The box is wiped from its edges inwards, every step shown.
     gr_setcolor(0);
     gr_setbkcolor(0);
     for (int16_t top = 120, bottom = 250; top <= bottom; top++, bottom--) {
@@ -77,6 +87,7 @@ static void farewell(void)
         gr_lineto(500, top);
         gr_moveto(150, bottom);
         gr_lineto(500, bottom);
+        pause_ms(farewell_step_ms);
     }
 }
 
@@ -97,9 +108,17 @@ int lab_run(void)
     gr_set16(0);
     kbd_set_modes(0, 0);
     key_demo_clear();
+    errno = 0;
     lab_font = load_file("ega.fnt");
     if (!lab_font) {
+        int e = errno;
         gr_end();
+        // The screen says nothing; a user who started the lab elsewhere needs to learn where.
+        char dir[4096];
+        if (!getcwd(dir, sizeof dir)) strcpy(dir, "?");
+        fprintf(stderr, "kelvo: cannot load the font ega.fnt from the current directory %s: %s "
+                        "(start kelvo in the directory that holds its files)\n",
+                dir, e ? strerror(e) : "not a font file");
         return lab_exit_fatal;
     }
     gr_clear();
@@ -114,8 +133,13 @@ int lab_run(void)
         return lab_exit_fatal;
     }
     main_loop();
+    lab_closing();
+    return lab_exit_ok;
+}
+
+void lab_closing(void)
+{
     page("kelvo_r9.txt", 325);
     farewell();
     gr_end();
-    return lab_exit_ok;
 }

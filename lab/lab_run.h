@@ -20,4 +20,8 @@ int lab_run(void);
 // an LP failure): back to text mode, what failed on standard error, exit status lab_exit_fatal.
 [[noreturn]] void lab_fatal(const char* what);
 
+// The end of the lab after its main menu: the closing text, the farewell box wiped from its
+// edges inwards (about half a second in a window), and text mode.
+void lab_closing(void);
+
 #endif

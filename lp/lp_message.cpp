@@ -60,7 +60,7 @@ static const char* const lp_texts[2][lp_message_count] = {
         "No room",
         "-th column is frozen",
         "Columns are unfrozen",
-        "Infeasibility. Мах discrepancy",
+        "Infeasibility. Max discrepancy",
         "Zero element",
         "- row",
         "  rejected",

@@ -58,6 +58,8 @@ int16_t chmenu_init(chmenu* menu, int16_t c0, int16_t l0, int16_t c1, int16_t si
         free(enabled);
         return 0;
     }
+    // A menu initialised again gives up the arrays of its earlier initialisation.
+    chmenu_release(menu);
     menu->rows = rows;
     menu->enabled = enabled;
     // Positions are computed wide so that a long list is caught by the l1 check, not wrapped.
@@ -66,6 +68,7 @@ int16_t chmenu_init(chmenu* menu, int16_t c0, int16_t l0, int16_t c1, int16_t si
     int32_t l1 = y - 1;
     menu->l1 = (int16_t)(l1 > 0x7FFF ? 0x7FFF : l1);
     if (l1 >= screen_height) {
+        chmenu_release(menu);
         menu_complain(cp866("chmenu_init() - ошибка с l1"));
         return 0;
     }

@@ -24,8 +24,9 @@ struct chmenu : menu_area {
 };
 
 // Checks and stores the menu (c1 > c0 + 7, all inside the screen limits, 0 <= icur < size),
-// allocates its row and flag arrays, copies flags (null: all enabled). Result 1; 0 after an
-// error message (programming error of the caller) or, without a message, when memory runs out.
+// allocates its row and flag arrays (releasing those of an earlier initialisation), copies flags
+// (null: all enabled). Result 1; 0 after an error message (programming error of the caller) or,
+// without a message, when memory runs out; a menu that fails after allocating holds no arrays.
 int16_t chmenu_init(chmenu* menu, int16_t c0, int16_t l0, int16_t c1, int16_t size, int16_t icur,
                     const char* const* texts, const uint8_t* flags, const void* font,
                     menu_link chm_link);

@@ -32,6 +32,7 @@ struct pc_state {
     int headless;                 // KELVO_VIDEO=headless
     int exiting;                  // pc_exit is running the hooks
     int exit_status;              // its status
+    int close_requested;          // the window was closed: end at the next wait for input
     char name[name_max];          // program name: the script's section name and shot prefix
     const present_ops* present;   // the presenter chosen at start
     kscript script;               // this program's tokens
@@ -47,7 +48,7 @@ struct pc_state {
     int hook_count;
 };
 
-static pc_state pc = {0, 0, 0, 0, "program", &present_headless, {NULL, 0, 0, 0}, 0, ".", NULL,
+static pc_state pc = {0, 0, 0, 0, 0, "program", &present_headless, {NULL, 0, 0, 0}, 0, ".", NULL,
                       0, 0, 0, 0, 0, {NULL}, 0};
 
 static uint64_t monotonic_us(void) {
@@ -116,6 +117,7 @@ int pc_at_exit(void (*fn)(void)) {
 }
 
 const char* pc_shots_dir(void) { return pc.shots_dir; }
+const char* pc_program_name(void) { return pc.name; }
 const char* pc_sound_log(void) { return pc.sound_log; }
 
 void pc_exit(int status) {
@@ -130,6 +132,8 @@ void pc_exit(int status) {
     pc_stop();
     exit(status);
 }
+
+void pc_request_close(void) { pc.close_requested = 1; }
 
 uint64_t pc_clock_us(void) {
     if (pc.headless || !pc.started) return pc.virtual_us;
@@ -205,7 +209,7 @@ void pc_warp_pointer(int x, int y) {
 static void script_ended(void) {
     char shot[name_max + 8];
     snprintf(shot, sizeof shot, "%s-end", pc.name);
-    shot_take(shot);
+    if (shot_take(shot) != 0) pc_exit(2);
     if (pc.have_script)
         fprintf(stderr, "%s: the key script has ended; the program waits for input (shot %s.png)\n",
                 pc.name, shot);
@@ -227,7 +231,8 @@ static int play_script(void) {
         const kscript_token* t = &pc.script.tokens[pc.script.next++];
         switch (t->kind) {
         case kscript_shot:
-            shot_take(t->name);
+            // A run asked for its pictures: going on without them would pass for success.
+            if (shot_take(t->name) != 0) pc_exit(2);
             break;
         case kscript_sleep:
             pc_pass_ms(t->ms);
@@ -251,12 +256,15 @@ void pc_wait(int blocking) {
         if (blocking) pc_exit(pc.exit_status);
         return;
     }
+    // A close asked for while the program worked takes effect here, where it waits.
+    if (pc.close_requested) pc_exit(0);
     if (!pc.headless && pc.started && ega_screen.generation != pc.shown_generation) show(0);
     if (play_script()) return;
     if (pc.headless) script_ended();
     if (!pc.started) return;
     if (blocking && ega_screen.text_mode) show(1);
     pc.present->pump(blocking ? 20 : 2);
+    if (pc.close_requested) pc_exit(0);
     if (ega_screen.generation != pc.shown_generation) show(0);
 }
 

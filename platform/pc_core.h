@@ -56,9 +56,16 @@ void pc_warp_pointer(int x, int y);
 // Ends the program with status after the registered exit hooks and pc_stop.
 void pc_exit(int status);
 
+// The user asked to close the window: the program ends with status 0 at its next wait for
+// input (pc_wait), never inside a drawing request or a pause, so that no file it is writing
+// is cut short.
+void pc_request_close(void);
+
 // Directory of shots (KELVO_SHOTS, "." when unset) and the sound log file (KELVO_SOUND_LOG,
 // null when unset), as pc_start read them.
 const char* pc_shots_dir(void);
+// The program's name as pc_start got it, for messages.
+const char* pc_program_name(void);
 const char* pc_sound_log(void);
 
 // Replaces the key script with the tokens of text for this program (tests; the same rules

@@ -10,7 +10,9 @@ struct present_ops {
     // Closes it; safe to call twice.
     void (*close)(void);
     // Takes pending input events (feeding the keyboard and mouse models), waiting at most
-    // wait_ms for the first one.
+    // wait_ms for the first one. A close of the window is passed on as pc_request_close; a
+    // window that lost its picture (resized, exposed, full screen toggled) is given the current
+    // screen again.
     void (*pump)(int wait_ms);
     // Shows the current screen; in text mode hides the window unless force_visible is 1 (a
     // key read in text mode keeps the window reachable).

@@ -29,6 +29,8 @@ struct sdl_state {
     SDL_Renderer* renderer;
     SDL_Texture* texture;
     int visible;                  // the window is shown
+    int stale;                    // the window system lost the picture (resize, expose, full
+                                  // screen): present the current screen again
     int cursor_hidden;            // the system pointer is hidden over the window
     SDL_AudioDeviceID audio;      // 0 until the first tone, or when audio failed
     int audio_failed;
@@ -70,6 +72,9 @@ static void to_screen(int wx, int wy, int* x, int* y) {
 
 // The window came back from another program's: it takes the keyboard again once shown.
 static int raise_when_shown = 0;
+// Where the window was before it went full screen, so that the next program gets a window of
+// that size when it leaves full screen itself.
+static window_place windowed = {0, 0, 0, 0, 0};
 
 // The window handed over by the program that started this one: its place, size and full-screen
 // state (see handover.h).
@@ -78,6 +83,7 @@ static void take_place_given(void) {
     if (!handover_parse(SDL_getenv(handover_env), &p)) return;
     SDL_SetWindowSize(sdl.window, p.w, p.h);
     SDL_SetWindowPosition(sdl.window, p.x, p.y);
+    windowed = p;
     if (p.full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
@@ -85,6 +91,12 @@ static void place_of_window(window_place* p) {
     SDL_GetWindowPosition(sdl.window, &p->x, &p->y);
     SDL_GetWindowSize(sdl.window, &p->w, &p->h);
     p->full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (p->full && windowed.w > 0) {
+        p->x = windowed.x;
+        p->y = windowed.y;
+        p->w = windowed.w;
+        p->h = windowed.h;
+    }
 }
 
 // When the window was handed over, the starting program takes its place back from here.
@@ -223,18 +235,47 @@ static int pc_scan(SDL_Scancode s, int* extended) {
 
 static void toggle_full_screen(void) {
     Uint32 flags = SDL_GetWindowFlags(sdl.window);
-    SDL_SetWindowFullscreen(sdl.window, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0
-                                                                                : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_SetWindowFullscreen(sdl.window, 0);
+        if (windowed.w > 0) {
+            SDL_SetWindowSize(sdl.window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(sdl.window, windowed.x, windowed.y);
+        }
+    } else {
+        // Full screen is the window manager's to grant; without one the request changes
+        // nothing but SDL's idea of the size. So the window is first made as large as the
+        // screen itself, which needs no window manager, and its old place is kept for the way
+        // back (and for the next program, when the window is handed over).
+        place_of_window(&windowed);
+        windowed.full = 0;
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl.window), &screen) == 0) {
+            SDL_SetWindowPosition(sdl.window, screen.x, screen.y);
+            SDL_SetWindowSize(sdl.window, screen.w, screen.h);
+        }
+        SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    // No size event need follow: the new size gets its picture now.
+    sdl.stale = 1;
 }
 
 static void handle(const SDL_Event* e) {
     int x, y, ext, scan;
     switch (e->type) {
     case SDL_QUIT:
-        pc_exit(0);
+        pc_request_close();
         break;
     case SDL_WINDOWEVENT:
-        if (e->window.event == SDL_WINDOWEVENT_CLOSE) pc_exit(0);
+        switch (e->window.event) {
+        case SDL_WINDOWEVENT_CLOSE: pc_request_close(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: sdl.stale = 1; break;
+        default: break;
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -265,11 +306,18 @@ static void handle(const SDL_Event* e) {
     }
 }
 
+static void render(void);
+
 static void sdl_pump(int wait_ms) {
     if (!sdl.window) return;
     SDL_Event e;
     if (wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms)) handle(&e);
     while (SDL_PollEvent(&e)) handle(&e);
+    // The picture is presented again as it is now, whether or not the program drew since.
+    if (sdl.stale) {
+        sdl.stale = 0;
+        if (sdl.visible) render();
+    }
 }
 
 // The program's mouse pointer over the picture: screen mask AND, pointer mask XOR.
@@ -296,19 +344,8 @@ static void draw_pointer(void) {
     }
 }
 
-static void sdl_show(int force_visible) {
-    if (!sdl.window) return;
-    int want = force_visible || !ega_screen.text_mode;
-    if (want != sdl.visible) {
-        if (want) SDL_ShowWindow(sdl.window);
-        else SDL_HideWindow(sdl.window);
-        sdl.visible = want;
-    }
-    if (want && raise_when_shown) {
-        SDL_RaiseWindow(sdl.window);
-        raise_when_shown = 0;
-    }
-    if (!want) return;
+// Draws the current screen (black in text mode) into the window at its present size.
+static void render(void) {
     if (ega_screen.text_mode) memset(sdl.screen, 0, sizeof sdl.screen);
     else ega_compose(sdl.screen);
     draw_pointer();
@@ -325,6 +362,23 @@ static void sdl_show(int force_visible) {
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, NULL, &r);
     SDL_RenderPresent(sdl.renderer);
+}
+
+static void sdl_show(int force_visible) {
+    if (!sdl.window) return;
+    int want = force_visible || !ega_screen.text_mode;
+    if (want != sdl.visible) {
+        if (want) SDL_ShowWindow(sdl.window);
+        else SDL_HideWindow(sdl.window);
+        sdl.visible = want;
+    }
+    if (want && raise_when_shown) {
+        SDL_RaiseWindow(sdl.window);
+        raise_when_shown = 0;
+    }
+    if (!want) return;
+    sdl.stale = 0;
+    render();
 }
 
 static void sdl_tone(int frequency, int duration) {
@@ -382,6 +436,7 @@ void window_take_back(const window_place* place) {
     if (!place->full && full) SDL_SetWindowFullscreen(sdl.window, 0);
     SDL_SetWindowSize(sdl.window, place->w, place->h);
     SDL_SetWindowPosition(sdl.window, place->x, place->y);
+    windowed = *place;
     if (place->full && !full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     raise_when_shown = 1;
 }

@@ -2,10 +2,12 @@
 // pc.cpp and by tests.
 #include "platform/shot.h"
 
+#include <errno.h>
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "platform/ega_device.h"
 #include "platform/pc_core.h"
@@ -20,14 +22,18 @@ int shot_write(const char* path) {
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
         fclose(f);
+        errno = ENOMEM;
         return -1;
     }
     if (setjmp(png_jmpbuf(png))) {
+        int e = errno ? errno : EIO;
         png_destroy_write_struct(&png, &info);
         fclose(f);
         remove(path);
+        errno = e;
         return -1;
     }
+    errno = 0;
     png_init_io(png, f);
     png_set_IHDR(png, info, ega_width, ega_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -43,7 +49,34 @@ int shot_write(const char* path) {
     png_write_end(png, NULL);
     png_destroy_write_struct(&png, &info);
     if (fclose(f) != 0) {
+        int e = errno;
         remove(path);
+        errno = e;
+        return -1;
+    }
+    return 0;
+}
+
+// Creates dir and its missing parents (mode 0777 less the umask). Result 0, or -1 with errno.
+static int make_dirs(const char* dir) {
+    char path[4096];
+    size_t n = strlen(dir);
+    if (n == 0 || n >= sizeof path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    memcpy(path, dir, n + 1);
+    for (size_t i = 1; i <= n; i++) {
+        if (path[i] != '/' && path[i] != 0) continue;
+        char c = path[i];
+        path[i] = 0;
+        if (mkdir(path, 0777) != 0 && errno != EEXIST) return -1;
+        path[i] = c;
+    }
+    struct stat st;
+    if (stat(dir, &st) != 0) return -1;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
         return -1;
     }
     return 0;
@@ -56,7 +89,9 @@ int shot_take(const char* name) {
     if (!path) return -1;
     snprintf(path, n, "%s/%s.png", dir, name);
     int r = shot_write(path);
-    if (r != 0) fprintf(stderr, "cannot write the shot %s\n", path);
+    // A shots directory that does not exist yet is made, as a user who named it expects.
+    if (r != 0 && errno == ENOENT && make_dirs(dir) == 0) r = shot_write(path);
+    if (r != 0) fprintf(stderr, "%s: cannot write the shot %s: %s\n", pc_program_name(), path, strerror(errno));
     free(path);
     return r;
 }

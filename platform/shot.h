@@ -5,11 +5,12 @@
 #define KELVO_PLATFORM_SHOT_H
 
 // Writes the screen as seen (framebuffer and pointer sprite) to the file path.
-// Result 0, or -1 when the file cannot be written.
+// Result 0, or -1 with errno set when the file cannot be written.
 int shot_write(const char* path);
 
 // Writes the screen to NAME.png in the shots directory (KELVO_SHOTS, default the current
-// directory). Result 0, or -1 (a message is on standard error).
+// directory), creating that directory when it is missing. Result 0, or -1 after the message
+// "PROGRAM: cannot write the shot PATH: REASON" on standard error.
 int shot_take(const char* name);
 
 #endif

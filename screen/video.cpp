@@ -157,3 +157,8 @@ void beep(int16_t frequency, int16_t duration)
 {
     speaker_tone(frequency, duration);
 }
+
+void pause_ms(int16_t ms)
+{
+    if (ms > 0) pc_delay(ms);
+}

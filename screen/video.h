@@ -62,5 +62,8 @@ void clock_read(clock_time* t);
 void clock_diff(const clock_time* start, const clock_time* now, clock_time* out);
 // A tone of frequency Hz for duration ms, then silence (below 19 Hz only the pause).
 void beep(int16_t frequency, int16_t duration);
+// Lets ms milliseconds of the program's time pass with the screen shown as it is (in a window
+// the picture is presented; headless the virtual clock moves on at once).
+void pause_ms(int16_t ms);
 
 #endif

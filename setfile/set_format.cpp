@@ -26,6 +26,19 @@ const char* set_message(int16_t number)
     return cp866(set_messages_ru[number]);
 }
 
+set_failure set_last_failure = {-1, "", "", "", 0};
+int16_t set_print_failures = 1;
+
+void set_note_failure(int16_t message, const char* role, const char* name, const char* detail,
+                      int sys_error)
+{
+    set_last_failure.message = message;
+    set_last_failure.role = role ? role : "";
+    snprintf(set_last_failure.name, sizeof set_last_failure.name, "%s", name ? name : "");
+    snprintf(set_last_failure.detail, sizeof set_last_failure.detail, "%s", detail ? detail : "");
+    set_last_failure.sys_error = sys_error;
+}
+
 int set_read_line(FILE* f, char* buf, int size, int max)
 {
     // At most max content bytes and a CR can stand before the LF.

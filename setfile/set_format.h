@@ -39,6 +39,25 @@ const int16_t set_message_count = 8;
 // Text of set-file message 0 ... 7 in approx_language (Russian in code page 866); "" otherwise.
 const char* set_message(int16_t number);
 
+// ---- the last failure ---------------------------------------------------------------------------
+// set_read and set_write print their failures on standard output, as the lab has always shown
+// them; a caller with a terminal of its own (chstool) turns that off and words the failure
+// itself from this record.
+const int set_failure_name_size = 256;
+struct set_failure {
+    int16_t message;                    // set-file message number, -1 before any failure
+    const char* role;                   // the file at fault: "set file", "model description", ...
+    char name[set_failure_name_size];   // its name as given (cut to fit)
+    char detail[64];                    // what the message names besides: a criterion, a facet
+    int sys_error;                      // errno of the failed call; 0 when the content was at fault
+};
+extern set_failure set_last_failure;
+extern int16_t set_print_failures;      // 1 (at start): failures are printed; 0: only recorded
+
+// Records a failure in set_last_failure (detail may be null).
+void set_note_failure(int16_t message, const char* role, const char* name, const char* detail,
+                      int sys_error);
+
 // ---- lines and tokens ---------------------------------------------------------------------------
 const int set_line_eof = 0;     // set_read_line: end of file, nothing read
 const int set_line_long = -1;   // set_read_line: the line is longer than allowed or holds a NUL

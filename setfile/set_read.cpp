@@ -1,6 +1,7 @@
 // kelvo's set-file readers: set_read, set_read_body and set_ranges; see set_read.h.
 #include "setfile/set_read.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -8,15 +9,25 @@
 #include "setfile/set_format.h"
 #include "setfile/set_write.h"
 
-// Prints a set-file message followed by a name ("%s %s"), as every failure here reports.
-static void say_with_name(int16_t message, const char* name)
+// The file set_read is reading, for the failure record of the body's checks.
+static const char* const reading_role = "set file";
+static char reading_name[set_failure_name_size] = "";
+
+// Records a failure and prints its set-file message followed by a name ("%s %s"), as every
+// failure to open a file here reports.
+static void say_with_name(int16_t message, const char* role, const char* name, int sys_error)
 {
+    set_note_failure(message, role, name, 0, sys_error);
+    if (!set_print_failures) return;
     printf("%s %s", set_message(message), name);
     fflush(stdout);
 }
 
-static void say(int16_t message)
+// Records a failure of the file being read and prints its message alone.
+static void say(int16_t message, const char* role, const char* name)
 {
+    set_note_failure(message, role, name, 0, 0);
+    if (!set_print_failures) return;
     printf("%s", set_message(message));
     fflush(stdout);
 }
@@ -141,20 +152,26 @@ int16_t set_read_body(FILE* f)
     fclose(f);
     if (set_body_checksum_failed(&b, r)) {
         set_body_free(&b);
-        say(set_msg_format);
+        say(set_msg_format, reading_role, reading_name);
         return set_failed;
     }
     switch (r) {
     case set_body_ok: break;
     case set_body_none: return header_state();
     case set_body_counts:
-    case set_body_data: say(set_msg_data); return set_failed;
-    case set_body_owner:
-        printf("%s %d", set_message(set_msg_facet), b.bad_owner);
-        fflush(stdout);
+    case set_body_data: say(set_msg_data, reading_role, reading_name); return set_failed;
+    case set_body_owner: {
+        char number[16];
+        snprintf(number, sizeof number, "%d", b.bad_owner);
+        set_note_failure(set_msg_facet, reading_role, reading_name, number, 0);
+        if (set_print_failures) {
+            printf("%s %d", set_message(set_msg_facet), b.bad_owner);
+            fflush(stdout);
+        }
         return set_failed;
+    }
     case set_body_memory: return set_no_memory;
-    default: say(set_msg_format); return set_failed;
+    default: say(set_msg_format, reading_role, reading_name); return set_failed;
     }
     r = load_body(&b);
     set_body_free(&b);
@@ -168,27 +185,29 @@ int16_t set_read_body(FILE* f)
 int16_t set_read(const char* path, const char* model_type, char* data_name, int16_t* columns)
 {
     approx_free();
+    snprintf(reading_name, sizeof reading_name, "%s", path);
     // The name is kept for the writer's backup in a 40-byte buffer; a longer one cannot be.
     if (strlen(path) >= (size_t)set_source_size) {
-        say_with_name(set_msg_open, path);
+        say_with_name(set_msg_open, "set file", path, ENAMETOOLONG);
         return set_failed;
     }
     FILE* f = fopen(path, "rb");
     if (!f) {
-        say_with_name(set_msg_open, path);
+        say_with_name(set_msg_open, "set file", path, errno);
         return set_failed;
     }
     set_header h;
     int16_t r = set_header_read(f, &h, 1);
     if (r != set_header_ok) {
         fclose(f);
-        say(r == set_header_few ? set_msg_few : set_msg_format);
+        say(r == set_header_few ? set_msg_few : set_msg_format, "set file", path);
         return set_failed;
     }
+    // The description is looked up in the current directory, as the lab always has.
     FILE* d = fopen(h.description, "r");
     if (!d) {
         fclose(f);
-        say_with_name(set_msg_open, h.description);
+        say_with_name(set_msg_open, "model description", h.description, errno);
         return set_failed;
     }
     int16_t found[set_crit_limit];
@@ -199,18 +218,25 @@ int16_t set_read(const char* path, const char* model_type, char* data_name, int1
     fclose(d);
     if (m == set_msg_absent) {
         fclose(f);
-        printf("%s %s", h.names[absent], set_message(set_msg_absent));
-        fflush(stdout);
+        set_note_failure(set_msg_absent, "model description", h.description, h.names[absent], 0);
+        if (set_print_failures) {
+            printf("%s %s", h.names[absent], set_message(set_msg_absent));
+            fflush(stdout);
+        }
         return set_failed;
     }
     if (m != 0) {
         fclose(f);
-        say(m);
+        say(m, "model description", h.description);
         return set_failed;
     }
     if (strcmp(model_type, set_any_model) != 0 && strcmp(model_type, type) != 0) {
         fclose(f);
-        say(set_msg_model);
+        set_note_failure(set_msg_model, "model description", h.description, type, 0);
+        if (set_print_failures) {
+            printf("%s", set_message(set_msg_model));
+            fflush(stdout);
+        }
         return set_failed;
     }
     if (approx_reset(h.crit_count) != approx_ok) {

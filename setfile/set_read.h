@@ -29,8 +29,10 @@ const int set_data_name_size = 80;       // room for the model data file name se
 // crit_count, crit_sign, columns[0 .. k-1] (the LP column of each criterion; pass crit_columns)
 // and data_name (set_data_name_size bytes), and loads any body into the polytope store; the
 // previous polytope is released first. model_type must equal the description's type unless it
-// is "nul". Failures print their set-file message on standard output without a newline.
-// Result: 1 or 4 (header only, without or with signs), 2 (body loaded), -5, -8.
+// is "nul"; the description is looked up in the current directory. Failures are recorded in
+// set_last_failure and, unless set_print_failures is 0, print their set-file message on standard
+// output without a newline. Result: 1 or 4 (header only, without or with signs), 2 (body
+// loaded), -5, -8.
 int16_t set_read(const char* path, const char* model_type, char* data_name, int16_t* columns);
 
 // Loads the separator and body that follow a header of crit_count criteria into the polytope

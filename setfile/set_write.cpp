@@ -1,18 +1,16 @@
 // kelvo's set-file writer: set_write, set_write_body and the backup name; see set_write.h.
 #include "setfile/set_write.h"
 
+#include <errno.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "approx/polytope.h"
+#include "base/out_file.h"
 #include "setfile/set_format.h"
 
 char set_source_name[set_source_size] = "$$$";
-
-static void say_with_name(int16_t message, const char* name)
-{
-    printf("%s %s", set_message(message), name);
-    fflush(stdout);
-}
 
 int set_backup_name(const char* path, char* out, int size)
 {
@@ -41,11 +39,15 @@ static void reverse_vertices()
     vertex_list = done;
 }
 
-int16_t set_write_body(FILE* f)
+// Writes the body (counters, facets, points, owners, incidence, then the checksum in its place)
+// to f, positioned after the separator, without closing it. Result: set_write_ok; set_write_failed
+// when a count does not fit the file's 16-bit fields (*too_many set) or a write failed.
+static int16_t write_body(FILE* f, int* too_many)
 {
     const int k = crit_count;
     int ok = 1;
     long F = 0, E = 0, nv = 0;
+    *too_many = 0;
     for (facet* g = facet_list; g; g = g->next) {
         F++;
         if (facet_has_support(g)) E++;
@@ -56,9 +58,7 @@ int16_t set_write_body(FILE* f)
     const long V = E + nv;
     // The counts are 16-bit fields of the file.
     if (F > 32767 || V > 32767 || top_count > 32767 || top_count < 0) {
-        fclose(f);
-        printf("%s", set_message(set_msg_data));
-        fflush(stdout);
+        *too_many = 1;
         return set_write_failed;
     }
 
@@ -108,13 +108,42 @@ int16_t set_write_body(FILE* f)
     if (checksum_at < 0 || fseek(f, checksum_at, SEEK_SET) != 0) ok = 0;
     else ok &= set_put_u32(f, sum);
     if (ferror(f)) ok = 0;
-    if (fclose(f) != 0) ok = 0;
-    if (!ok) {
-        printf("%s", set_message(set_msg_disk));
-        fflush(stdout);
-        return set_write_failed;
+    return ok ? set_write_ok : set_write_failed;
+}
+
+// Records a failure of the file role/name and prints its message ("%s %s" with the name when
+// with_name, else the message alone).
+static void say(int16_t message, const char* role, const char* name, int sys_error, int with_name)
+{
+    set_note_failure(message, role, name, 0, sys_error);
+    if (!set_print_failures) return;
+    if (with_name) printf("%s %s", set_message(message), name);
+    else printf("%s", set_message(message));
+    fflush(stdout);
+}
+
+int16_t set_write_body(FILE* f)
+{
+    int too_many = 0;
+    int16_t r = write_body(f, &too_many);
+    int e = errno;
+    if (fclose(f) != 0 && r == set_write_ok) {
+        r = set_write_failed;
+        e = errno;
     }
-    return set_write_ok;
+    if (r != set_write_ok) {
+        if (too_many) say(set_msg_data, "output", "", 0, 0);
+        else say(set_msg_disk, "output", "", e, 0);
+    }
+    return r;
+}
+
+// 1 when a and b name the same existing file (however they are spelled), else 0.
+static int same_file(const char* a, const char* b)
+{
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 int16_t set_write(const char* path)
@@ -123,29 +152,34 @@ int16_t set_write(const char* path)
     approx_reconnect();
     facet_free_spare_chain();
 
-    if (strcmp(path, set_source_name) == 0) {
-        char backup[set_source_size];
+    // Rewriting the file that was read keeps the old one as its backup. The new file is written
+    // beside it and replaces it only once complete, so the source is never opened for writing.
+    const int own_input = same_file(path, set_source_name);
+    char backup[set_source_size];
+    if (own_input) {
+        struct stat st;
         if (set_backup_name(set_source_name, backup, sizeof backup) != 0) {
-            say_with_name(set_msg_open, path);
+            say(set_msg_open, "backup", set_source_name, ENAMETOOLONG, 1);
             return set_write_failed;
         }
-        remove(backup);
-        if (rename(path, backup) != 0) {
-            say_with_name(set_msg_open, path);
+        // Only an older backup is given up for the new one, never a file of another kind.
+        if (lstat(backup, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+            say(set_msg_open, "backup", backup, EEXIST, 1);
             return set_write_failed;
         }
-        strcpy(set_source_name, backup);
     }
 
     FILE* src = fopen(set_source_name, "rb");
     if (!src) {
-        say_with_name(set_msg_open, set_source_name);
+        say(set_msg_open, "set file", set_source_name, errno, 1);
         return set_write_failed;
     }
-    FILE* out = fopen(path, "wb");
+    out_file of;
+    FILE* out = out_open(&of, path, "wb");
     if (!out) {
-        say_with_name(set_msg_open, path);
+        int e = errno;
         fclose(src);
+        say(set_msg_open, "output", path, e, 1);
         return set_write_failed;
     }
 
@@ -158,10 +192,8 @@ int16_t set_write(const char* path)
         int n = set_read_line(src, line, set_line_size, set_line_max);
         if (n <= 0) {
             fclose(src);
-            fclose(out);
-            remove(path);
-            printf("%s", set_message(set_msg_format));
-            fflush(stdout);
+            out_abort(&of);
+            say(set_msg_format, "set file", set_source_name, 0, 0);
             return set_write_failed;
         }
         if (i == 0 && n >= 2 && line[n - 2] == '\r') line_end = "\r\n";
@@ -170,11 +202,37 @@ int16_t set_write(const char* path)
     }
     fclose(src);
     ok &= putc(set_separator, out) != EOF;
+    int too_many = 0;
+    if (ok && write_body(out, &too_many) != set_write_ok) ok = 0;
     if (!ok) {
-        fclose(out);
-        printf("%s", set_message(set_msg_disk));
-        fflush(stdout);
+        int e = errno;
+        out_abort(&of);
+        if (too_many) say(set_msg_data, "output", path, 0, 0);
+        else say(set_msg_disk, "output", path, e, 0);
         return set_write_failed;
     }
-    return set_write_body(out);
+
+    int moved = 0;
+    if (own_input) {
+        remove(backup);
+        // A second name for the old file keeps it in place until the new one lands; where the
+        // file system has no such names, it is moved aside (and back should the new one fail).
+        if (link(path, backup) != 0) {
+            if (rename(path, backup) != 0) {
+                int e = errno;
+                out_abort(&of);
+                say(set_msg_open, "backup", backup, e, 1);
+                return set_write_failed;
+            }
+            moved = 1;
+        }
+    }
+    if (out_commit(&of) != 0) {
+        int e = errno;
+        if (moved) rename(backup, path);
+        say(set_msg_disk, "output", path, e, 0);
+        return set_write_failed;
+    }
+    if (own_input) strcpy(set_source_name, backup);
+    return set_write_ok;
 }

@@ -20,14 +20,18 @@ const int16_t set_write_failed = -8;          // a file cannot be opened, rename
 int set_backup_name(const char* path, char* out, int size);
 
 // Writes the polytope to path: the header lines of set_source_name, the separator, the body.
-// Writing over set_source_name renames it to its backup first and copies from there. A polytope
-// left in the axis-pair state is reconnected first so that every facet is stored. Failures print
-// their set-file message on standard output without a newline. Result: 0 or -8.
+// The file is written beside path and renamed over it only once complete, so a failure leaves
+// path as it was (a device or FIFO is written directly). Writing over the file that was read
+// (the same file, however named) keeps the old one under its backup name, which set_source_name
+// then holds; the source is never opened for writing. A polytope left in the axis-pair state is
+// reconnected first so that every facet is stored. Failures are recorded in set_last_failure and,
+// unless set_print_failures is 0, printed on standard output without a newline. Result: 0 or -8.
 int16_t set_write(const char* path);
 
 // Writes the body of the polytope to f (positioned after the separator) and closes f; the facet
-// and estimated-facet counters are recounted from the lists. Result: 0, or -8 after printing
-// "Disk full" when any write or the close failed.
+// and estimated-facet counters are recounted from the lists. Result: 0, or -8 after reporting
+// "Disk full" (a write or the close failed) or "Data are incorrect" (counts beyond the file's
+// 16-bit fields).
 int16_t set_write_body(FILE* f);
 
 #endif

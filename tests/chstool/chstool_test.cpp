@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,24 +52,30 @@ std::vector<std::vector<float>> true_vertices(float s)
 
 struct run_result {
     int status;
-    std::string out;
+    std::string out;      // standard output, then standard error
+    std::string stdout_text;
+    std::string err;      // standard error
 };
 
 // The run directory holding chstool: KELVO_RUN_DIR, else the directory the test started in.
 std::string run_dir;
 
+// chstool in the current directory; standard error is kept apart in chstool_err.txt.
 run_result chstool(const std::string& args)
 {
     std::string tool = run_dir + "/chstool";
-    std::string cmd = "'" + tool + "' " + args + " 2>&1";
+    std::string cmd = "'" + tool + "' " + args + " 2>chstool_err.txt";
     run_result r;
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, ""};
+    if (!p) return {-1, "", "", ""};
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.stdout_text.append(buf, n);
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = read_bytes("chstool_err.txt");
+    remove("chstool_err.txt");
+    r.out = r.stdout_text + r.err;
     return r;
 }
 
@@ -159,6 +166,7 @@ TEST_F(ChstoolTest, VertexLimitEndsWithAConsistentFile)
     run_result r = chstool("approx in.chs out.chs --vertex-limit 5");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("outcome -2 TOP LIMIT IS ACHIEVED\n"), 0u) << r.out;
+    EXPECT_NE(r.out.find("note: the vertex limit of 5 was reached"), std::string::npos) << r.out;
     EXPECT_EQ(chstool("check out.chs").status, 0);
 }
 
@@ -176,22 +184,104 @@ TEST_F(ChstoolTest, ApproxFailuresExitWithOne)
         const char* args;
         const char* printed;   // part of the output
     } cases[] = {
-        {"missing-input", "approx none.chs out.chs", "Could not open file none.chs"},
-        {"no-output", "approx in.chs", "usage"},
+        {"missing-input", "approx none.chs out.chs", "cannot open the set file none.chs"},
+        {"no-output", "approx in.chs", "OUTPUT.chs"},
         {"bad-option", "approx in.chs out.chs --fast", "unknown option"},
         {"bad-precision", "approx in.chs out.chs --precision x", "--precision"},
         {"rhs-row", "approx in.chs out.chs --rhs 9=1", "outside"},
         {"rhs-form", "approx in.chs out.chs --rhs 9", "ROW=VALUE"},
         {"short-model", "approx bad.chs out.chs", "bad.dat"},
         {"infeasible", "approx inf.chs out.chs", ""},
-        {"output-dir", "approx in.chs nodir/out.chs", "Could not open file nodir/out.chs"},
+        {"output-dir", "approx in.chs nodir/out.chs", "cannot write the output set file nodir/out.chs"},
+        // y3 <= 0 makes the set flat: a failed run (outcome -6), not a set
+        {"flat", "approx in.chs out.chs --rhs 4=0", "outcome -6"},
+        {"same-file", "approx in.chs ./in.chs", "is the input in.chs itself"},
     };
+    const std::string input = read_bytes("in.chs");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         run_result r = chstool(c.args);
         EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find("outcome"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.printed), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("outcome -1"), std::string::npos) << r.out;
+        EXPECT_FALSE(file_exists("out.chs"));
+        EXPECT_EQ(read_bytes("in.chs"), input);
+    }
+}
+
+TEST_F(ChstoolTest, ApproxRewritesItsInputOnlyWhenAsked)
+{
+    ASSERT_EQ(chstool("approx in.chs out.chs --vertex-limit 8").status, 0);
+    const std::string coarse = read_bytes("out.chs");
+    // A stored set belongs to its own right-hand sides: changing them would resume the old set.
+    run_result r = chstool("approx out.chs other.chs --rhs 5=1.5");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--rhs cannot change out.chs"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(file_exists("other.chs"));
+    // Continued in place on request: the old set becomes the backup.
+    r = chstool("approx out.chs ./out.chs --resume");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_bytes("out.bak"), coarse);
+    EXPECT_EQ(chstool("check out.chs").status, 0);
+    expect_covers("out.chs", true_vertices(2.0f), 1e-4f);
+}
+
+TEST_F(ChstoolTest, ErrorsSayWhatAndWhyOnStandardError)
+{
+    write_bytes("nodesc.chs", set_header_text({"Y1"}, "none.mcd"));
+    write_bytes("nodata.mcd", "t\nt\nt\nc+ 1 Y1 (u) .2 1\na\n-\nlpm none.dat\n");
+    write_bytes("nodata.chs", set_header_text({"Y1"}, "nodata.mcd"));
+    write_bytes("garbage.chs", "not a set file\n");
+    struct Case {
+        const char* id;
+        const char* args;
+        std::vector<const char*> said;   // parts of the one line on standard error
+    } cases[] = {
+        {"dump-missing", "dump none.chs", {"chstool: dump: ", "none.chs", "No such file"}},
+        {"check-missing", "check none.chs", {"chstool: check: ", "none.chs", "No such file"}},
+        {"check-garbage", "check garbage.chs", {"chstool: check: ", "garbage.chs", "magic"}},
+        {"goal-missing", "goal none.chs --goal 1,2,3", {"chstool: goal: ", "none.chs", "No such file"}},
+        {"approx-missing", "approx none.chs out.chs", {"chstool: approx: ", "none.chs", "No such file"}},
+        {"description", "approx nodesc.chs out.chs",
+         {"chstool: approx: ", "none.mcd", "nodesc.chs", "current directory", "No such file"}},
+        {"model-data", "approx nodata.chs out.chs",
+         {"chstool: approx: ", "none.dat", "current directory", "No such file"}},
+        {"usage", "approx in.chs", {"chstool: approx: ", "OUTPUT.chs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        run_result r = chstool(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.stdout_text, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        for (const char* part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ChstoolTest, HelpNamesEveryCommandAndItsOptions)
+{
+    run_result all = chstool("--help");
+    EXPECT_EQ(all.status, 0);
+    EXPECT_NE(all.out.find("exit status"), std::string::npos) << all.out;
+    struct Case {
+        const char* command;
+        std::vector<const char*> options;
+    } cases[] = {
+        {"solve", {"--rhs", "--objective", "--verbose", "model's own costs"}},
+        {"approx", {"--rhs", "--precision", "--vertex-limit", "--facet-check", "--progress", "--resume"}},
+        {"goal", {"--goal", "--signs", "--rhs", "+ or -"}},
+        {"dump", {"SET.chs"}},
+        {"check", {"SET.chs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_NE(all.out.find(std::string("  ") + c.command + " "), std::string::npos) << all.out;
+        run_result r = chstool(std::string(c.command) + " --help");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("exit status"), std::string::npos) << r.out;
+        for (const char* o : c.options) EXPECT_NE(r.out.find(o), std::string::npos) << o;
     }
 }
 
@@ -274,6 +364,7 @@ TEST_F(ChstoolTest, GoalGivesTheGoalLPDecision)
         {"rhs-edit", "--goal 0.5,0.5,0.5 --rhs 5=1.5", {0.5f, 0.5f, 0.5f}},
         // the third criterion to be decreased: y3 = 0 and y1 = y2 = 1
         {"signs", "--goal 0.5,0.5,0.5 --signs 1,1,-1", {1.0f, 1.0f, 0.0f}},
+        {"sign-marks", "--goal 0.5,0.5,0.5 --signs +,+,-", {1.0f, 1.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

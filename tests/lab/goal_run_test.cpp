@@ -112,8 +112,10 @@ struct lab_copy {
     {
         char t[] = "/tmp/kelvo-goalrun-XXXXXX";
         dir = mkdtemp(t) ? t : "";
+        // The introduction and closing texts are left out: the scripts go from the title straight
+        // to the main menu, whatever texts the lab ships.
         std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv inlabr9.chs *.mcd *.mc0 "
-                          "modelr9.dat kelvo_r*.txt zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
+                          "modelr9.dat zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
                           "'/ || exit 1; done";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
         if (with_visualizer) {
@@ -371,7 +373,9 @@ TEST(GoalRun, FailuresShowABoxAndComputeNothing)
         EXPECT_EQ(slurp(lab.file("sound.txt")), "100 100\n300 100\n");
         EXPECT_NE(access(lab.file("lab.prn").c_str(), F_OK), 0);
         EXPECT_NE(access(lab.file("fix_file.dat").c_str(), F_OK), 0);
-        if (c.two_criteria) EXPECT_TRUE(slurp(lab.file("standin.txt")).empty()) << "visualizer started";
+        if (c.two_criteria) {
+            EXPECT_TRUE(slurp(lab.file("standin.txt")).empty()) << "visualizer started";
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // kelvo from start to end as a program: run headless from a key script with shots (pixel
-// checks at the screens' coordinates), its exit statuses, missing font and driver files, and
-// one run in a real window under Xvfb with real key events.
+// checks at the screens' coordinates), its exit statuses, missing font and driver files, the
+// shots directory, and runs in a real window under Xvfb with real events: the ways out, the
+// picture after resizes and full screen, the farewell.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -15,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,19 +30,29 @@ std::string run_dir()
     return d ? d : ".";
 }
 
+void remove_dir(const std::string& dir)
+{
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+}
+
+// The directories temp_dir made; those a test left behind (it stopped at a failed assertion)
+// are removed when the test program ends.
+std::vector<std::string> made_dirs;
+
 std::string temp_dir(const char* what)
 {
     std::string t = std::string("/tmp/kelvo-") + what + "-XXXXXX";
     std::vector<char> buf(t.begin(), t.end());
     buf.push_back(0);
     if (!mkdtemp(buf.data())) return "";
+    if (made_dirs.empty())
+        atexit([] {
+            for (const std::string& d : made_dirs)
+                if (access(d.c_str(), F_OK) == 0 && system(("rm -rf '" + d + "'").c_str()) != 0) {}
+        });
+    made_dirs.push_back(buf.data());
     return buf.data();
-}
-
-void remove_dir(const std::string& dir)
-{
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
 }
 
 void write_file(const std::string& path, const std::string& text)
@@ -87,6 +99,7 @@ int run(const std::string& program, const std::string& dir, const std::vector<st
 struct shot {
     int w = 0, h = 0;
     std::vector<uint8_t> px;   // palette indexes, row by row
+    std::vector<uint8_t> pal;  // R, G, B of each palette entry
     int at(int x, int y) const { return px[(size_t)y * w + x]; }
     // Whether some pixel of the rectangle has colour c.
     bool any(int x1, int y1, int x2, int y2, int c) const
@@ -115,6 +128,10 @@ bool read_shot(const std::string& path, shot* s)
     s->w = (int)png_get_image_width(png, info);
     s->h = (int)png_get_image_height(png, info);
     png_bytepp rows = png_get_rows(png, info);
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (ok && png_get_PLTE(png, info, &colours, &count) == PNG_INFO_PLTE)
+        for (int i = 0; i < count; i++) s->pal.insert(s->pal.end(), {colours[i].red, colours[i].green, colours[i].blue});
     s->px.resize((size_t)s->w * s->h);
     for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -122,22 +139,46 @@ bool read_shot(const std::string& path, shot* s)
     return ok;
 }
 
-// One headless run of kelvo from the run directory (or dir) with a key script.
+// A new directory holding what kelvo reads: the programs, fonts, drivers, texts and pictures
+// of the run directory and the shipped model files from the build's pristine copy (those in the
+// run directory may have been rewritten by a user), leaving out one file.
+std::string copy_without(const char* left_out)
+{
+    std::string dir = temp_dir("copy");
+    std::string cmd = "cd '" + run_dir() + "' && for f in kelvo gorix4m *.fnt *.drv kelvo_r*.txt *.hlp zq*; "
+                      "do [ ! -e \"$f\" ] || cp \"$f\" '" + dir + "'/ || exit 1; done && "
+                      "cd '" KELVO_DATA_DIR "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" +
+                      dir + "'/";
+    if (*left_out) cmd += " && rm -f '" + dir + "/" + left_out + "'";
+    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+    return dir;
+}
+
+// One headless run of kelvo with a key script, in a fresh copy of its files (or in dir).
 struct headless_run {
-    std::string work, shots;
+    std::string work, shots, copy;
     int status = -2;
-    headless_run(const std::string& script, const std::string& dir = "")
+    // shots_under: where the shots go (under the run's own directory unless absolute), left to
+    // kelvo to make; without it a shots directory is made beforehand.
+    headless_run(const std::string& script, const std::string& dir = "",
+                 const std::string& shots_under = "")
     {
         work = temp_dir("run");
-        shots = work + "/shots";
-        mkdir(shots.c_str(), 0755);
+        shots = shots_under.empty() ? work + "/shots"
+                : shots_under[0] == '/' ? shots_under : work + "/" + shots_under;
+        if (shots_under.empty()) mkdir(shots.c_str(), 0755);
         write_file(work + "/keys.txt", script);
-        status = run(run_dir() + "/kelvo", dir.empty() ? run_dir() : dir,
+        if (dir.empty()) copy = copy_without("");
+        status = run(run_dir() + "/kelvo", dir.empty() ? copy : dir,
                      {"KELVO_VIDEO=headless", "KELVO_KEYS=" + work + "/keys.txt", "KELVO_SHOTS=" + shots,
                       "PATH=/usr/bin:/bin"},
                      work + "/stderr.txt");
     }
-    ~headless_run() { remove_dir(work); }
+    ~headless_run()
+    {
+        remove_dir(work);
+        if (!copy.empty()) remove_dir(copy);
+    }
     shot get(const char* name)
     {
         shot s;
@@ -145,23 +186,19 @@ struct headless_run {
         return s;
     }
     bool has(const char* name) { return access((shots + "/" + name + ".png").c_str(), F_OK) == 0; }
+    std::string err()
+    {
+        std::string text;
+        FILE* f = fopen((work + "/stderr.txt").c_str(), "r");
+        int c;
+        while (f && (c = getc(f)) != EOF) text.push_back((char)c);
+        if (f) fclose(f);
+        return text;
+    }
 };
 
-// Copies the run directory's files into a new directory, leaving out one.
-std::string copy_without(const char* left_out)
-{
-    std::string dir = temp_dir("copy");
-    // Only what the programs read: other tests write files of their own into the run directory
-    // meanwhile, and a copy of everything would race with them.
-    std::string cmd = "cd '" + run_dir() + "' && for f in kelvo gorix4m *.fnt *.drv *.chs *.mcd *.mc0 "
-                      "modelr9.dat kelvo_r*.txt *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
-                      "'/ || exit 1; done && rm -f '" + dir + "/" + left_out + "'";
-    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-    return dir;
-}
-
-// The headless runs work in the run directory (or a copy of it); their own temporary
-// directory holds only the script, the shots and the standard error.
+// The headless runs work in a copy of the program's files; their own temporary directory
+// holds only the script, the shots and the standard error.
 class Kelvo : public ::testing::Test {
 protected:
     void SetUp() override
@@ -269,7 +306,35 @@ TEST_F(Kelvo, MissingFontEndsWithStatusOne)
     headless_run r("@kelvo\nEnter Up Enter\n", dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.has("kelvo-end"));
+    // One line naming the file and where it was looked for.
+    std::string err = r.err();
+    EXPECT_EQ(err.find("kelvo: cannot load the font ega.fnt from the current directory " + dir), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     remove_dir(dir);
+}
+
+TEST_F(Kelvo, ShotsDirectoryIsMadeOrTheRunFails)
+{
+    struct Case {
+        const char* id;
+        const char* shots;   // under the run's own directory, or absolute
+        int status;
+        const char* said;    // the start of standard error
+    } cases[] = {
+        {"missing", "new/shots", 0, ""},
+        {"impossible", "/dev/null/shots", 2, "kelvo: cannot write the shot /dev/null/shots/title.png: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        headless_run r("@kelvo\nshot:title Enter Up Enter\n", "", c.shots);
+        EXPECT_EQ(r.status, c.status);
+        std::string err = r.err();
+        EXPECT_EQ(err.compare(0, strlen(c.said), c.said), 0) << err;
+        if (c.status == 0) {
+            EXPECT_TRUE(r.has("title"));
+            EXPECT_EQ(err, "");
+        }
+    }
 }
 
 TEST_F(Kelvo, MissingDriverRunsOnWithAnEmptyScreen)
@@ -315,19 +380,62 @@ int command(const std::string& cmd)
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
+// Starts Xvfb on a display of its own; *pid 0 when it did not come up.
+std::string start_xvfb(int offset, pid_t* pid)
+{
+    std::string display = ":" + std::to_string(90 + (getpid() + offset) % 200);
+    *pid = 0;
+    if (spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, pid) != 0) return display;
+    for (int i = 0; i < 100; i++) {
+        if (command("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1") == 0) return display;
+        usleep(100000);
+    }
+    kill(*pid, SIGTERM);
+    waitpid(*pid, nullptr, 0);
+    *pid = 0;
+    return display;
+}
+
+// Starts kelvo in a window on display, in dir, its standard error into err_path.
+pid_t start_in_window(const std::string& display, const std::string& dir, const std::string& err_path)
+{
+    std::string program = run_dir() + "/kelvo";
+    pid_t kelvo = fork();
+    if (kelvo == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(100);
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("KELVO_VIDEO");
+        unsetenv("KELVO_KEYS");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        execl(program.c_str(), program.c_str(), (char*)nullptr);
+        _exit(101);
+    }
+    return kelvo;
+}
+
+// Waits at most seconds for the process to end. Result: its exit status, or -1 (killed, or
+// not ended normally).
+int wait_end(pid_t pid, int seconds)
+{
+    int status = 0;
+    for (int i = 0; i < seconds * 20; i++) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
 TEST_F(Kelvo, RealWindowUnderXvfb)
 {
     if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
-    std::string display = ":" + std::to_string(90 + getpid() % 200);
     pid_t xvfb = 0;
-    ASSERT_EQ(spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, &xvfb), 0);
-    bool up = false;
-    for (int i = 0; i < 100 && !up; i++) {
-        up = command("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1") == 0;
-        if (!up) usleep(100000);
-    }
-    ASSERT_TRUE(up) << "Xvfb did not start on " << display;
+    std::string display = start_xvfb(0, &xvfb);
+    ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
 
     std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
     std::string win = "$(" + x + "search --onlyvisible --name kelvo | head -1)";
@@ -342,22 +450,10 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         std::string work = temp_dir("window");
-        int status = -2;
-        std::string program = run_dir() + "/kelvo";
         // kelvo runs in the background while the keys are sent.
-        pid_t kelvo = fork();
+        std::string files = copy_without("");
+        pid_t kelvo = start_in_window(display, files, work + "/stderr.txt");
         ASSERT_GE(kelvo, 0);
-        if (kelvo == 0) {
-            if (chdir(run_dir().c_str()) != 0) _exit(100);
-            setenv("DISPLAY", display.c_str(), 1);
-            unsetenv("KELVO_VIDEO");
-            unsetenv("KELVO_KEYS");
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            int fd = open((work + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 2);
-            execl(program.c_str(), program.c_str(), (char*)nullptr);
-            _exit(101);
-        }
         // The window shows once the graphics mode is set: the title screen waits for a key.
         int found =
             command(env + "timeout 20 xdotool search --sync --onlyvisible --name kelvo >/dev/null 2>&1");
@@ -366,22 +462,197 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
             command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.5");
             command(c.action);
         }
-        for (int i = 0; i < 200; i++) {
-            pid_t r = waitpid(kelvo, &status, WNOHANG);
-            if (r == kelvo) break;
-            usleep(50000);
-            if (i == 199) {
-                kill(kelvo, SIGKILL);
-                waitpid(kelvo, &status, 0);
-                status = -1;
-            }
-        }
-        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "kelvo did not end with status 0";
+        EXPECT_EQ(wait_end(kelvo, 10), 0) << "kelvo did not end with status 0";
         remove_dir(work);
+        remove_dir(files);
     }
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
+}
+
+// An X screenshot (xgrab's PPM): R, G, B per pixel.
+struct rgb_image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    const uint8_t* at(int x, int y) const { return &px[((size_t)y * w + x) * 3]; }
+};
+
+bool read_ppm(const std::string& path, rgb_image* img)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    int max = 0;
+    bool ok = fscanf(f, "P6 %d %d %d", &img->w, &img->h, &max) == 3 && max == 255 && fgetc(f) != EOF;
+    if (ok) {
+        img->px.resize((size_t)img->w * img->h * 3);
+        ok = fread(img->px.data(), 1, img->px.size(), f) == img->px.size();
+    }
+    fclose(f);
+    return ok;
+}
+
+// How much of a screenshot of the window shows the screen s as the window scales it: the 4:3
+// picture centred in the window. Judged at a grid of points whose neighbourhood in s has one
+// colour (so that the smoothing of the scaling does not count). Result: the share of such points
+// that show that colour; *checked their number.
+double share_shown(const rgb_image& win, const shot& s, int* checked)
+{
+    int rw, rh;
+    if (win.w * 3 > win.h * 4) {
+        rh = win.h;
+        rw = win.h * 4 / 3;
+    } else {
+        rw = win.w;
+        rh = win.w * 3 / 4;
+    }
+    const int rx = (win.w - rw) / 2, ry = (win.h - rh) / 2;
+    int good = 0;
+    *checked = 0;
+    for (int gy = 0; gy < 40; gy++)
+        for (int gx = 0; gx < 40; gx++) {
+            int wx = rx + (2 * gx + 1) * rw / 80, wy = ry + (2 * gy + 1) * rh / 80;
+            int sx = (wx - rx) * s.w / rw, sy = (wy - ry) * s.h / rh;
+            bool uniform = sx >= 3 && sy >= 3 && sx < s.w - 3 && sy < s.h - 3;
+            for (int dy = -3; uniform && dy <= 3; dy++)
+                for (int dx = -3; uniform && dx <= 3; dx++) uniform = s.at(sx + dx, sy + dy) == s.at(sx, sy);
+            if (!uniform) continue;
+            ++*checked;
+            const uint8_t* p = win.at(wx, wy);
+            const uint8_t* want = &s.pal[3 * s.at(sx, sy)];
+            bool same = true;
+            for (int c = 0; c < 3; c++) same = same && abs(p[c] - want[c]) <= 24;
+            good += same;
+        }
+    return *checked ? (double)good / *checked : 0.0;
+}
+
+TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
+{
+    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    headless_run reference("@kelvo\nshot:title Enter Up Enter\n");
+    ASSERT_EQ(reference.status, 0);
+    shot title = reference.get("title");
+    ASSERT_EQ(title.pal.size(), 48u);
+
+    pid_t xvfb = 0;
+    std::string display = start_xvfb(37, &xvfb);
+    ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
+    std::string work = temp_dir("window");
+    std::string files = copy_without("");
+    pid_t kelvo = start_in_window(display, files, work + "/stderr.txt");
+    ASSERT_GT(kelvo, 0);
+    std::string x = "DISPLAY=" + display + " xdotool ";
+    std::string id;
+    {
+        FILE* p = popen((x + "search --sync --onlyvisible --name kelvo 2>/dev/null | head -1").c_str(), "r");
+        char buf[64] = "";
+        if (p && fgets(buf, sizeof buf, p)) id = strtok(buf, "\n");
+        if (p) pclose(p);
+    }
+    ASSERT_FALSE(id.empty()) << "no kelvo window";
+    // The whole window on the screen, where the screenshot can see it.
+    command(x + "windowmove " + id + " 0 0; sleep 0.5");
+    // The title screen waits for a key all along: only the window system's events can redraw.
+    // Without a window manager a window may land partly off the screen: it is moved back.
+    const std::string home = "; " + x + "windowmove " + id + " 0 0";
+    struct {
+        const char* id;
+        std::string action;
+    } cases[] = {
+        {"wide", x + "windowsize " + id + " 1000 400" + home},
+        {"tall", x + "windowsize " + id + " 600 700" + home},
+        {"full screen", x + "key --window " + id + " alt+Return"},
+        {"back", x + "key --window " + id + " alt+Return; sleep 0.5" + home},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        command(c.action + "; sleep 0.7");
+        std::string grab = work + "/grab.ppm";
+        ASSERT_EQ(command("DISPLAY=" + display + " " + XGRAB + " " + id + " " + grab), 0);
+        rgb_image win;
+        ASSERT_TRUE(read_ppm(grab, &win));
+        int checked = 0;
+        double share = share_shown(win, title, &checked);
+        EXPECT_GT(checked, 400) << win.w << " x " << win.h;
+        EXPECT_GT(share, 0.97) << win.w << " x " << win.h << ": " << checked << " points checked";
+        if (std::string(c.id) == "full screen") {
+            EXPECT_EQ(win.w, 1024);
+            EXPECT_EQ(win.h, 768);
+        }
+    }
+    command("DISPLAY=" + display + " " + XCLOSE + " " + id);
+    EXPECT_EQ(wait_end(kelvo, 10), 0);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    remove_dir(work);
+    remove_dir(files);
+}
+
+// The farewell box in a window: seen with its text while the wipe runs, wiped step by step
+// (several stages of it on the screen), and the program ends with status 0.
+TEST_F(Kelvo, FarewellIsSeenInTheWindow)
+{
+    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    pid_t xvfb = 0;
+    std::string display = start_xvfb(71, &xvfb);
+    ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
+    std::string work = temp_dir("window");
+    std::string files = copy_without("");
+    pid_t kelvo = start_in_window(display, files, work + "/stderr.txt");
+    ASSERT_GT(kelvo, 0);
+    std::string x = "DISPLAY=" + display + " xdotool ";
+    std::string id;
+    {
+        FILE* p = popen((x + "search --sync --onlyvisible --name kelvo 2>/dev/null | head -1").c_str(), "r");
+        char buf[64] = "";
+        if (p && fgets(buf, sizeof buf, p)) id = strtok(buf, "\n");
+        if (p) pclose(p);
+    }
+    ASSERT_FALSE(id.empty()) << "no kelvo window";
+    command(x + "windowmove " + id + " 0 0; sleep 0.3");
+    // Title, main menu, down to the exit item; grabs follow while the farewell runs.
+    command(x + "key --window " + id + " --delay 150 Return Down Down Return");
+    std::string grab = work + "/grab.ppm";
+    int with_text = 0;
+    std::vector<int> stages;   // rows wiped from the top at the box's centre, per grab
+    int status = -2;
+    for (int i = 0; i < 200 && status == -2; i++) {
+        int st;
+        if (waitpid(kelvo, &st, WNOHANG) == kelvo) {
+            status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            break;
+        }
+        if (command("DISPLAY=" + display + " " + XGRAB + " " + id + " " + grab + " 2>/dev/null") != 0) continue;
+        rgb_image win;
+        if (!read_ppm(grab, &win) || win.w != 800 || win.h != 600) continue;
+        // Screen pixel (sx, sy) in the 800 x 600 window.
+        auto px = [&](int sx, int sy) { return win.at(sx * 800 / 640, sy * 600 / 350 + 1); };
+        auto green = [&](const uint8_t* p) { return p[0] < 40 && p[1] > 130 && p[2] < 40; };
+        auto black = [&](const uint8_t* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };
+        if (!green(px(325, 185))) continue;   // the box's middle row: not the farewell, or done
+        int wiped = 0;
+        while (wiped < 60 && black(px(325, 121 + wiped))) wiped++;
+        stages.push_back(wiped);
+        int white = 0;
+        for (int sx = 225; sx < 425; sx++)
+            for (int sy = 161; sy < 173; sy++) {
+                const uint8_t* p = px(sx, sy);
+                white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        with_text += white > 20;
+    }
+    if (status == -2) status = wait_end(kelvo, 10);
+    EXPECT_EQ(status, 0);
+    EXPECT_GT(with_text, 0) << "the farewell text was never on the screen";
+    std::sort(stages.begin(), stages.end());
+    stages.erase(std::unique(stages.begin(), stages.end()), stages.end());
+    EXPECT_GE(stages.size(), 2u) << "the wipe was not seen in steps";
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    remove_dir(work);
+    remove_dir(files);
 }
 
 }  // namespace

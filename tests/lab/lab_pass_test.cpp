@@ -107,20 +107,25 @@ bool read_shot(const std::string& path, shot* s)
 
 // A copy of the run directory with both programs. The gorix4m beside kelvo is a small wrapper
 // that records what it was given and keeps the goal file (which kelvo deletes) for the test,
-// then runs the real visualizer with exactly the same arguments.
+// then runs the real visualizer with exactly the same arguments. Its n-th run plays
+// viz_keys_n.txt instead of the script's @gorix4m section when that file exists.
 struct both_programs {
     std::string dir;
     both_programs()
     {
         char t[] = "/tmp/kelvo-pass-XXXXXX";
         dir = mkdtemp(t) ? t : "";
+        // The introduction and closing texts are left out: the scripts go from the title straight
+        // to the main menu, whatever texts the lab ships.
         std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv *.chs *.mcd *.mc0 "
-                          "modelr9.dat kelvo_r*.txt *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
+                          "modelr9.dat *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
                           "'/ || exit 1; done && cp gorix4m '" + dir + "/gorix4m.real'";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
         remove((dir + "/outputr9.chs").c_str());
         spit(dir + "/gorix4m",
              "#!/bin/sh\n"
+             "n=$(cat visualizer_runs.txt 2>/dev/null || echo 0); n=$((n + 1)); echo $n > visualizer_runs.txt\n"
+             "[ ! -e viz_keys_$n.txt ] || export KELVO_KEYS=\"$PWD/viz_keys_$n.txt\"\n"
              "printf '%s\\n' \"$@\" >> visualizer_args.txt\n"
              "pwd >> visualizer_args.txt\n"
              "\"$(dirname \"$0\")/gorix4m.real\" \"$@\"\n"
@@ -276,6 +281,56 @@ TEST_F(LabPass, HeadlessWithTheRealVisualizer)
     EXPECT_EQ(p.get("again").px, r.px);
     EXPECT_GT(p.get("report").count(20, 5, 600, 320, 1), 500);   // the report's text
     EXPECT_NE(slurp(p.file("sound.txt")).find("200 100\n"), std::string::npos);
+}
+
+TEST_F(LabPass, ViewSettingsCarryOverUntilTheNextSet)
+{
+    // The first visualizer run swaps the axes (F2) and fixes a goal; the second starts with
+    // criterion 2 on the x axis although kelvo passes /p123; a new set (item 1) deletes the
+    // settings, so the third starts in criterion order again.
+    both_programs p;
+    spit(p.file("viz_keys_1.txt"), "@gorix4m\nF2 F5 y\n");
+    spit(p.file("viz_keys_2.txt"), "@gorix4m\nshot:second F5 y\n");
+    spit(p.file("viz_keys_3.txt"), "@gorix4m\nshot:third F5 y\n");
+    int status = run_headless(p,
+                              "@kelvo\n"
+                              "Enter Down Enter Enter Enter Enter\n"   // item 1: set, first goal, results
+                              "Up Enter Enter Enter\n"                 // item 2: second goal, results
+                              "Up Up Enter Enter Enter Enter\n"        // item 1 again: third goal
+                              "Down Enter\n");
+    EXPECT_EQ(status, 0) << slurp(p.file("stderr.txt"));
+    EXPECT_EQ(slurp(p.file("visualizer_runs.txt")), "3\n");
+    std::vector<std::string> goals = lines_of(slurp(p.file("goals_seen.txt")), "\r\n");
+    EXPECT_EQ(goals.size(), 3u);
+    // The second map has profit on its x axis, the third income again: their x-axis texts differ.
+    shot second = p.get("second"), third = p.get("third");
+    bool same = true;
+    for (int y = 315; y <= 328 && same; y++)
+        for (int x = 140; x < 630 && same; x++) same = second.at(x, y) == third.at(x, y);
+    EXPECT_FALSE(same) << "the second run did not keep the swapped axes";
+    EXPECT_NE(slurp(p.file("media.dat")).find("\r\n0 1 2 \r\n"), std::string::npos);
+}
+
+TEST_F(LabPass, EscInTheVisualizerFixesNoGoal)
+{
+    // A decision first; then item 2, where the student leaves the visualizer with Esc: the
+    // warning box with its tone, the report of the first goal kept, the last results shown.
+    both_programs p;
+    spit(p.file("viz_keys_1.txt"), "@gorix4m\nF5 y\n");
+    spit(p.file("viz_keys_2.txt"), "@gorix4m\nEsc\n");
+    int status = run_headless(p,
+                              "@kelvo\n"
+                              "Enter Down Enter Enter shot:first Enter Enter\n"
+                              "Up Enter shot:box Enter shot:last Enter Enter\n"
+                              "Down Down Enter\n");
+    EXPECT_EQ(status, 0) << slurp(p.file("stderr.txt"));
+    EXPECT_EQ(slurp(p.file("visualizer_runs.txt")), "2\n");
+    EXPECT_EQ(lines_of(slurp(p.file("goals_seen.txt")), "\r\n").size(), 1u);
+    shot box = p.get("box");
+    EXPECT_EQ(box.count(120, 80, 500, 220, 12) + box.count(120, 80, 500, 220, 15), 381 * 141);
+    EXPECT_NE(slurp(p.file("sound.txt")).find("300 100\n"), std::string::npos);
+    EXPECT_EQ(lines_of(slurp(p.file("lab.prn")), "\r\n").size(), 21u);
+    EXPECT_EQ(p.get("last").px, p.get("first").px);
 }
 
 // ---- a real window under Xvfb

@@ -4,9 +4,11 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -22,11 +24,25 @@ std::string tool()
     return std::string(dir ? dir : ".") + "/chstool";
 }
 
+// A directory of this test program's own for its model files, removed when it ends.
+std::string scratch()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        char tmpl[] = "/tmp/kelvo-solve-XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        dir = d ? d : "/tmp";
+        if (d) atexit([] { std::filesystem::remove_all(dir); });
+    }
+    return dir;
+}
+
 // chstool with the given arguments; standard error goes to *err when asked for.
 run_result run(const std::string& args, std::string* err = nullptr)
 {
     run_result r;
-    std::string cmd = tool() + " " + args + " 2>" + (err ? "chstool_solve_err.txt" : "/dev/null");
+    const std::string err_path = scratch() + "/err.txt";
+    std::string cmd = tool() + " " + args + " 2>" + (err ? err_path : "/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     char buf[512];
     while (p && fgets(buf, sizeof buf, p)) r.out += buf;
@@ -34,17 +50,17 @@ run_result run(const std::string& args, std::string* err = nullptr)
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     if (err) {
         err->clear();
-        FILE* f = fopen("chstool_solve_err.txt", "r");
+        FILE* f = fopen(err_path.c_str(), "r");
         while (f && fgets(buf, sizeof buf, f)) *err += buf;
         if (f) fclose(f);
-        remove("chstool_solve_err.txt");
+        remove(err_path.c_str());
     }
     return r;
 }
 
 std::string write_text(const char* name, const char* text)
 {
-    std::string path = std::string("chstool_solve_") + name + ".dat";
+    std::string path = scratch() + "/" + name + ".dat";
     FILE* f = fopen(path.c_str(), "w");
     fputs(text, f);
     fclose(f);
@@ -125,7 +141,7 @@ TEST(chstool_solve, malformed_models_exit_1)
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         remove(path.c_str());
     }
-    EXPECT_EQ(run("solve no_such_model.dat").status, 1);
+    EXPECT_EQ(run("solve " + scratch() + "/none.dat").status, 1);
     std::string path = write_text("args", good);
     for (const char* bad : {" --rhs 4=1", " --rhs 1=nan", " --objective 3=1", " --objective 1=x",
                             " --objective 1=1,1=2", " --verbose 9", " extra.dat"}) {
@@ -137,9 +153,9 @@ TEST(chstool_solve, malformed_models_exit_1)
     remove(path.c_str());
 }
 
-TEST(chstool_solve, help_lists_solve)
+TEST(chstool_solve, help_shows_solve)
 {
-    run_result r = run("--help");
+    run_result r = run("solve --help");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("chstool solve MODEL"), std::string::npos);
 }

@@ -271,6 +271,10 @@ TEST_F(store_test, messages_in_both_languages)
                  "precision  maxrcst basrcst     pivot objective    in   out pivrow room  iter");
     EXPECT_STREQ(lp_message(0), "");
     EXPECT_STREQ(lp_message(-30), "");
+    // English texts are plain ASCII: a Cyrillic letter among them prints as mojibake.
+    for (int16_t code = -1; code >= -lp_message_count; code--)
+        for (const char* p = lp_message(code); *p; p++)
+            EXPECT_LT((unsigned char)*p, 0x80) << "message " << code << ": " << lp_message(code);
     lp_language = 0;
     // "Мало памяти" in code page 866.
     EXPECT_STREQ(lp_message(lp_no_memory), "\x8c\xa0\xab\xae \xaf\xa0\xac\xef\xe2\xa8");

@@ -2,6 +2,7 @@
 // callback protocol and results, the initialiser's checks, enabling items, drawing and the
 // shared frame.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -190,6 +191,32 @@ TEST_F(ChoiceMenu, InitialiserChecksInOrder)
         }
         chmenu_release(&m);
     }
+}
+
+// Neither a failed initialisation nor initialising a menu again may strand its arrays: a
+// thousand of each leave the heap as it was.
+TEST_F(ChoiceMenu, InitialiserKeepsNoStrandedArrays)
+{
+    const int16_t size = 20;
+    const char* many[size];
+    for (int i = 0; i < size; i++) many[i] = "item";
+    chmenu m = {};
+    testing::internal::CaptureStdout();
+    fake::blocks.reserve(4096);
+    size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 1000; i++) {
+        // 20 rows from y = 0 fit; from y = 300 they run past the screen (the l1 check).
+        EXPECT_EQ(chmenu_init(&m, 200, 0, 440, size, 0, many, nullptr, ega_image, end_on_enter), 1);
+        fake::keys.clear();
+        fake::next_key = 0;
+        EXPECT_EQ(chmenu_init(&m, 200, 300, 440, size, 0, many, nullptr, ega_image, end_on_enter), 0);
+        EXPECT_EQ(m.rows, nullptr);
+        fake::blocks.clear();   // the complaint's drawing is recorded, not leaked
+    }
+    size_t after = mallinfo2().uordblks;
+    testing::internal::GetCapturedStdout();
+    chmenu_release(&m);
+    EXPECT_LT(after, before + 8000) << "bytes in use grew from " << before << " to " << after;
 }
 
 TEST_F(ChoiceMenu, InitialiserStoresRowsAndDefaults)

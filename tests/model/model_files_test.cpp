@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> read_lines(const std::string& name)
 {
-    std::ifstream in(run_dir() + "/" + name, std::ios::binary);
+    std::ifstream in(data_dir() + "/" + name, std::ios::binary);
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) {
@@ -151,7 +151,7 @@ struct model_data {
 
 bool read_model(model_data* d)
 {
-    FILE* f = fopen((run_dir() + "/modelr9.dat").c_str(), "r");
+    FILE* f = fopen((data_dir() + "/modelr9.dat").c_str(), "r");
     if (!f) return false;
     bool ok = fscanf(f, "%d %d %d %d", &d->nstruct, &d->nz, &d->m, &d->k) == 4;
     ok = ok && d->nstruct > 0 && d->nz > 0 && d->m > 0;

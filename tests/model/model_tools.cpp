@@ -5,13 +5,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 std::string run_dir()
 {
     const char* d = getenv("KELVO_RUN_DIR");
     return d && *d ? d : ".";
+}
+
+std::string data_dir()
+{
+#ifdef KELVO_DATA_DIR
+    return KELVO_DATA_DIR;
+#else
+    return run_dir();
+#endif
+}
+
+std::string model_workdir()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        char tmpl[] = "/tmp/kelvo_model_data_XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        if (!d) return "/tmp/kelvo_model_data_none";
+        dir = d;
+        atexit([] { std::filesystem::remove_all(dir); });
+        for (const char* f : {"inlabr9.chs", "outputr9.mcd", "outputr9.mc0", "modelr9.dat"})
+            std::filesystem::copy_file(data_dir() + "/" + f, dir + "/" + f);
+    }
+    return dir;
 }
 
 int run_command(const std::string& command, std::string* out)
@@ -26,9 +52,12 @@ int run_command(const std::string& command, std::string* out)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// chstool run in the model's own working directory, where the set files' descriptions and the
+// model data file are found.
 static std::string chstool()
 {
-    return "'" + run_dir() + "/chstool'";
+    static std::string tool = std::filesystem::absolute(run_dir() + "/chstool").string();
+    return "cd '" + model_workdir() + "' && '" + tool + "'";
 }
 
 static std::string area_options(double up, double low)
@@ -51,7 +80,7 @@ std::vector<lp_answer> model_solve(double up, double low,
 {
     // chstool keeps every cost it was given for the later solves, so each objective names all
     // three criterion columns.
-    std::string cmd = chstool() + " solve '" + run_dir() + "/modelr9.dat'" + area_options(up, low);
+    std::string cmd = chstool() + " solve modelr9.dat" + area_options(up, low);
     for (const auto& w : weights) {
         char buf[128];
         snprintf(buf, sizeof buf, " --objective 1=%.9g,2=%.9g,3=%.9g", w[0], w[1], w[2]);
@@ -95,7 +124,7 @@ approx_answer model_approx(double up, double low, const std::string& out_path)
 {
     approx_answer a;
     std::string out;
-    a.status = run_command(chstool() + " approx '" + run_dir() + "/inlabr9.chs' '" + out_path +
+    a.status = run_command(chstool() + " approx inlabr9.chs '" + out_path +
                                "'" + area_options(up, low) +
                                " --precision 0.0001 --vertex-limit 128 2>/dev/null",
                            &out);

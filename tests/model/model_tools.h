@@ -27,8 +27,16 @@ struct lp_answer {
     std::array<double, model_columns + 1> x{};
 };
 
-// The directory the programs and their data files live in (KELVO_RUN_DIR, else ".").
+// The directory the programs live in (KELVO_RUN_DIR, else ".").
 std::string run_dir();
+
+// The build's pristine copy of the shipped model files, which nothing rewrites.
+std::string data_dir();
+
+// A directory of this test program's own holding fresh copies of the shipped model files
+// (inlabr9.chs, outputr9.mcd, outputr9.mc0, modelr9.dat), where chstool runs; removed when
+// the program ends.
+std::string model_workdir();
 
 // Runs a shell command; returns its exit status and puts its standard output into *out.
 int run_command(const std::string& command, std::string* out);

@@ -3,9 +3,12 @@
 //   platform_probe keys N     print "ready", then N lines "CHAR SCAN SHIFT" of keys read
 //   platform_probe console    write code-page-866 text to standard output
 //   platform_probe tone F D   set the graphics mode and sound one speaker tone
+//   platform_probe work FILE N  print "ready", write N lines to FILE with drawing between them,
+//                             end it with "end", print "written", then wait for a key
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "platform/bios.h"
 #include "platform/ega_device.h"
@@ -36,6 +39,28 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "tone") == 0 && argc == 4) {
         request(0, 1, 0, 0, 0, 0);
         speaker_tone(atoi(argv[2]), atoi(argv[3]));
+        pc_stop();
+        return 0;
+    }
+    if (strcmp(argv[1], "work") == 0 && argc == 4) {
+        request(0, 1, 0, 0, 0, 0);
+        printf("ready\n");
+        fflush(stdout);
+        FILE* f = fopen(argv[2], "w");
+        if (!f) return 2;
+        int n = atoi(argv[3]);
+        for (int i = 0; i < n; i++) {
+            fprintf(f, "line %d\n", i);
+            request(5, 1, (i % 15) + 1, 0, 0, 0);
+            request(11, 10 + i % 600, 10, 40 + i % 600, 40, 0);
+            usleep(20000);
+        }
+        fprintf(f, "end\n");
+        fclose(f);
+        printf("written\n");
+        fflush(stdout);
+        uint8_t ch, scan;
+        bios_key_read(&ch, &scan);
         pc_stop();
         return 0;
     }

@@ -153,6 +153,39 @@ TEST(Window, RealKeysUnderXvfb) {
     }
 }
 
+// Closing the window while the program works (drawing between the writes of a file) ends it
+// only at its next wait for input: the file is whole, and the status is still 0.
+TEST(Window, CloseWaitsForTheNextWaitForInput) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    std::string d;
+    pid_t xvfb = start_xvfb(getpid() + 53, &d);
+    ASSERT_GT(xvfb, 0);
+    std::string dir = temp_dir();
+    std::string cmd = "cd " + dir + " && env -u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
+                      " SDL_AUDIODRIVER=dummy " + PROBE + " work " + dir + "/out.txt 150 2>" + dir +
+                      "/err.txt";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[256];
+    std::string out;
+    if (fgets(line, sizeof line, p)) out += line;
+    EXPECT_EQ(out, "ready\n");
+    // The work takes three seconds; the close comes at its start.
+    std::string close = "env DISPLAY=" + d + " sh -c 'w=$(xdotool search --sync --name platform_probe | head -1); " +
+                        XCLOSE + " $w'";
+    EXPECT_EQ(system(close.c_str()), 0);
+    while (fgets(line, sizeof line, p)) out += line;
+    int st = pclose(p);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_file(dir + "/err.txt");
+    EXPECT_EQ(out, "ready\nwritten\n");
+    std::string text = read_file(dir + "/out.txt");
+    EXPECT_GE(text.size(), 4u);
+    EXPECT_EQ(text.substr(text.size() >= 4 ? text.size() - 4 : 0), "end\n") << text.size() << " bytes";
+    remove_dir(dir);
+}
+
 }  // namespace
 
 TEST(Window, ToneIsASquareWaveOfItsFrequencyAndLength) {

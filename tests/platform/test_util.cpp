@@ -4,6 +4,7 @@
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 std::string read_file(const std::string& path) {
     FILE* f = fopen(path.c_str(), "rb");
@@ -28,10 +29,35 @@ std::string run_dir() {
     return d && *d ? d : ".";
 }
 
+// Every directory temp_dir made, removed when the test program ends.
+static std::vector<std::string>& made_dirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+static pid_t maker = 0;   // the process that made them (a forked child leaves them alone)
+
+static void remove_made_dirs() {
+    if (getpid() != maker) return;
+    for (const std::string& d : made_dirs()) remove_dir(d);
+}
+
 std::string temp_dir() {
     char tmpl[] = "/tmp/kelvo-platform-XXXXXX";
     const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
+    if (!d) return "/tmp/kelvo-platform-none";
+    if (made_dirs().empty()) {
+        maker = getpid();
+        atexit(remove_made_dirs);
+    }
+    made_dirs().push_back(d);
+    return d;
+}
+
+void remove_dir(const std::string& dir) {
+    if (dir.compare(0, 20, "/tmp/kelvo-platform-") != 0) return;
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
 }
 
 bool read_indexed_png(const std::string& path, int* w, int* h, std::vector<uint8_t>* palette,

@@ -80,8 +80,10 @@ void write_file(const std::string& path, const std::string& data);
 // The run directory (KELVO_RUN_DIR, or the current directory).
 std::string run_dir();
 
-// A new empty directory under /tmp.
+// A new empty directory under /tmp, removed with its content when the test program ends.
 std::string temp_dir();
+// Removes a directory temp_dir made, with its content, at once.
+void remove_dir(const std::string& dir);
 
 // Decodes an indexed PNG: width, height, palette (R, G, B triples) and one index per pixel.
 // Result false when the file is not an 8-bit indexed PNG.

@@ -124,6 +124,12 @@ void speaker_tone(int frequency, int duration)
     fake::tones.push_back({frequency, duration});
 }
 
+// A pause is a silent tone of its length.
+void pc_delay(int ms)
+{
+    fake::tones.push_back({0, ms});
+}
+
 device_entry device_bind(const uint8_t* image, uint32_t size)
 {
     size_t n = strlen(FAKE_DRIVER_IMAGE);

@@ -21,7 +21,7 @@ namespace fake {
 extern std::vector<fake_key> keys;
 extern size_t next_key;
 extern int reads_past_end;          // keystrokes asked for after the queue ran dry
-extern std::vector<fake_tone> tones;
+extern std::vector<fake_tone> tones;   // tones, and pauses as frequency 0
 // Video probes.
 extern uint8_t dcc, ega_info;
 extern uint16_t equipment;

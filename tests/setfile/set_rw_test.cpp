@@ -1,7 +1,13 @@
 // kelvo's set-file reader and writer: header-only starts, round trips of refined polytopes, the
 // checksum, the backup, the writer's and readers' failure paths, set_ranges.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <math.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -343,6 +349,64 @@ TEST_F(SetWrite, OverwritingTheReadFileKeepsABackup)
     ASSERT_EQ(read_set("plain"), set_start_plain);
     EXPECT_EQ(set_write("plain"), set_write_ok);
     EXPECT_EQ(read_bytes("plain.bak"), header);
+}
+
+// The names in the current directory, sorted.
+std::vector<std::string> directory_names()
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(".");
+    while (dirent* e = d ? readdir(d) : nullptr)
+        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+    if (d) closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SetWrite, TheReadFileUnderAnotherNameIsStillItself)
+{
+    // Spelled differently, the input is still the input: it keeps its backup and is never
+    // emptied before its header was copied.
+    write_input({"A", "B", "C"});
+    const std::string header = read_bytes("in.chs");
+    ASSERT_EQ(read_set("in.chs"), set_start_plain);
+    precision = 1e-4f;
+    vertex_limit = 128;
+    progress_level = 0;
+    ASSERT_EQ(run_oracle(box3(), set_start_plain), approx_over);
+    snapshot written = take_snapshot();
+    ASSERT_EQ(set_write("./in.chs"), set_write_ok);
+    EXPECT_EQ(read_bytes("in.bak"), header);
+    EXPECT_STREQ(set_source_name, "in.bak");
+    ASSERT_EQ(read_set("in.chs"), set_start_body);
+    expect_same(take_snapshot(), written);
+    EXPECT_EQ(directory_names(), (std::vector<std::string>{"in.bak", "in.chs", "m.mcd"}));
+}
+
+TEST_F(SetWrite, AFailedWriteLeavesTheTargetAsItWas)
+{
+    write_input({"A", "B", "C"});
+    ASSERT_EQ(read_set("in.chs"), set_start_plain);
+    // The source loses a header line after it was read, so the copy fails half-way.
+    write_bytes("in.chs", set_header_text({"A", "B"}));
+    write_bytes("out.chs", "the old set");
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    // A reader of our own, so that opening the FIFO for writing does not wait for one.
+    int reader = open("pipe", O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const char* target : {"out.chs", "pipe"}) {
+        SCOPED_TRACE(target);
+        std::string out = captured_stdout([&] { EXPECT_EQ(set_write(target), set_write_failed); });
+        EXPECT_EQ(out, "File format is not correct");
+        EXPECT_EQ(set_last_failure.message, set_msg_format);
+    }
+    close(reader);
+    EXPECT_EQ(read_bytes("out.chs"), "the old set");
+    struct stat st;
+    ASSERT_EQ(lstat("pipe", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // Nothing half-written stays behind.
+    EXPECT_EQ(directory_names(), (std::vector<std::string>{"in.chs", "m.mcd", "out.chs", "pipe"}));
 }
 
 TEST_F(SetWrite, WritingElsewhereLeavesTheInputAlone)

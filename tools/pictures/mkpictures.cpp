@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "tools/pictures/button_icons.h"
 #include "tools/pictures/pcx_write.h"
 #include "tools/pictures/map_picture.h"
 #include "tools/pictures/title_picture.h"
@@ -24,6 +25,12 @@ struct picture {
 static const picture pictures[] = {
     {"zq1011", map_draw},
     {"zq1012", title_draw},
+    {"zq0001", icon_help},
+    {"zq0002", icon_axes},
+    {"zq0003", icon_next_slice},
+    {"zq0004", icon_previous_slice},
+    {"zq0005", icon_goal},
+    {"zq0006", icon_marker},
 };
 
 int main(int argc, char** argv)

@@ -11,7 +11,7 @@ set(lp_fuzz_timeout 10)      # seconds one input may take before it counts as a 
 
 if(EXISTS ${lp_fuzz_clang})
   add_test(NAME lp_fuzz_build
-    COMMAND sh -c "'${CMAKE_COMMAND}' -S '${lp_fuzz_src}' -B '${lp_fuzz_bin}' -DCMAKE_CXX_COMPILER='${lp_fuzz_clang}' -DCMAKE_BUILD_TYPE= -DKELVO_ROOT='${PROJECT_SOURCE_DIR}' > '${lp_fuzz_bin}.log' 2>&1 && '${CMAKE_COMMAND}' --build '${lp_fuzz_bin}' -j4 >> '${lp_fuzz_bin}.log' 2>&1 && mkdir -p '${lp_fuzz_bin}/work' && cd '${lp_fuzz_bin}/work' && ../fuzz_seeds '${KELVO_RUN_DIR}/modelr9.dat' || { cat '${lp_fuzz_bin}.log'; exit 1; }")
+    COMMAND sh -c "'${CMAKE_COMMAND}' -S '${lp_fuzz_src}' -B '${lp_fuzz_bin}' -DCMAKE_CXX_COMPILER='${lp_fuzz_clang}' -DCMAKE_BUILD_TYPE= -DKELVO_ROOT='${PROJECT_SOURCE_DIR}' > '${lp_fuzz_bin}.log' 2>&1 && '${CMAKE_COMMAND}' --build '${lp_fuzz_bin}' -j4 >> '${lp_fuzz_bin}.log' 2>&1 && mkdir -p '${lp_fuzz_bin}/work' && cd '${lp_fuzz_bin}/work' && ../fuzz_seeds '${KELVO_DATA_DIR}/modelr9.dat' || { cat '${lp_fuzz_bin}.log'; exit 1; }")
   set_tests_properties(lp_fuzz_build PROPERTIES FIXTURES_SETUP lp_fuzz TIMEOUT 900)
   foreach(target lp_read_model goal_read_model)
     add_test(NAME lp_fuzz_${target}

@@ -1,0 +1,243 @@
+// chstool map: a decision map as a picture. Loads the set as gorix4m does, prepares the view
+// as its main loop does, draws the maps and the colour legend with the visualizer's own drawing
+// on the built-in EGA device (no window) and writes the screen as a PNG.
+#include "chstool/chstool.h"
+
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "platform/ega_device.h"
+#include "platform/shot.h"
+#include "screen/gr_kernel.h"
+#include "screen/video.h"
+#include "viz/map_view.h"
+#include "viz/viz_set.h"
+
+static const char map_usage[] =
+    "usage: chstool map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]...\n"
+    "                   [--palette N]\n";
+
+
+// The directory of this program (with its trailing '/') into dir, or "" when unknown.
+static void program_dir(char* dir, size_t cap)
+{
+    dir[0] = 0;
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return;
+    path[n] = 0;
+    char* slash = strrchr(path, '/');
+    if (!slash) return;
+    slash[1] = 0;
+    snprintf(dir, cap, "%s", path);
+}
+
+// Loads the three fonts of the visualizer from beside the program, else from the current
+// directory. Result 0, or 1 when ega.fnt cannot be had.
+static int load_fonts(void)
+{
+    static const char* const files[] = {"ega.fnt", "cga.fnt", "cga_ver.fnt"};
+    char dir[PATH_MAX];
+    program_dir(dir, sizeof dir);
+    for (int i = 0; i < 3; i++) {
+        char path[PATH_MAX + 16];
+        snprintf(path, sizeof path, "%s%s", dir, files[i]);
+        uint8_t* image = load_file(path);
+        if (!image) image = load_file(files[i]);
+        if (!image && i == 0) return 1;
+    }
+    return 0;
+}
+
+// The output path made absolute (the set is loaded from its own directory).
+static int absolute_path(const char* path, char* out, size_t cap)
+{
+    if (path[0] == '/') return snprintf(out, cap, "%s", path) < (int)cap;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return 0;
+    return snprintf(out, cap, "%s/%s", cwd, path) < (int)cap;
+}
+
+// Splits "dir/name.chs" into the directory to load from and the set's base name.
+static int split_set_path(const char* path, char* dir, size_t dcap, char* base, size_t bcap)
+{
+    const char* slash = strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    size_t len = strlen(name);
+    if (len < 5 || strcmp(name + len - 4, ".chs") != 0) return 0;
+    if (len - 4 > viz_name_max || len - 4 >= bcap) return 0;
+    memcpy(base, name, len - 4);
+    base[len - 4] = 0;
+    size_t dlen = slash ? (size_t)(slash - path) + 1 : 0;
+    if (dlen >= dcap) return 0;
+    memcpy(dir, path, dlen);
+    dir[dlen] = 0;
+    return 1;
+}
+
+int chs_map(int argc, char** argv)
+{
+    const char* set_path = 0;
+    const char* out_path = 0;
+    const char* axes = 0;
+    int layout = view_large;
+    float at[viz_max_slices];
+    int at_count = 0;
+    int palette = -1;
+    for (int i = 0; i < argc; i++) {
+        const char* a = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : 0;
+        long n;
+        double x;
+        if (!strcmp(a, "--axes")) {
+            if (!value) {
+                fprintf(stderr, "chstool map: --axes wants digits such as 213\n");
+                return 1;
+            }
+            axes = value;
+            i++;
+        } else if (!strcmp(a, "--layout")) {
+            if (value && !strcmp(value, "large")) {
+                layout = view_large;
+            } else if (value && chs_parse_long(value, 0, &n) && (n == 1 || n == 3 || n == 9)) {
+                layout = (int)n;
+            } else {
+                fprintf(stderr, "chstool map: --layout wants 1, 3, 9 or large\n");
+                return 1;
+            }
+            i++;
+        } else if (!strcmp(a, "--at")) {
+            if (!value || !chs_parse_double(value, 0, &x)) {
+                fprintf(stderr, "chstool map: --at wants a number\n");
+                return 1;
+            }
+            if (at_count == viz_max_slices) {
+                fprintf(stderr, "chstool map: at most %d slice values\n", (int)viz_max_slices);
+                return 1;
+            }
+            at[at_count++] = (float)x;
+            i++;
+        } else if (!strcmp(a, "--palette")) {
+            if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 2) {
+                fprintf(stderr, "chstool map: --palette wants 0, 1 or 2\n");
+                return 1;
+            }
+            palette = (int)n;
+            i++;
+        } else if (a[0] == '-' && a[1] == '-') {
+            fprintf(stderr, "chstool map: unknown option '%s'\n%s", a, map_usage);
+            return 1;
+        } else if (!set_path) {
+            set_path = a;
+        } else if (!out_path) {
+            out_path = a;
+        } else {
+            fprintf(stderr, "chstool map: one set and one picture\n%s", map_usage);
+            return 1;
+        }
+    }
+    if (!set_path || !out_path) {
+        fprintf(stderr, "%s", map_usage);
+        return 1;
+    }
+    char dir[PATH_MAX], base[viz_name_max + 1], out[PATH_MAX + 2];
+    if (!split_set_path(set_path, dir, sizeof dir, base, sizeof base)) {
+        fprintf(stderr, "chstool map: %s: the set must be NAME.chs with at most %d characters before .chs\n",
+                set_path, (int)viz_name_max);
+        return 1;
+    }
+    if (!absolute_path(out_path, out, sizeof out)) {
+        fprintf(stderr, "chstool map: %s: path too long\n", out_path);
+        return 1;
+    }
+    if (load_fonts() != 0) {
+        fprintf(stderr, "chstool map: ega.fnt not found beside chstool or here\n");
+        return 1;
+    }
+    // The set and the description it names are read from the set's directory, as gorix4m
+    // reads them from its current directory.
+    if (dir[0] && chdir(dir) != 0) {
+        fprintf(stderr, "chstool map: cannot enter %s\n", dir);
+        return 1;
+    }
+
+    viz_set_interactive = 0;
+    viz_tables_reset();
+    set_record* s = &set_records[0];
+    snprintf(s->name, sizeof s->name, "%s", base);
+    s->state = set_loading;
+    int16_t r = load_set(0);
+    if (r != load_set_ok) {
+        s->state = r == 1 ? set_not_found : set_loading;
+        char chs[viz_name_max + 8];
+        snprintf(chs, sizeof chs, "%s.chs", base);
+        FILE* probe = fopen(chs, "rb");
+        if (probe) fclose(probe);
+        if (r == 1 && probe)
+            fprintf(stderr, "chstool map: %s: its model description %s.mcd cannot be opened\n", set_path,
+                    s->description_name);
+        else
+            fprintf(stderr, "chstool map: %s: %s\n", set_path,
+                    r == 1 ? "cannot be opened"
+                    : r == load_set_no_match ? "names a criterion its model description lacks"
+                    : r == load_set_no_vertices ? "has no vertices"
+                    : "cannot be loaded: damaged, or its model description is not readable");
+        return 1;
+    }
+    s->state = set_loaded;
+    viz_crit_count = s->n;
+    int n = s->n;
+
+    if (axes) {
+        // Like /p, except that a criterion named twice or outside the set is refused.
+        int len = (int)strlen(axes);
+        int used[viz_max_criteria] = {0};
+        if (len < 2 || len > n) {
+            fprintf(stderr, "chstool map: --axes wants 2 to %d digits\n", n);
+            return 1;
+        }
+        for (int i = 0; i < len; i++) {
+            int d = axes[i] - '1';
+            if (d < 0 || d >= n || used[d]) {
+                fprintf(stderr, "chstool map: --axes %s: each of the criteria 1 ... %d at most once\n", axes, n);
+                return 1;
+            }
+            used[d] = 1;
+        }
+        // The positions not named keep the criteria left over, in their order.
+        int pos = 0;
+        for (int i = 0; i < len; i++) axis_order[pos++] = (int16_t)(axes[i] - '1');
+        for (int c = 0; c < n; c++)
+            if (!used[c]) axis_order[pos++] = (int16_t)c;
+    }
+    if (palette >= 0) palette_number = (int16_t)palette;
+    switch (map_view_prepare(layout, at, at_count)) {
+    case map_view_ok: break;
+    case map_view_bad_layout:
+        if (at_count > 0 && n < 3)
+            fprintf(stderr, "chstool map: --at needs a set of 3 criteria or more\n");
+        else
+            fprintf(stderr, "chstool map: --layout %d needs a set of %d criteria or more\n", layout,
+                    layout == 3 ? 4 : 5);
+        return 1;
+    default:
+        fprintf(stderr, "chstool map: no memory for the pictures\n");
+        return 1;
+    }
+
+    gr_bind_entry(ega_request, mode_table[gr_mode_ega].driver);
+    gr_setmode(gr_mode_ega);
+    map_view_draw(layout);
+    // Written beside the target and renamed over it, so that a failed write leaves the old picture.
+    char part[PATH_MAX + 32];
+    snprintf(part, sizeof part, "%s.part%ld", out, (long)getpid());
+    if (shot_write(part) != 0 || rename(part, out) != 0) {
+        remove(part);
+        fprintf(stderr, "chstool map: cannot write %s\n", out_path);
+        return 1;
+    }
+    return 0;
+}

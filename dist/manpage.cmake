@@ -1,0 +1,13 @@
+# Runs PROG --help and turns its text into the manual page OUT (cmake -P).
+execute_process(COMMAND ${PROG} --help OUTPUT_FILE ${OUT}.help RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "${PROG} --help failed: ${r}")
+endif()
+execute_process(COMMAND ${MKMAN} ${NAME} 1 ${VERSION} ${WHAT} ${OUT}.help ${OUT} RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "mkman failed: ${r}")
+endif()
+execute_process(COMMAND gzip -9nf ${OUT} RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "gzip failed: ${r}")
+endif()

@@ -1,0 +1,153 @@
+// The lab as a class gets it: installed with cmake --install into a temporary tree and started
+// through the launcher from an unrelated directory, headless from a key script.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string make_temp()
+{
+    char t[] = "/tmp/kelvo-install-XXXXXX";
+    return mkdtemp(t) ? t : "";
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string shell_out(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// Runs argv in dir with env added to a clean environment; its output goes to log.
+// Result: the exit status, or -1 when it did not end normally within 60 s.
+int run(const std::vector<std::string>& argv, const std::string& dir,
+        const std::vector<std::string>& env, const std::string& log)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        std::vector<char*> a, e;
+        for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
+        e.push_back(nullptr);
+        execve(a[0], a.data(), e.data());
+        _exit(127);
+    }
+    int status = 0;
+    for (int i = 0; i < 1200; i++) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+struct Installed : testing::Test {
+    std::string root, prefix, home, elsewhere;
+    void SetUp() override
+    {
+        root = make_temp();
+        ASSERT_FALSE(root.empty());
+        prefix = root + "/tree/usr";
+        home = root + "/home";
+        elsewhere = root + "/elsewhere";
+        ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+        std::string cmd = "DESTDIR='" + root + "/tree' cmake --install '" KELVO_BUILD_DIR
+                          "' --prefix /usr > '" + root + "/install.log' 2>&1";
+        ASSERT_EQ(system(cmd.c_str()), 0) << shell_out("cat '" + root + "/install.log'");
+    }
+    void TearDown() override { ASSERT_EQ(system(("rm -rf '" + root + "'").c_str()), 0); }
+
+    // Every file of the installed tree with its size and modification time.
+    std::string tree() { return shell_out("cd '" + root + "/tree' && find . -printf '%p %s %T@\\n' | sort"); }
+
+    int launch(const std::string& keys, const std::vector<std::string>& args = {})
+    {
+        std::string script = root + "/keys.txt";
+        FILE* f = fopen(script.c_str(), "w");
+        if (!f) return -2;
+        fputs(keys.c_str(), f);
+        fclose(f);
+        std::vector<std::string> argv = {prefix + "/bin/kelvo"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run(argv, elsewhere,
+                   {"HOME=" + home, "PATH=/usr/bin:/bin", "KELVO_VIDEO=headless",
+                    "KELVO_KEYS=" + script},
+                   root + "/run.log");
+    }
+};
+
+TEST_F(Installed, LayoutManualAndVersion)
+{
+    for (const char* p : {"/bin/kelvo", "/bin/chstool", "/libexec/kelvo/kelvo",
+                          "/share/kelvo/ega.fnt", "/share/kelvo/modelr9.dat",
+                          "/share/kelvo/inlabr9.chs", "/share/applications/kelvo.desktop",
+                          "/share/icons/hicolor/64x64/apps/kelvo.png",
+                          "/share/man/man1/kelvo.1.gz", "/share/man/man1/chstool.1.gz"})
+        EXPECT_TRUE(exists(prefix + p)) << p;
+    // The run directory's results are not part of an installation.
+    for (const char* p : {"outputr9.chs", "lab.prn", "fix_file.dat", "media.dat"})
+        EXPECT_FALSE(exists(prefix + "/share/kelvo/" + p)) << p;
+    EXPECT_EQ(run({prefix + "/bin/kelvo", "--version"}, elsewhere, {}, root + "/v.log"), 0);
+    EXPECT_EQ(shell_out("cat '" + root + "/v.log'"), "kelvo " KELVO_VERSION "\n");
+    EXPECT_EQ(run({prefix + "/bin/kelvo", "--nonsense"}, elsewhere, {}, root + "/v.log"), 2);
+}
+
+TEST_F(Installed, StudentsLabDirectory)
+{
+    std::string before = tree();
+    // Title, then the main menu's exit item.
+    int status = launch("Enter Down Down Enter Enter Enter Enter");
+    EXPECT_TRUE(status == 0 || status == 3) << status << shell_out("cat '" + root + "/run.log'");
+    std::string lab = home + "/.local/share/kelvo/lab";
+    EXPECT_TRUE(exists(lab + "/ega.fnt"));
+    EXPECT_TRUE(exists(lab + "/inlabr9.chs"));
+    EXPECT_TRUE(exists(lab + "/.kelvo-version"));
+    EXPECT_EQ(tree(), before);                                  // the installation is untouched
+    EXPECT_EQ(shell_out("ls -A '" + elsewhere + "'"), "");     // and so is the start directory
+
+    // A second start, with a report of the student's own there, keeps it.
+    FILE* f = fopen((lab + "/lab.prn").c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs("my report\r\n", f);
+    fclose(f);
+    status = launch("Enter Down Down Enter Enter Enter Enter");
+    EXPECT_TRUE(status == 0 || status == 3) << status;
+    EXPECT_EQ(shell_out("cat '" + lab + "/lab.prn'"), "my report\r\n");
+
+    // --dir chooses another lab directory, made with its parents.
+    status = launch("Enter Down Down Enter Enter Enter Enter", {"--dir", root + "/class/s01"});
+    EXPECT_TRUE(status == 0 || status == 3) << status;
+    EXPECT_TRUE(exists(root + "/class/s01/ega.fnt"));
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The student's lab directory: made on first use, data files linked, results never touched.
+#include "dist/lab_dir.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+std::string make_temp()
+{
+    char t[] = "/tmp/kelvo-labdir-XXXXXX";
+    return mkdtemp(t) ? t : "";
+}
+
+void put(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_TRUE(f) << path;
+    fputs(text.c_str(), f);
+    fclose(f);
+}
+
+std::string get(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return "<missing>";
+    char buf[256] = {0};
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    return std::string(buf, n);
+}
+
+struct LabDir : testing::Test {
+    std::string root, data, lab;
+    void SetUp() override
+    {
+        root = make_temp();
+        ASSERT_FALSE(root.empty());
+        data = root + "/share";
+        lab = root + "/home/.local/share/kelvo/lab";
+        ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+        put(data + "/ega.fnt", "font v1");
+        put(data + "/outputr9.mcd", "description v1");
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(system(("rm -rf '" + root + "'").c_str()), 0);
+    }
+};
+
+TEST_F(LabDir, DefaultDirectoryFollowsXdg)
+{
+    char out[lab_path_size];
+    setenv("HOME", "/home/student", 1);
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(lab_default_dir(out, sizeof out), 0);
+    EXPECT_STREQ(out, "/home/student/.local/share/kelvo/lab");
+    setenv("XDG_DATA_HOME", "/srv/data", 1);
+    ASSERT_EQ(lab_default_dir(out, sizeof out), 0);
+    EXPECT_STREQ(out, "/srv/data/kelvo/lab");
+    setenv("XDG_DATA_HOME", "relative", 1);   // not absolute: ignored, as the standard says
+    ASSERT_EQ(lab_default_dir(out, sizeof out), 0);
+    EXPECT_STREQ(out, "/home/student/.local/share/kelvo/lab");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(lab_default_dir(out, sizeof out), -1);
+}
+
+TEST_F(LabDir, FirstUseThenUpgradeKeepsResults)
+{
+    ASSERT_EQ(lab_make_dir(lab.c_str()), 0);
+    EXPECT_EQ(lab_fill(lab.c_str(), data.c_str(), "1.0"), 2);
+    EXPECT_EQ(get(lab + "/ega.fnt"), "font v1");
+    struct stat st;
+    ASSERT_EQ(lstat((lab + "/ega.fnt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // The student's results, and the lab's own rewrite of the description (a regular file now).
+    put(lab + "/lab.prn", "my report");
+    put(lab + "/outputr9.chs", "my set");
+    ASSERT_EQ(unlink((lab + "/outputr9.mcd").c_str()), 0);
+    put(lab + "/outputr9.mcd", "description with my scale");
+
+    // Started again with the same version: nothing is made, nothing is replaced.
+    EXPECT_EQ(lab_fill(lab.c_str(), data.c_str(), "1.0"), 0);
+    EXPECT_EQ(get(lab + "/outputr9.mcd"), "description with my scale");
+
+    // A student deleted a data file: it comes back.
+    ASSERT_EQ(unlink((lab + "/ega.fnt").c_str()), 0);
+    EXPECT_EQ(lab_fill(lab.c_str(), data.c_str(), "1.0"), 1);
+    EXPECT_EQ(get(lab + "/ega.fnt"), "font v1");
+
+    // A newer version: data files are replaced, results are not.
+    put(data + "/outputr9.mcd", "description v2");
+    EXPECT_EQ(lab_fill(lab.c_str(), data.c_str(), "1.1"), 1);
+    EXPECT_EQ(get(lab + "/outputr9.mcd"), "description v2");
+    EXPECT_EQ(get(lab + "/lab.prn"), "my report");
+    EXPECT_EQ(get(lab + "/outputr9.chs"), "my set");
+    EXPECT_EQ(get(lab + "/" + lab_stamp_name), "1.1\n");
+}
+
+TEST_F(LabDir, FailuresAreReported)
+{
+    put(root + "/file", "x");
+    EXPECT_EQ(lab_make_dir((root + "/file/lab").c_str()), -1);   // a file in the way
+    ASSERT_EQ(lab_make_dir(lab.c_str()), 0);
+    EXPECT_EQ(lab_fill(lab.c_str(), (root + "/no-data").c_str(), "1.0"), -1);
+    if (geteuid() != 0) {   // root writes anywhere
+        ASSERT_EQ(chmod(lab.c_str(), 0555), 0);
+        EXPECT_EQ(lab_fill(lab.c_str(), data.c_str(), "1.0"), -1);
+        chmod(lab.c_str(), 0755);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The Debian package cpack builds: its files, its runtime dependencies, a launcher that runs.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+std::string shell_out(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+TEST(Package, ContentsAndDependencies)
+{
+    if (system("command -v cpack >/dev/null && command -v dpkg-deb >/dev/null") != 0)
+        GTEST_SKIP() << "cpack or dpkg-deb is not installed";
+    char t[] = "/tmp/kelvo-package-XXXXXX";
+    ASSERT_TRUE(mkdtemp(t));
+    std::string dir = t;
+    std::string cmd = "cd '" KELVO_BUILD_DIR "' && cpack -G DEB -B '" + dir +
+                      "' > '" + dir + "/cpack.log' 2>&1";
+    ASSERT_EQ(system(cmd.c_str()), 0) << shell_out("cat '" + dir + "/cpack.log'");
+    std::string deb = dir + "/kelvo_" KELVO_VERSION "_amd64.deb";
+    std::string deps = shell_out("dpkg-deb -f '" + deb + "' Depends");
+    for (const char* lib : {"libsdl2-2.0-0", "libpng16-16"})
+        EXPECT_NE(deps.find(lib), std::string::npos) << lib << " in " << deps;
+    EXPECT_EQ(shell_out("dpkg-deb -f '" + deb + "' Section"), "education\n");
+
+    std::string files = shell_out("dpkg-deb -c '" + deb + "' | awk '{print $2, $6}'");
+    for (const char* f : {"./usr/bin/kelvo", "./usr/bin/chstool", "./usr/libexec/kelvo/kelvo",
+                          "./usr/share/kelvo/ega.fnt", "./usr/share/applications/kelvo.desktop",
+                          "./usr/share/icons/hicolor/64x64/apps/kelvo.png",
+                          "./usr/share/man/man1/kelvo.1.gz"})
+        EXPECT_NE(files.find(std::string("root/root ") + f + "\n"), std::string::npos) << f;
+
+    // Unpacked, the launcher answers.
+    cmd = "dpkg-deb -x '" + deb + "' '" + dir + "/x' && '" + dir + "/x/usr/bin/kelvo' --version";
+    EXPECT_EQ(shell_out(cmd), "kelvo " KELVO_VERSION "\n");
+    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+}  // namespace

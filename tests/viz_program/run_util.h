@@ -1,0 +1,146 @@
+// Running gorix4m headless from a key script in a directory of its own, and reading its shots.
+#ifndef KELVO_TESTS_VIZ_PROGRAM_RUN_UTIL_H
+#define KELVO_TESTS_VIZ_PROGRAM_RUN_UTIL_H
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/wait.h>
+
+#include <sstream>
+
+#include "fixture.h"
+
+extern char** environ;
+
+// The run directory: the tests start in it (or KELVO_RUN_DIR names it); the first call, made
+// before a test case changes directory, keeps it.
+inline std::string run_dir()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        const char* d = getenv("KELVO_RUN_DIR");
+        char buf[4096];
+        dir = d ? d : getcwd(buf, sizeof buf) ? buf : ".";
+    }
+    return dir;
+}
+
+// A headless screen shot: palette indexes row by row.
+struct shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    int at(int x, int y) const { return px[(size_t)y * w + x]; }
+    int count(int x1, int y1, int x2, int y2, int c) const
+    {
+        int n = 0;
+        for (int y = y1; y <= y2; y++)
+            for (int x = x1; x <= x2; x++) n += at(x, y) == c;
+        return n;
+    }
+};
+
+inline bool read_shot(const std::string& path, shot* s)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+    s->w = (int)png_get_image_width(png, info);
+    s->h = (int)png_get_image_height(png, info);
+    png_bytepp rows = png_get_rows(png, info);
+    s->px.resize((size_t)s->w * s->h);
+    for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(f);
+    return true;
+}
+
+// Copies what gorix4m reads from the run directory into dir.
+inline void copy_program(const std::string& dir)
+{
+    std::string cmd = "cd '" + run_dir() + "' && cp gorix4m chstool *.fnt *.drv *.hlp zq000* inlabr9.chs "
+                      "modelr9.dat outputr9.mc0 outputr9.mcd '" + dir + "'/";
+    ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+}
+
+// One run of gorix4m in dir with the arguments (separated by blanks) and a key script.
+struct gorix_run {
+    std::string dir;
+    int status = -2;
+    std::string out;   // standard output
+    gorix_run(const std::string& d, const std::string& args, const std::string& script) : dir(d)
+    {
+        std::string shots = dir + "/shots";
+        mkdir(shots.c_str(), 0755);
+        write_text(dir + "/keys.txt", script);
+        remove((dir + "/sound.log").c_str());
+        std::vector<std::string> words = {dir + "/gorix4m"};
+        std::istringstream in(args);
+        for (std::string w; in >> w;) words.push_back(w);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        std::vector<std::string> env = {"KELVO_VIDEO=headless", "KELVO_KEYS=" + dir + "/keys.txt",
+                                        "KELVO_SHOTS=" + shots, "KELVO_SOUND_LOG=" + dir + "/sound.log"};
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        std::string out_path = dir + "/stdout.txt";
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, (dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char old[4096];
+        if (!getcwd(old, sizeof old) || chdir(dir.c_str()) != 0) return;
+        pid_t pid;
+        int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+        if (chdir(old) != 0) return;
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) return;
+        int st = 0;
+        for (int waited = 0; waited < 60 * 20; waited++) {
+            if (waitpid(pid, &st, WNOHANG) == pid) {
+                status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+                out = read_text(out_path);
+                return;
+            }
+            usleep(50000);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &st, 0);
+        status = -1;
+    }
+    shot get(const char* name) const
+    {
+        shot s;
+        EXPECT_TRUE(read_shot(dir + "/shots/" + name + ".png", &s)) << name;
+        return s;
+    }
+    std::string sounds() const { return read_text(dir + "/sound.log"); }
+};
+
+// The numbers of the goal file's lines.
+inline std::vector<std::vector<double>> goal_lines(const std::string& path)
+{
+    std::vector<std::vector<double>> lines;
+    std::istringstream in(read_text(path));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        std::vector<double> v;
+        for (double x; l >> x;) v.push_back(x);
+        lines.push_back(v);
+    }
+    return lines;
+}
+
+#endif

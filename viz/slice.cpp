@@ -1,0 +1,538 @@
+// The half-plane system of a set, the angular sweep, slice polygons and the frontier; see
+// slice.h.
+//
+// design: every facet a.y + c <= 0 of the set becomes, for the pair (x, y) and a slice point z,
+// the half-plane a_x x + a_y y + r <= 0 with r = c + sum of a_k z_k over the other criteria.
+// Each is kept normalised by its dominant coefficient, so that its violation at a point costs
+// two multiplications, and ordered once by a pseudo-angle of its outward normal. A sweep then
+// walks the half-planes in that order, keeping a chain of vertices of the intersection so far:
+// each new half-plane cuts vertices off the chain's end and adds the crossing with the line
+// before it. Two scaffold vertices (the box's lower corners) start the chain; once every
+// half-plane has been seen, the first lines of the chain are applied again to close it.
+#include "viz/slice.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "base/scaled.h"
+#include "viz/picture.h"
+#include "viz/viz_set.h"
+
+const float tol_on_line = 1e-4f;
+const float tol_degenerate = 1e-5f;
+const float tol_far = 2.0f;
+const float tol_parallel = 5e-5f;
+
+slice_poly slice_last;
+pixel_poly slice_last_pixels;
+frontier_result frontier;
+
+void slice_poly_free(slice_poly* p)
+{
+    free(p->xy);
+    p->xy = 0;
+    p->count = 0;
+}
+
+void pixel_poly_free(pixel_poly* p)
+{
+    free(p->xy);
+    p->xy = 0;
+    p->count = 0;
+}
+
+static void system_free(halfplane_system* s)
+{
+    if (!s) return;
+    free(s->planes);
+    free(s->order);
+    free(s->applied);
+    free(s->coef);
+    free(s);
+}
+
+void free_projection(int16_t set)
+{
+    if (set < 0 || set >= viz_set_count) return;
+    set_record* r = &set_records[set];
+    system_free(r->proj);
+    r->proj = 0;
+    r->projection_valid = 0;
+}
+
+static void fold_signs(halfplane* h);
+
+// |a| <= |b| by the bit patterns with the sign bit cleared.
+static int magnitude_le(float a, float b)
+{
+    return (float_bits(a) & 0x7FFFFFFF) <= (float_bits(b) & 0x7FFFFFFF);
+}
+
+int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
+{
+    if (set < 0 || set >= viz_set_count) return 2;
+    set_record* r = &set_records[set];
+    if (r->state != set_loaded || !r->data || x < 0 || y < 0 || x >= r->n || y >= r->n || x == y)
+        return 2;
+    free_projection(set);
+
+    const int n = r->n, m = r->data->facet_count, total = m + box_sides;
+    halfplane_system* s = (halfplane_system*)calloc(1, sizeof(halfplane_system));
+    float* keys = (float*)malloc(sizeof(float) * (size_t)total);
+    if (s) {
+        s->planes = (halfplane*)calloc((size_t)total, sizeof(halfplane));
+        s->order = (int16_t*)calloc((size_t)total, sizeof(int16_t));
+        s->applied = (float*)calloc((size_t)n, sizeof(float));
+    }
+    if (!s || !keys || !s->planes || !s->order || !s->applied) {
+        system_free(s);
+        free(keys);
+        return 1;
+    }
+    s->n = (int16_t)n;
+    s->m = (int16_t)m;
+    s->x = x;
+    s->y = y;
+
+    static const halfplane sides[box_sides] = {
+        {0, 1.0f, 0.0f, 0.0f, 0, 0, 0},
+        {code_dom_y, 1.0f, 0.0f, 0.0f, 0, 0, 0},
+        {code_negative, -1.0f, 0.0f, 0.0f, 0, 0, 0},
+        {code_dom_y | code_negative, -1.0f, 0.0f, 0.0f, 0, 0, 0},
+    };
+    for (int h = 0; h < box_sides; h++) {
+        s->planes[h] = sides[h];
+        fold_signs(&s->planes[h]);
+        keys[h] = 2.0f * h;
+        s->order[h] = (int16_t)h;
+    }
+
+    const float* a = r->data->facets;
+    int active = box_sides, tail = total;
+    for (int j = 0; j < m; j++) {
+        halfplane* hp = &s->planes[box_sides + j];
+        hp->rhs = a[(size_t)n * m + j];
+        const float A = a[(size_t)x * m + j], B = a[(size_t)y * m + j];
+        float D, O;
+        uint8_t code;
+        if (magnitude_le(B, A)) {
+            D = A;
+            O = B;
+            code = 0;
+        } else {
+            D = B;
+            O = A;
+            code = code_dom_y;
+        }
+        if (fabsf(D) < tol_degenerate) {
+            // Bounds neither x nor y: it only decides whether the slice is empty.
+            hp->code = code;
+            hp->scale = 0.0f;
+            hp->slope = 0.0f;
+            s->order[--tail] = (int16_t)(box_sides + j);
+            continue;
+        }
+        hp->scale = 1.0f / D;
+        hp->slope = hp->scale * O;
+        if (D < 0) code |= code_negative;
+        hp->code = code;
+        fold_signs(hp);
+        float key = 2.0f * code + ((code & code_dom_y) ? -hp->slope : hp->slope);
+        if (key < 0) key += 8.0f;
+        keys[box_sides + j] = key;
+        s->order[active++] = (int16_t)(box_sides + j);
+    }
+    s->active = (int16_t)active;
+    // Box side 0 stays first: the sweep starts on it.
+    std::sort(s->order + 1, s->order + active,
+              [keys](int16_t p, int16_t q) { return keys[p] < keys[q]; });
+    free(keys);
+
+    // The half-planes move into sweep order, and the coefficients that update their
+    // right-hand sides with them, so that a sweep and a shift read memory in sequence.
+    halfplane* sorted = (halfplane*)malloc(sizeof(halfplane) * (size_t)total);
+    s->coef = (float*)calloc((size_t)n * total, sizeof(float));
+    if (!sorted || !s->coef) {
+        free(sorted);
+        system_free(s);
+        return 1;
+    }
+    for (int q = 0; q < total; q++) {
+        const int h = s->order[q];
+        sorted[q] = s->planes[h];
+        if (h < box_sides) {
+            s->side_at[h] = (int16_t)q;
+            continue;
+        }
+        for (int i = 0; i < n; i++) s->coef[(size_t)i * total + q] = a[(size_t)i * m + (h - box_sides)];
+    }
+    free(s->planes);
+    s->planes = sorted;
+
+    r->proj = s;
+    r->projection_valid = 1;
+    r->projection_x = x;
+    r->projection_y = y;
+    return 0;
+}
+
+int16_t use_projection(int16_t set, int16_t x, int16_t y)
+{
+    if (set < 0 || set >= viz_set_count) return 2;
+    const set_record* r = &set_records[set];
+    if (r->proj && r->projection_valid && r->projection_x == x && r->projection_y == y) return 0;
+    return prepare_projection(set, x, y);
+}
+
+void shift_slice_point(int16_t set, const float* z)
+{
+    if (set < 0 || set >= viz_set_count) return;
+    set_record* r = &set_records[set];
+    halfplane_system* s = r->proj;
+    if (!s || !r->data) return;
+    const int total = s->m + box_sides;
+    for (int i = 0; i < s->n; i++) {
+        // The axis criteria are the plane's coordinates: their terms never enter.
+        if (i == s->x || i == s->y || z[i] == s->applied[i]) continue;
+        const float d = z[i] - s->applied[i];
+        s->applied[i] = z[i];
+        // Box sides have no coefficients here; their right-hand sides are set before a sweep.
+        const float* row = s->coef + (size_t)i * total;
+        halfplane* hp = s->planes;
+        for (int q = 0; q < total; q++) hp[q].rhs += row[q] * d;
+    }
+}
+
+void set_slice_box(int16_t set, float x_lo, float x_hi, float y_lo, float y_hi)
+{
+    if (set < 0 || set >= viz_set_count || !set_records[set].proj) return;
+    halfplane_system* s = set_records[set].proj;
+    s->planes[s->side_at[side_x_hi]].rhs = -x_hi;
+    s->planes[s->side_at[side_y_hi]].rhs = -y_hi;
+    s->planes[s->side_at[side_x_lo]].rhs = x_lo;
+    s->planes[s->side_at[side_y_lo]].rhs = y_lo;
+}
+
+// Violation of half-plane h at (px, py): positive outside, negative inside, in units of the
+// dominant coordinate. p[dom] + slope*p[other] + rhs*scale, negated for a negative dominant
+// coefficient, with the signs and the choice of coordinate folded into ux, uy, us: negation
+// is exact, so the value is the same to the bit.
+static inline float violation(const halfplane* h, float px, float py)
+{
+    return (h->ux * px + h->uy * py) + h->us * h->rhs;
+}
+
+// Folds code, slope and scale of h into its violation coefficients.
+static void fold_signs(halfplane* h)
+{
+    const float sign = (h->code & code_negative) ? -1.0f : 1.0f;
+    const float one = sign, other = sign * h->slope;
+    h->ux = (h->code & code_dom_y) ? other : one;
+    h->uy = (h->code & code_dom_y) ? one : other;
+    h->us = sign * h->scale;
+}
+
+// a > b for b > 0 as the bit patterns compare.
+static inline int bits_gt(float a, float b) { return float_bits(a) > float_bits(b); }
+
+enum sweep_phase { phase_sweep, phase_closing, phase_continued };
+
+// The buffers of one sweep, kept between sweeps so that a map's slices allocate once.
+static float* sweep_x;
+static float* sweep_y;
+static int16_t* sweep_lines;
+static int sweep_capacity;
+
+static int sweep_buffers(int need)
+{
+    if (need <= sweep_capacity) return 1;
+    float* bx = (float*)realloc(sweep_x, sizeof(float) * (size_t)need);
+    if (bx) sweep_x = bx;
+    float* by = (float*)realloc(sweep_y, sizeof(float) * (size_t)need);
+    if (by) sweep_y = by;
+    int16_t* bl = (int16_t*)realloc(sweep_lines, sizeof(int16_t) * (size_t)need);
+    if (bl) {
+        // Line entries are read only where a sweep wrote them; zeros keep any other read on
+        // box side 0.
+        memset(bl + sweep_capacity, 0, sizeof(int16_t) * (size_t)(need - sweep_capacity));
+        sweep_lines = bl;
+    }
+    if (!bx || !by || !bl) return 0;
+    sweep_capacity = need;
+    return 1;
+}
+
+int16_t intersect_halfplanes(int16_t set, slice_poly* out)
+{
+    slice_poly_free(out);
+    if (set < 0 || set >= viz_set_count || !set_records[set].proj) return 0;
+    halfplane_system* s = set_records[set].proj;
+    const halfplane* P = s->planes;
+    const int active = s->active, total = s->m + box_sides;
+
+    const float x_hi = -P[s->side_at[side_x_hi]].rhs, y_hi = -P[s->side_at[side_y_hi]].rhs;
+    const float x_lo = P[s->side_at[side_x_lo]].rhs, y_lo = P[s->side_at[side_y_lo]].rhs;
+    const float S = fmaxf(x_hi - x_lo, y_hi - y_lo);
+    s->box_size = S;
+    // A box turned inside out (a map range from inverted levels) holds no point; the sweep
+    // would otherwise keep one of its corners.
+    if (!(x_lo <= x_hi && y_lo <= y_hi) || !(S > 0.0f) || !isfinite(S)) return 0;
+    const float t_line = scaled_by(tol_on_line, S);
+    const float t_degen = scaled_by(tol_degenerate, S);
+    const float t_far = scaled_by(tol_far, S);
+
+    for (int k = active; k < total; k++)
+        if (bits_gt(P[k].rhs, t_degen)) return 0;
+
+    if (!sweep_buffers(active + 2)) return 0;
+    float* VX = sweep_x;
+    float* VY = sweep_y;
+    int16_t* E = sweep_lines;
+    VX[0] = x_lo;
+    VY[0] = y_lo;
+    VX[1] = x_hi;
+    VY[1] = y_lo;
+    int last = 1, len = 2;
+    E[2] = side_x_hi;
+    int start = 2, start_open = 1;
+    int prev = side_x_hi;
+    sweep_phase phase = phase_sweep;
+    int next = 1;
+
+    for (;;) {
+        int h;
+        if (phase == phase_sweep) {
+            if (next == active) {
+                phase = phase_closing;
+                len -= start;
+                h = E[start];
+            } else {
+                h = next++;
+            }
+        } else {
+            len--;
+            start++;
+            if (start > active + 1) return 0;   // nothing left to close with
+            h = E[start];
+            if (h >= active) return 0;
+        }
+        if (len < 1) return 0;
+        const halfplane* H = &P[h];
+
+        // Cut off the chain's end where it lies outside h.
+        int removed = 0;
+        float w = 0.0f, v = violation(H, VX[last], VY[last]);
+        while (bits_gt(v, t_line)) {
+            if (last == 0 || (removed && v > w) || len <= 1) return 0;
+            w = v;
+            removed = 1;
+            last--;
+            len--;
+            v = violation(H, VX[last], VY[last]);
+        }
+
+        float det = 0.0f;
+        const halfplane* Q = &P[prev];
+        if (!removed && phase != phase_continued) {
+            det = ((H->code ^ Q->code) & code_dom_y) == 0 ? H->slope - Q->slope
+                                                           : 1.0f - H->slope * Q->slope;
+        }
+
+        if (v <= -t_line) {
+            if (removed) {
+                // The edge from the last kept vertex to the first removed one crosses h.
+                const float t = -v / (w - v);
+                const int q = last + 1;
+                VX[q] = VX[last] + (VX[q] - VX[last]) * t;
+                VY[q] = VY[last] + (VY[q] - VY[last]) * t;
+                if (len == 1 && start_open && phase == phase_sweep) start = 2;
+                last = q;
+                len++;
+            } else if (phase == phase_continued) {
+                len++;
+                break;
+            } else {
+                const float adet = fabsf(det);
+                if (adet == 0.0f || bits_gt(-v, scaled_by(t_far, adet))) continue;
+                const float d = (H->code & code_negative) ? -det : det;
+                const float t = -v / d;
+                const int q = last + 1;
+                if (q >= active + 2) return 0;
+                if (Q->code & code_dom_y) {
+                    VY[q] = VY[last] - Q->slope * t;
+                    VX[q] = VX[last] + t;
+                } else {
+                    VX[q] = VX[last] - Q->slope * t;
+                    VY[q] = VY[last] + t;
+                }
+                last = q;
+                len++;
+            }
+        } else if (phase != phase_sweep) {
+            if (len <= 2) break;
+        } else {
+            if (!removed && fabsf(det) < tol_parallel) continue;
+            if (len <= start) {
+                start = start_open ? 1 : 0;
+                if (len == start) start_open = 0;
+                else E[start] = E[len];
+            }
+        }
+
+        // Record h as the line leaving the chain's last vertex.
+        if (phase != phase_sweep && start > 1) phase = phase_continued;
+        else E[len] = (int16_t)h;
+        prev = h;
+    }
+
+    if (len < 1) return 0;
+    out->xy = (float*)malloc(sizeof(float) * 2 * (size_t)len);
+    if (!out->xy) return 0;
+    const int first = last - len + 1;
+    for (int i = 0; i < len; i++) {
+        out->xy[2 * i] = VX[first + i];
+        out->xy[2 * i + 1] = VY[first + i];
+    }
+    out->count = (int16_t)len;
+    return out->count;
+}
+
+int16_t slice_polygon(const float* z, int16_t picture_index, int16_t object)
+{
+    slice_poly_free(&slice_last);
+    pixel_poly_free(&slice_last_pixels);
+    if (picture_index < 0 || picture_index >= picture_count || !pictures[picture_index]) return -1;
+    picture* p = pictures[picture_index];
+    if (object < 0 || object >= p->capacity || !p->objects[object]) return -1;
+    const picture_object* o = p->objects[object];
+    if (o->set < 0 || o->set >= viz_set_count || set_records[o->set].state != set_loaded) return -1;
+    if (use_projection(o->set, o->x_crit, o->y_crit) != 0) return -4;
+
+    shift_slice_point(o->set, z);
+    float x_lo, x_hi, y_lo, y_hi;
+    object_view(p, o, &x_lo, &x_hi, &y_lo, &y_hi);
+    set_slice_box(o->set, x_lo, x_hi, y_lo, y_hi);
+    const int16_t count = intersect_halfplanes(o->set, &slice_last);
+    if (count <= 0) return 0;
+
+    int16_t left, right, top, bottom;
+    object_pixel_area(picture_index, object, &left, &right, &top, &bottom);
+    int16_t* xy = (int16_t*)malloc(sizeof(int16_t) * 2 * ((size_t)count + 1));
+    if (!xy) {
+        slice_poly_free(&slice_last);
+        return 0;
+    }
+    for (int i = 0; i < count; i++) {
+        int16_t px, py;
+        const int16_t f = value_to_object_pixel(picture_index, object, slice_last.xy[2 * i],
+                                                slice_last.xy[2 * i + 1], &px, &py);
+        if (f & out_left) px = left;
+        if (f & out_right) px = right;
+        if (f & out_above) py = top;
+        if (f & out_below) py = bottom;
+        xy[2 * i] = px;
+        xy[2 * i + 1] = py;
+    }
+    xy[2 * count] = xy[0];
+    xy[2 * count + 1] = xy[1];
+    slice_last_pixels.xy = xy;
+    slice_last_pixels.count = count;
+    return count;
+}
+
+// Whether the edge (dx, dy) runs along the frontier for the better signs.
+static int frontier_edge(float dx, float dy, int bx, int by)
+{
+    if (bx && by) return dx <= 0 && dy >= 0;
+    if (!bx && by) return dx <= 0 && dy <= 0;
+    if (bx && !by) return dx >= 0 && dy >= 0;
+    return dx >= 0 && dy <= 0;
+}
+
+int16_t slice_frontier_scan(const slice_poly* p, char better_x, char better_y, int16_t* first,
+                            int16_t* last)
+{
+    *first = *last = 0;
+    const int V = p->count;
+    if (V <= 0 || !p->xy) return 0;
+    const int bx = better_x == '+', by = better_y == '+';
+    enum { none_yet, inside_run, after_run } state = none_yet;
+    for (int i = 0; i < V; i++) {
+        const int j = i + 1 < V ? i + 1 : 0;
+        const float dx = p->xy[2 * j] - p->xy[2 * i], dy = p->xy[2 * j + 1] - p->xy[2 * i + 1];
+        if (frontier_edge(dx, dy, bx, by)) {
+            if (state == after_run) {
+                *first = (int16_t)i;
+                break;
+            }
+            if (state == none_yet) {
+                *first = (int16_t)i;
+                state = inside_run;
+            }
+            *last = (int16_t)j;
+        } else if (state == inside_run) {
+            state = after_run;
+        }
+    }
+    if (state == none_yet) {
+        // No edge runs along the frontier: one vertex is best in both criteria (the corner
+        // where the boundary turns past the frontier directions). It is the whole frontier.
+        const float sx = bx ? 1.0f : -1.0f, sy = by ? 1.0f : -1.0f;
+        int best = 0;
+        for (int i = 1; i < V; i++) {
+            const float ex = sx * p->xy[2 * i], bxv = sx * p->xy[2 * best];
+            if (ex > bxv || (ex == bxv && sy * p->xy[2 * i + 1] > sy * p->xy[2 * best + 1]))
+                best = i;
+        }
+        *first = *last = (int16_t)best;
+        return 1;
+    }
+    return (int16_t)(*last >= *first ? *last - *first + 1 : V - *first + *last + 1);
+}
+
+static void frontier_clear(void)
+{
+    slice_poly_free(&frontier.poly);
+    pixel_poly_free(&frontier.pixels);
+    frontier.first = frontier.last = frontier.count = 0;
+}
+
+int16_t slice_frontier(int16_t k)
+{
+    frontier_clear();
+    if (k < 0) return frontier_bad_slice;
+    picture* p = pictures[large_map];
+    const picture_object* o = p && p->capacity > obj_index_slices ? p->objects[obj_index_slices] : 0;
+    if (!o || o->set < 0 || o->set >= viz_set_count || set_records[o->set].state != set_loaded ||
+        use_projection(o->set, o->x_crit, o->y_crit) != 0) {
+        if (viz_set_interactive) {
+            fputs("\x8f\xab\xae\xe5\xae order\n", stdout);
+            fflush(stdout);
+        }
+        return frontier_no_system;
+    }
+    const slice_list* list = o->slice_list >= 0 && o->slice_list < slice_list_count
+                                 ? slice_lists[o->slice_list] : 0;
+    const set_record* r = &set_records[o->set];
+    if (!list || k >= list->count || !list->points[k] || list->n < r->n) return frontier_memory;
+    float* z = (float*)malloc(sizeof(float) * (size_t)list->n);
+    if (!z) return frontier_memory;
+    memcpy(z, list->points[k], sizeof(float) * (size_t)list->n);
+    z[o->x_crit] = 0.0f;
+    z[o->y_crit] = 0.0f;
+    const int16_t count = slice_polygon(z, large_map, obj_index_slices);
+    free(z);
+    if (count < 0) return frontier_no_system;
+    frontier.poly = slice_last;
+    frontier.pixels = slice_last_pixels;
+    slice_last = slice_poly{0, 0};
+    slice_last_pixels = pixel_poly{0, 0};
+    frontier.count = slice_frontier_scan(&frontier.poly, crit_table[o->x_crit].better,
+                                         crit_table[o->y_crit].better, &frontier.first,
+                                         &frontier.last);
+    return frontier_ok;
+}
