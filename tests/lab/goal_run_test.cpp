@@ -213,14 +213,14 @@ bool warning_box(const shot& s)
 
 const char goal_text[] = "1.130400e+01  7.200000e+00  3.000000e+00  \r\n";
 
-// Title and the two introduction texts, item 1, areas 45 and 10, the set, the visualizer, the
-// results screen, the report, item 3 again, the exit and the closing text.
+// Title, item 1, areas 45 and 10, the set, the visualizer, the results screen, the report,
+// item 3 again, the exit.
 const char whole_pass[] =
     "@kelvo\n"
-    "Enter Esc Esc Down Enter 4 5 Enter Enter\n"  // item 1: field 0 becomes 45, then the computation
+    "Enter Down Enter 4 5 Enter Enter\n"       // item 1: field 0 becomes 45, then the computation
     "shot:results Enter shot:report Enter\n"
-    "shot:menu Enter shot:again Enter Enter\n"   // item 3 is current: the results again
-    "Down Enter Space\n";                        // the exit
+    "shot:menu Enter shot:again Enter Enter\n"  // item 3 is current: the results again
+    "Down Enter\n";                             // the exit
 
 TEST(GoalRun, StudentsWholePass)
 {
@@ -307,7 +307,7 @@ TEST(GoalRun, NoGoalFixed)
 {
     // First pass without a goal: the box, its tone, one key; no results; item 3 stays closed.
     lab_copy lab;
-    lab.run("@kelvo\nEnter Esc Esc Down Enter Enter shot:box Enter shot:menu Down Enter Space\n", "none");
+    lab.run("@kelvo\nEnter Down Enter Enter shot:box Enter shot:menu Down Enter\n", "none");
     EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
     shot box = lab.get("box");
     EXPECT_TRUE(warning_box(box));
@@ -319,8 +319,8 @@ TEST(GoalRun, NoGoalFixed)
 
     // After a decision, item 2 without a goal keeps the report and shows the last results.
     lab_copy again;
-    again.run("@kelvo\nEnter Esc Esc Down Enter Enter shot:first Enter Enter\n"
-              "Up Enter shot:box Enter shot:last Enter Enter shot:menu Down Down Enter Space\n",
+    again.run("@kelvo\nEnter Down Enter Enter shot:first Enter Enter\n"
+              "Up Enter shot:box Enter shot:last Enter Enter shot:menu Down Down Enter\n",
               std::string(goal_text) + "|none");
     EXPECT_EQ(again.status, 0) << slurp(again.file("stderr.txt"));
     std::string report = slurp(again.file("lab.prn"));
@@ -365,8 +365,8 @@ TEST(GoalRun, FailuresShowABoxAndComputeNothing)
         SCOPED_TRACE(c.id);
         lab_copy lab(c.visualizer);
         if (c.two_criteria) two_criteria(lab);
-        lab.run("@kelvo\nEnter Esc Esc Down Enter Enter shot:box Enter shot:menu Down Enter Space\n",
-                c.goals, c.truncate);
+        lab.run("@kelvo\nEnter Down Enter Enter shot:box Enter shot:menu Down Enter\n", c.goals,
+                c.truncate);
         EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
         EXPECT_TRUE(warning_box(lab.get("box")));
         EXPECT_FALSE(item_enabled(lab.get("menu"), 3));
@@ -384,7 +384,7 @@ TEST(GoalRun, SetWithoutVerticesIsRefusedBeforeTheVisualizer)
     // The first visualizer run empties the set file: the next goal run finds no vertices and no
     // income maximum and says so instead of handing the visualizer a scale of nothing.
     lab_copy lab;
-    lab.run("@kelvo\nEnter Esc Esc Down Enter Enter Enter Enter Up Enter\n",
+    lab.run("@kelvo\nEnter Down Enter Enter Enter Enter Up Enter\n",
             std::string(goal_text) + "|" + goal_text, "outputr9.chs");
     EXPECT_EQ(lab.status, 3) << slurp(lab.file("stderr.txt"));   // the script ends at the box
     ASSERT_TRUE(lab.has_shot("kelvo-end"));
@@ -459,9 +459,8 @@ TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
     };
     ASSERT_EQ(command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' >/dev/null 2>&1"), 0)
         << "no kelvo window";
-    // Title, the two introduction texts, item 1, the areas as they are: the set, then the
-    // visualizer.
-    keys("Return Escape Escape Down Return Return");
+    // Title, item 1, the areas as they are: the set, then the visualizer.
+    keys("Return Down Return Return");
     bool hidden = false;
     for (int i = 0; i < 100 && !hidden; i++) {
         hidden = access(lab.file("standin.txt").c_str(), F_OK) == 0 &&

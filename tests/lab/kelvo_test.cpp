@@ -326,7 +326,7 @@ TEST_F(Kelvo, ShotsDirectoryIsMadeOrTheRunFails)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        headless_run r("@kelvo\nshot:title Enter Up Enter\n", "", c.shots);
+        headless_run r("@kelvo\nshot:title Enter Esc Esc Up Enter Space\n", "", c.shots);
         EXPECT_EQ(r.status, c.status);
         std::string err = r.err();
         EXPECT_EQ(err.compare(0, strlen(c.said), c.said), 0) << err;
@@ -530,7 +530,7 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
 {
     if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
-    headless_run reference("@kelvo\nshot:title Enter Up Enter\n");
+    headless_run reference("@kelvo\nshot:title Enter Esc Esc Up Enter Space\n");
     ASSERT_EQ(reference.status, 0);
     shot title = reference.get("title");
     ASSERT_EQ(title.pal.size(), 48u);
@@ -612,8 +612,9 @@ TEST_F(Kelvo, FarewellIsSeenInTheWindow)
     }
     ASSERT_FALSE(id.empty()) << "no kelvo window";
     command(x + "windowmove " + id + " 0 0; sleep 0.3");
-    // Title, main menu, down to the exit item; grabs follow while the farewell runs.
-    command(x + "key --window " + id + " --delay 150 Return Down Down Return");
+    // Title, the introduction texts, main menu, down to the exit item, the closing text; grabs
+    // follow while the farewell runs.
+    command(x + "key --window " + id + " --delay 150 Return Escape Escape Down Down Return Escape");
     std::string grab = work + "/grab.ppm";
     int with_text = 0;
     std::vector<int> stages;   // rows wiped from the top at the box's centre, per grab

@@ -212,15 +212,14 @@ std::vector<double> chstool_decision(const std::string& dir, const std::string& 
     return x;
 }
 
-// Title and the two introduction texts, item 1 with areas 45 and 10, the set; in the visualizer
-// the marker moved and the goal fixed; the decision, the results, the report, item 3 again, the
-// exit and the closing text.
+// Title, item 1 with areas 45 and 10, the set; in the visualizer the marker moved and the goal
+// fixed; the decision, the results, the report, item 3 again, the exit.
 const char pass_script[] =
     "@kelvo\n"
-    "Enter Esc Esc Down Enter 4 5 Enter Enter\n"
+    "Enter Down Enter 4 5 Enter Enter\n"
     "shot:results Enter shot:report Enter\n"
     "shot:menu Enter shot:again Enter Enter\n"
-    "Down Enter Space\n"
+    "Down Enter\n"
     "@gorix4m\n"
     "shot:map Left Left Left shot:moved F5 y\n";
 
@@ -411,7 +410,7 @@ TEST_F(LabPass, RealWindowsUnderXvfb)
 
     ASSERT_TRUE(wait_visible("kelvo")) << "no kelvo window";
     std::string kelvo_geometry = geometry("kelvo");
-    keys("kelvo", "Return Escape Escape Down Return 4 5 Return Return");
+    keys("kelvo", "Return Down Return 4 5 Return Return");
     ASSERT_TRUE(wait_visible("gorix4m")) << "no gorix4m window";
     EXPECT_FALSE(visible("kelvo")) << "kelvo's window stayed while gorix4m's was shown";
     EXPECT_EQ(geometry("gorix4m"), kelvo_geometry);
