@@ -1,6 +1,6 @@
 // The lab's text files in the run directory, read the way the text pager reads them (window
 // header, rows, "#" page breaks, "@" pictures), and the worked example's numbers checked against
-// what chstool computes for the same areas and goals on a copy of the shipped model.
+// what chstool computes for the same areas and goals on a fresh copy of the shipped model.
 #include <gtest/gtest.h>
 
 #include <ctype.h>
@@ -203,7 +203,7 @@ protected:
         dir = tmpl;
         for (const char* f : {"inlabr9.chs", "outputr9.mcd", "outputr9.mc0", "modelr9.dat"}) {
             std::error_code e;
-            std::filesystem::copy_file(run_path() + "/" + f, dir + "/" + f, e);
+            std::filesystem::copy_file(data_dir() + "/" + f, dir + "/" + f, e);
             ASSERT_FALSE(e) << f << ": " << e.message();
         }
     }
