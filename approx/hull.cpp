@@ -241,14 +241,15 @@ static void give_back_point(facet* n)
 
 int16_t hull_add_vertex()
 {
-    // U: every vertex of a visible facet
+    // U: every vertex of a visible facet (the groups are unlinked first, so that the walk
+    // stops at the last visible facet)
+    groups_split();
     uint32_t* u = union_words;
     memset(u, 0, incidence_bytes);
     for (facet* v = groups.visible; v; v = v->next)
         for (int i = 0; i <= last_word; i++) u[i] |= v->incidence[i];
 
     // near/far split of the beneath group
-    groups_split();
     {
         facet* near = 0;
         facet* far = 0;
