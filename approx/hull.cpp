@@ -225,6 +225,68 @@ int16_t hull_check_facet(facet* n)
     return approx_ok;
 }
 
+// Names on facet n every older vertex that lies on it within tol_on_facet, as the
+// classification would judge it. A new facet is built through its ridge and the new vertex only;
+// where more vertices lie in its hyperplane (a face with more vertices than a simplex, or a
+// rotation whose offset drifted within the tolerance) they are named as well, so that the
+// incidence says which vertices lie on each facet and copies of one face can be recognised.
+static void name_vertices_on(facet* n)
+{
+    int word = last_word;
+    uint32_t bit = id_mask;
+    for (const vertex* v = vertex_list; v; v = v->next) {
+        if (bit == 0x80000000u) {
+            bit = 1;
+            word--;
+        } else {
+            bit <<= 1;
+        }
+        if (word < 0) break;
+        if (n->incidence[word] & bit) continue;
+        if ((float)fabs(facet_distance(n->coef, v->coords)) <= tol_on_facet) n->incidence[word] |= bit;
+    }
+}
+
+static bool incidence_within(const facet* a, const facet* b)
+{
+    for (int i = 0; i <= last_word; i++)
+        if (a->incidence[i] & ~b->incidence[i]) return false;
+    return true;
+}
+
+static bool incidence_equal(const facet* a, const facet* b)
+{
+    return memcmp(a->incidence, b->incidence, incidence_bytes) == 0;
+}
+
+// Removes from the chain *made the new facets that are copies of another facet through the new
+// vertex: a facet whose incidence lies within that of an on facet, of an earlier new facet, or
+// strictly within that of a later one spans no face of its own. The copies go to the front of
+// *spare; result the number removed.
+static int drop_copies(facet** made, facet* on, facet** spare)
+{
+    int dropped = 0;
+    facet** link = made;
+    while (*link) {
+        facet* n = *link;
+        bool copy = false;
+        for (facet* g = on; g && !copy; g = g->next) copy = incidence_within(n, g);
+        for (facet* g = *made; g != n && !copy; g = g->next) copy = incidence_within(n, g);
+        for (facet* g = n->next; g && !copy; g = g->next)
+            copy = incidence_within(n, g) && !incidence_equal(n, g);
+        if (!copy) {
+            link = &n->next;
+            continue;
+        }
+        *link = n->next;
+        facet_drop_point(n);
+        n->next = *spare;
+        *spare = n;
+        dropped++;
+    }
+    return dropped;
+}
+
 // A support point that a translation at infinity handed from a visible facet to the new record
 // n goes back to that facet (the one with n's normal, now without a point) when the update
 // fails, so the old polytope keeps it.
@@ -290,6 +352,7 @@ int16_t hull_add_vertex()
                 rc = facet_rotate(v, f, p);
                 if (rc == approx_ok && facet_check) rc = hull_check_facet(p);
                 if (rc != approx_ok) break;
+                name_vertices_on(p);
                 facet_count += 1;
                 all_facets += 1;
                 if (progress_level > 1) approx_progress(progress_facets | progress_all_facets);
@@ -318,6 +381,10 @@ int16_t hull_add_vertex()
         return rc;
     }
 
+    // Every on facet names the new vertex: it lies in the facet's hyperplane whether or not a
+    // ridge with a visible facet was found for it within the tolerances.
+    for (facet* f = groups.on; f; f = f->next) set_new_bit(f->incidence);
+
     // new facets from the pool, then on, near, far
     facet* made = 0;
     if (p != pool) {
@@ -326,6 +393,7 @@ int16_t hull_add_vertex()
         while (last->next != p) last = last->next;
         last->next = 0;
     }
+    facet_count -= drop_copies(&made, groups.on, &p);
     // the visible facets and the unused pool become the spare chain
     for (facet* v = groups.visible; v; v = v->next) {
         facet_count -= 1;
@@ -355,6 +423,7 @@ int16_t approx_raise()
             int16_t rc = facet_rotate(c > 0 ? axis_facet : spare_facet, g, g);
             if (rc == approx_ok && facet_check) rc = hull_check_facet(g);
             if (rc != approx_ok) return rc;
+            name_vertices_on(g);
             all_facets += 1;
         }
         facet_drop_point(g);
