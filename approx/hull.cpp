@@ -9,6 +9,7 @@
 #include "approx/hull.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "approx/approx.h"
@@ -408,29 +409,67 @@ int16_t hull_add_vertex()
 
 int16_t approx_raise()
 {
-    // once linked behind the axis facet the detached facets belong to the list again
+    // Every detached facet is turned into scratch first and the polytope changes only when all
+    // of them succeed: a failed step (the facet check, a vanishing normal) leaves the axis pair
+    // and the detached facets as they were, without the pending vertex's bit.
     facet* detached = detached_list;
-    axis_facet->next = detached;
-    detached_list = 0;
+    int count = 0;
+    for (facet* g = detached; g; g = g->next) count++;
+    size_t coef_floats = (size_t)coef_bytes / sizeof(float);
+    size_t words = (size_t)incidence_bytes / sizeof(uint32_t);
+    facet* turned = (facet*)calloc(count > 0 ? count : 1, sizeof(facet));
+    float* coefs = (float*)malloc((count > 0 ? count : 1) * coef_floats * sizeof(float));
+    uint32_t* bits = (uint32_t*)malloc((count > 0 ? count : 1) * (words > 0 ? words : 1) * sizeof(uint32_t));
+    if (!turned || !coefs || !bits) {
+        free(turned);
+        free(coefs);
+        free(bits);
+        return approx_no_memory;
+    }
     float w = spare_facet->coef[0];
     axis_facet->key = w;
     spare_facet->key = w;
-    for (facet* g = detached; g; g = g->next) {
-        set_new_bit(g->incidence);
+    int16_t rc = approx_ok;
+    int t = 0;
+    for (facet* g = detached; g && rc == approx_ok; g = g->next, t++) {
+        facet* n = &turned[t];
+        n->coef = coefs + t * coef_floats;
+        n->incidence = bits + t * words;
+        memcpy(n->coef, g->coef, coef_bytes);
+        memcpy(n->incidence, g->incidence, incidence_bytes);
+        set_new_bit(n->incidence);
         double c = facet_distance(g->coef, new_vertex->coords);
         g->key = fabs(c);
+        n->key = g->key;
         if ((float)fabs(c) > tol_on_facet) {
-            int16_t rc = facet_rotate(c > 0 ? axis_facet : spare_facet, g, g);
-            if (rc == approx_ok && facet_check) rc = hull_check_facet(g);
-            if (rc != approx_ok) return rc;
-            name_vertices_on(g);
-            all_facets += 1;
+            rc = facet_rotate(c > 0 ? axis_facet : spare_facet, g, n);
+            if (rc == approx_ok && facet_check) rc = hull_check_facet(n);
+            n->next = n;   // marks a turned facet for the commit below
         }
-        facet_drop_point(g);
     }
-    spare_facet->point = 0;
-    spare_facet->next = 0;
-    estimated_count -= 1;
-    if (progress_level > 1) approx_progress(progress_facets | progress_estimated | progress_all_facets);
-    return approx_ok;
+    if (rc == approx_ok) {
+        // once linked behind the axis facet the detached facets belong to the list again
+        axis_facet->next = detached;
+        detached_list = 0;
+        t = 0;
+        for (facet* g = detached; g; g = g->next, t++) {
+            facet* n = &turned[t];
+            memcpy(g->coef, n->coef, coef_bytes);
+            memcpy(g->incidence, n->incidence, incidence_bytes);
+            if (n->next) {
+                name_vertices_on(g);
+                all_facets += 1;
+            }
+            facet_drop_point(g);
+        }
+        spare_facet->point = 0;
+        spare_facet->next = 0;
+        estimated_count -= 1;
+        if (progress_level > 1)
+            approx_progress(progress_facets | progress_estimated | progress_all_facets);
+    }
+    free(turned);
+    free(coefs);
+    free(bits);
+    return rc;
 }

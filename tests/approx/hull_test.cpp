@@ -276,4 +276,46 @@ TEST(hull_update, beneath_facets_without_a_common_vertex_go_last)
     approx_free();
 }
 
+// A raising step whose second detached facet is the exact opposite of the axis facet: its
+// rotation has no normal left (cone form) and the step fails. The first detached facet, already
+// turned in scratch, keeps its hyperplane, and no facet names the pending vertex, so the store
+// can still be written as it was.
+TEST(hull_raise, failure_leaves_the_facets_as_they_were)
+{
+    approx_reset(2);
+    ridge_size = 2;
+    progress_level = 0;
+    facet_check = 0;
+    for (int i = 0; i < 2; i++) ASSERT_EQ(incidence_new_id(), approx_ok);   // identifiers 0, 1
+    ASSERT_EQ(facet_new(&detached_list), approx_ok);
+    facet* g2 = detached_list;
+    ASSERT_EQ(facet_new(&detached_list), approx_ok);
+    facet* g1 = detached_list;
+    ASSERT_EQ(facet_new(&facet_list), approx_ok);
+    axis_facet = facet_list;
+    ASSERT_EQ(facet_new(&spare_facet), approx_ok);
+    const float ca[4] = {1e6f, -1, 1, 0}, cs[4] = {1, -1, -1, 0};
+    const float c1[4] = {1e6f, -1, 0, 1}, c2[4] = {1e6f, 1, -1, 0};
+    memcpy(axis_facet->coef, ca, sizeof ca);
+    memcpy(spare_facet->coef, cs, sizeof cs);
+    memcpy(g1->coef, c1, sizeof c1);
+    memcpy(g2->coef, c2, sizeof c2);
+    for (facet* f : {axis_facet, spare_facet, g1, g2}) f->incidence[0] = 0x40000000u;   // {1}
+    axis_facet->next = spare_facet;
+    ASSERT_EQ(incidence_new_id(), approx_ok);   // identifier 2: the pending vertex
+    float p[2] = {0, 0};
+    vertex nv{p, 0};
+    new_vertex = &nv;
+    id_pending = 1;
+
+    EXPECT_EQ(approx_raise(), approx_imprecise);
+    EXPECT_EQ(detached_list, g1);
+    EXPECT_EQ(axis_facet->next, spare_facet);
+    EXPECT_EQ(memcmp(g1->coef, c1, sizeof c1), 0);
+    for (facet* f : {axis_facet, spare_facet, g1, g2}) EXPECT_EQ(f->incidence[0], 0x40000000u);
+    new_vertex = 0;
+    id_pending = 0;
+    approx_free();
+}
+
 }  // namespace
