@@ -486,13 +486,16 @@ TEST_F(ChstoolTest, GeneratedModelsGiveSetsThatPassTheCheck)
         }
         write_bytes("g.mcd", description_text(vars, "lpm", "g.dat"));
         write_bytes("g.chs", set_header_text(names, "g.mcd"));
+        remove("out.chs");
         run_result r = chstool("approx g.chs out.chs");
-        ASSERT_EQ(r.status, 0) << r.out;
-        bool is_over = r.out.find("outcome -1 ") == 0;
-        bool is_flat = r.out.find("outcome -6 ") == 0;
+        // A flat set is a failed run for chstool: status 1 and no file left behind.
+        bool is_over = r.status == 0 && r.out.find("outcome -1 ") == 0;
+        bool is_flat = r.status == 1 && r.err.find("outcome -6 ") != std::string::npos &&
+                       access("out.chs", F_OK) != 0;
         EXPECT_TRUE(is_over || is_flat) << r.out;
         over += is_over;
         flat += is_flat;
+        if (!is_over) continue;
         run_result check = chstool("check out.chs");
         EXPECT_EQ(check.status, 0) << r.out << check.out;
         rejected += check.status != 0;
