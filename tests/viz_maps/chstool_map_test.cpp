@@ -78,9 +78,9 @@ TEST_F(ChstoolMap, PictureIsTheDrawnView)
 
 TEST_F(ChstoolMap, ShippedRegionalSet)
 {
-    std::string run = home;
-    ASSERT_EQ(system(("cp '" + run + "/inlabr9.chs' '" + run + "/outputr9.mc0' '" + run + "/outputr9.mcd' '" + run +
-                      "/modelr9.dat' .").c_str()),
+    // The model files of the build's pristine copy: a user may have rewritten those of the run
+    // directory.
+    ASSERT_EQ(system(("cd '" KELVO_DATA_DIR "' && cp inlabr9.chs outputr9.mc0 outputr9.mcd modelr9.dat '" + dir + "'").c_str()),
               0);
     ASSERT_EQ(chstool("approx inlabr9.chs outputr9.chs >/dev/null"), 0);
     // from another directory, as a teacher would call it
@@ -104,8 +104,8 @@ TEST_F(ChstoolMap, ShippedRegionalSet)
 // and legend, all but the marker.
 TEST_F(ChstoolMap, SameAsTheVisualizersScreen)
 {
-    ASSERT_EQ(system(("cd '" + home + "' && cp *.fnt *.drv zq* *.hlp inlabr9.chs outputr9.mc0 outputr9.mcd modelr9.dat '" +
-                      dir + "'").c_str()),
+    ASSERT_EQ(system(("cd '" + home + "' && cp *.fnt *.drv zq* *.hlp '" + dir + "' && cd '" KELVO_DATA_DIR
+                      "' && cp inlabr9.chs outputr9.mc0 outputr9.mcd modelr9.dat '" + dir + "'").c_str()),
               0);
     ASSERT_EQ(chstool("approx inlabr9.chs outputr9.chs >/dev/null"), 0);
     ASSERT_EQ(chstool("map outputr9.chs map.png"), 0);
