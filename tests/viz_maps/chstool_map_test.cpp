@@ -145,12 +145,12 @@ TEST_F(ChstoolMap, RefusedCommandLines)
         std::string args;
         const char* message;
     } cases[] = {
-        {"nothing", "map", "usage"},
-        {"no-picture", "map hand.chs", "usage"},
+        {"nothing", "map", "wants SET.chs and OUT.png"},
+        {"no-picture", "map hand.chs", "wants SET.chs and OUT.png"},
         {"not-chs", "map hand.set out.png", "NAME.chs"},
         {"long-name", "map abcdefghijklm.chs out.png", "NAME.chs"},
-        {"missing", "map nosuch.chs out.png", "cannot be opened"},
-        {"no-description", "map nodesc.chs out.png", "nodesc.mcd cannot be opened"},
+        {"missing", "map nosuch.chs out.png", "cannot open the set file nosuch.chs"},
+        {"no-description", "map nodesc.chs out.png", "cannot open the model description nodesc.mcd"},
         {"axes-twice", "map hand.chs out.png --axes 11", "at most once"},
         {"axes-outside", "map hand.chs out.png --axes 14", "at most once"},
         {"axes-long", "map hand.chs out.png --axes 1234", "digits"},
@@ -167,6 +167,9 @@ TEST_F(ChstoolMap, RefusedCommandLines)
         SCOPED_TRACE(c.id);
         std::string err;
         EXPECT_EQ(chstool(c.args, &err), 1);
+        // one line, as every chstool command words its errors
+        EXPECT_EQ(err.find("chstool: map: "), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
     EXPECT_NE(access("out.png", F_OK), 0);
