@@ -10,6 +10,7 @@
 #include "approx/hull.h"
 #include "approx/progress.h"
 #include "base/cp866.h"
+#include "base/scaled.h"
 
 // ---- messages ------------------------------------------------------------------------------------
 
@@ -259,6 +260,17 @@ static int16_t approx_take_point(const float* point)
     return approx_ok;
 }
 
+// More facets than a polytope with this many vertices can have, by the upper bound theorem with
+// room to spare (vertices at infinity and the ideal facet included): 2 C(v + k, k/2) + 2k + 8.
+// A facet list beyond it holds copies of faces that the tolerances failed to merge.
+static double facet_bound(int32_t v)
+{
+    const int k = crit_count;
+    double b = 1.0;
+    for (int i = 1; i <= k / 2; i++) b = b * (double)(v + k - k / 2 + i) / i;
+    return 2.0 * b + 2.0 * k + 8.0;
+}
+
 // Adds best_facet's support point as a vertex: a raising step while an axis pair is open,
 // a hull update otherwise.
 static int16_t add_vertex()
@@ -300,6 +312,8 @@ static int16_t add_vertex()
     top_count += 1;
     id_pending = 0;
     if (progress_level > 1) approx_progress(progress_tops);
+    // a runaway facet list ends the process as a precision failure, with the polytope whole
+    if ((double)facet_count > facet_bound(top_count)) return approx_imprecise;
     return approx_ok;
 }
 
@@ -353,4 +367,35 @@ int16_t approx_step(float* direction, float* point, int16_t state)
     default:
         return state;
     }
+}
+
+float approx_precision_reached()
+{
+    // the range of the set as far as the store knows it: vertices and support points
+    float range[approx_max_criteria] = {0};
+    const int k = crit_count;
+    if (k < 1 || k > approx_max_criteria) return 0.0f;
+    for (const vertex* v = vertex_list; v; v = v->next)
+        for (int i = 0; i < k; i++)
+            if (fabsf(v->coords[i]) > range[i]) range[i] = fabsf(v->coords[i]);
+    facet* chains[2] = {facet_list, detached_list};
+    for (facet* c : chains)
+        for (facet* f = c; f; f = f->next)
+            if (facet_has_support(f))
+                for (int i = 0; i < k; i++)
+                    if (fabsf(f->point[i]) > range[i]) range[i] = fabsf(f->point[i]);
+    float reached = 0.0f;
+    for (facet* c : chains)
+        for (facet* f = c; f; f = f->next) {
+            if (f->coef[0] == ideal_mark) continue;
+            float m = fabsf(f->coef[1]);
+            for (int i = 0; i < k; i++) {
+                float t = fabsf(f->coef[2 + i]) * range[i];
+                if (t > m) m = t;
+            }
+            float resolved = scaled_by(m, tol_relative);
+            if (resolved > reached) reached = resolved;
+            if (f->coef[0] > reached) reached = f->coef[0];
+        }
+    return reached;
 }

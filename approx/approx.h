@@ -18,7 +18,8 @@ const int16_t approx_start_signed = 4;  // start, some criteria signed (crit_sig
 const int16_t approx_solve = 0;         // solve max direction.f and call again with state 0
 const int16_t approx_over = -1;         // every facet estimated, the largest estimate within precision
 const int16_t approx_top_limit = -2;    // a vertex was due but top_count reached vertex_limit
-const int16_t approx_imprecise = -3;    // the facet check failed, or a rotation lost its normal
+const int16_t approx_imprecise = -3;    // the facet check failed, a rotation lost its normal, or the
+                                        // facet list outgrew what its vertices can span
 const int16_t approx_inside = -4;       // an LP optimum lies more than tol_inside inside its facet
 // approx_no_memory = -5 (polytope.h): an allocation failed
 const int16_t approx_not_bodily = -6;   // an axis showed no extent above precision: the set is flat
@@ -35,5 +36,13 @@ int16_t approx_step(float* direction, float* point, int16_t state);
 // The text of an outcome code -1 .. -8, or the progress heading for -9, in approx_language
 // (Russian texts in code page 866). Any other code gives "".
 const char* approx_message(int16_t code);
+
+// The precision the polytope in the store guarantees: the largest distance by which a point of
+// the set may lie beyond a facet, as the LPs measured it. It is the largest estimate over the
+// facets, but no less, for each facet, than the distance facet_distance cannot tell from zero
+// at the facet's scale (tol_relative of the largest term a point of the set's range gives), so
+// with criterion values around 50 nothing below about 5e-4 can be claimed. 0 for a store
+// without facets.
+float approx_precision_reached();
 
 #endif

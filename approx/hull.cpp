@@ -4,11 +4,15 @@
 // design: a facet is a hyperplane with the bit set of the vertices on it. The facets that see
 // the new vertex go; each ridge between a going facet V and a kept facet F (their common bits,
 // confirmed by the combinatorial test when the facets are not simplicial) becomes a new facet,
-// the combination of V and F that passes through the new vertex. Only the rotation touches
-// geometry; adjacency is bit arithmetic.
+// the combination of V and F that passes through the new vertex. Adjacency is bit arithmetic;
+// geometry is touched by the rotation and by the clean-up of each new facet, which keeps the
+// bit sets true to the hyperplanes in single precision: the facet is centred on its vertices
+// (refitted to them when the rotation missed them), names every older vertex lying in it, and
+// goes again when another facet through the new vertex already names all its vertices.
 #include "approx/hull.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "approx/approx.h"
@@ -189,9 +193,137 @@ int16_t facet_rotate(facet* a, facet* b, facet* n)
     return approx_ok;
 }
 
+// Eigenvalues (ascending) and eigenvectors (columns of e) of the symmetric k x k matrix a
+// (destroyed), by cyclic Jacobi rotations; k at most approx_max_criteria.
+static void symmetric_eigen(int k, double a[][approx_max_criteria], double* value,
+                            double e[][approx_max_criteria])
+{
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < k; j++) e[i][j] = i == j ? 1.0 : 0.0;
+    for (int sweep = 0; sweep < 50; sweep++) {
+        double off = 0.0;
+        for (int i = 0; i < k; i++)
+            for (int j = i + 1; j < k; j++) off += a[i][j] * a[i][j];
+        if (off < 1e-300) break;
+        for (int p = 0; p < k; p++)
+            for (int q = p + 1; q < k; q++) {
+                if (a[p][q] == 0.0) continue;
+                double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
+                double t = (theta >= 0 ? 1.0 : -1.0) / (fabs(theta) + sqrt(theta * theta + 1.0));
+                double c = 1.0 / sqrt(t * t + 1.0), sn = t * c;
+                for (int r = 0; r < k; r++) {
+                    double arp = a[r][p], arq = a[r][q];
+                    a[r][p] = c * arp - sn * arq;
+                    a[r][q] = sn * arp + c * arq;
+                }
+                for (int r = 0; r < k; r++) {
+                    double apr = a[p][r], aqr = a[q][r];
+                    a[p][r] = c * apr - sn * aqr;
+                    a[q][r] = sn * apr + c * aqr;
+                }
+                for (int r = 0; r < k; r++) {
+                    double erp = e[r][p], erq = e[r][q];
+                    e[r][p] = c * erp - sn * erq;
+                    e[r][q] = sn * erp + c * erq;
+                }
+            }
+    }
+    for (int i = 0; i < k; i++) value[i] = a[i][i];
+}
+
+// Spread below which a direction among a facet's vertices counts as rounding, relative to the
+// size of their coordinates.
+const double flat_share = 1e-3;
+
+// Takes out of facet n's normal, in double precision, its components along the directions in
+// which the vertices it names spread: the hyperplane then contains those directions exactly,
+// and the offset goes through their mean (the check that follows centres it). A rotation
+// combines two facets in single precision, so over generations its normal tilts away from the
+// face it stands for, and the tilt makes copies of one face that breed. Directions the vertices
+// do not span (a ridge at infinity, a face with few vertices) keep the rotation's components.
+// Nothing changes when every named vertex lies on the rotated hyperplane within tol_on_facet,
+// when fewer than two vertices are named, or when the correction would turn the normal by more
+// than a small angle.
+static void fit_to_vertices(facet* n)
+{
+    const int k = crit_count;
+    double sum[approx_max_criteria] = {0};
+    double pts[2 * 32 * 4][approx_max_criteria];
+    const int cap = (int)(sizeof pts / sizeof pts[0]);
+    int count = 0;
+    double size = 0.0;
+    int word = last_word;
+    uint32_t bit = id_mask;
+    const vertex* v = new_vertex;
+    bool first = true;
+    while (v && word >= 0 && count < cap) {
+        if (n->incidence[word] & bit) {
+            for (int i = 0; i < k; i++) {
+                pts[count][i] = v->coords[i];
+                sum[i] += v->coords[i];
+                if (fabs(pts[count][i]) > size) size = fabs(pts[count][i]);
+            }
+            count++;
+        }
+        if (bit == 0x80000000u) {
+            bit = 1;
+            word--;
+        } else {
+            bit <<= 1;
+        }
+        v = first ? vertex_list : v->next;
+        first = false;
+    }
+    if (count < 2 || count >= cap) return;
+    // a rotation that passes through its vertices within the tolerance stands as it is
+    bool drifted = false;
+    for (int t = 0; t < count && !drifted; t++) {
+        float x[approx_max_criteria];
+        for (int i = 0; i < k; i++) x[i] = (float)pts[t][i];
+        drifted = (float)fabs(facet_distance(n->coef, x)) > tol_on_facet;
+    }
+    if (!drifted) return;
+    double mean[approx_max_criteria];
+    for (int i = 0; i < k; i++) mean[i] = sum[i] / count;
+    double cov[approx_max_criteria][approx_max_criteria];
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < k; j++) {
+            double c = 0.0;
+            for (int t = 0; t < count; t++) c += (pts[t][i] - mean[i]) * (pts[t][j] - mean[j]);
+            cov[i][j] = c / count;
+        }
+    double value[approx_max_criteria];
+    double e[approx_max_criteria][approx_max_criteria];
+    symmetric_eigen(k, cov, value, e);
+    double flat = flat_share * (1.0 + size);
+    double normal[approx_max_criteria];
+    for (int i = 0; i < k; i++) normal[i] = n->coef[2 + i];
+    for (int j = 0; j < k; j++) {
+        if (!(value[j] > flat * flat)) continue;
+        double dot = 0.0;
+        for (int i = 0; i < k; i++) dot += normal[i] * e[i][j];
+        for (int i = 0; i < k; i++) normal[i] -= dot * e[i][j];
+    }
+    double len = 0.0, turn = 0.0;
+    for (int i = 0; i < k; i++) len += normal[i] * normal[i];
+    len = sqrt(len);
+    if (!(len > 0.5)) return;
+    for (int i = 0; i < k; i++) {
+        normal[i] /= len;
+        turn += normal[i] * n->coef[2 + i];
+    }
+    if (!(turn > 0.9999)) return;
+    double offset = 0.0;
+    for (int i = 0; i < k; i++) {
+        n->coef[2 + i] = (float)normal[i];
+        offset -= normal[i] * mean[i];
+    }
+    n->coef[1] = (float)offset;
+}
+
 int16_t hull_check_facet(facet* n)
 {
-    if (progress_level >= 3) facet_dump(n);
+    if (progress_level >= 3 && facet_check) facet_dump(n);
     float maxd = -1e6f;
     float mind = 1e6f;
     int word = last_word;
@@ -218,11 +350,74 @@ int16_t hull_check_facet(facet* n)
         mind += half;
         if (half > max_inconsistency) {
             max_inconsistency = half;
-            if (half > check_limit) return approx_imprecise;
+            if (half > check_limit && facet_check) return approx_imprecise;
         }
     }
     n->coef[1] -= mind;
     return approx_ok;
+}
+
+// Names on facet n every older vertex that lies on it within tol_on_facet, as the
+// classification would judge it. A new facet is built through its ridge and the new vertex only;
+// where more vertices lie in its hyperplane (a face with more vertices than a simplex, or a
+// rotation whose offset drifted within the tolerance) they are named as well, so that the
+// incidence says which vertices lie on each facet and copies of one face can be recognised.
+static void name_vertices_on(facet* n)
+{
+    int word = last_word;
+    uint32_t bit = id_mask;
+    for (const vertex* v = vertex_list; v; v = v->next) {
+        if (bit == 0x80000000u) {
+            bit = 1;
+            word--;
+        } else {
+            bit <<= 1;
+        }
+        if (word < 0) break;
+        if (n->incidence[word] & bit) continue;
+        if ((float)fabs(facet_distance(n->coef, v->coords)) <= tol_on_facet)
+            n->incidence[word] |= bit;
+    }
+}
+
+static bool incidence_within(const facet* a, const facet* b)
+{
+    for (int i = 0; i <= last_word; i++)
+        if (a->incidence[i] & ~b->incidence[i]) return false;
+    return true;
+}
+
+static bool incidence_equal(const facet* a, const facet* b)
+{
+    return memcmp(a->incidence, b->incidence, incidence_bytes) == 0;
+}
+
+// Removes from the chain *made the new facets that are copies of another facet through the new
+// vertex: a facet whose incidence lies within that of an on facet, of an earlier new facet, or
+// strictly within that of a later one spans no face of its own. The copies go to the front of
+// *spare; result the number removed.
+static int drop_copies(facet** made, facet* on, facet** spare)
+{
+    int dropped = 0;
+    facet** link = made;
+    while (*link) {
+        facet* n = *link;
+        bool copy = false;
+        for (facet* g = on; g && !copy; g = g->next) copy = incidence_within(n, g);
+        for (facet* g = *made; g != n && !copy; g = g->next) copy = incidence_within(n, g);
+        for (facet* g = n->next; g && !copy; g = g->next)
+            copy = incidence_within(n, g) && !incidence_equal(n, g);
+        if (!copy) {
+            link = &n->next;
+            continue;
+        }
+        *link = n->next;
+        facet_drop_point(n);
+        n->next = *spare;
+        *spare = n;
+        dropped++;
+    }
+    return dropped;
 }
 
 // A support point that a translation at infinity handed from a visible facet to the new record
@@ -241,14 +436,15 @@ static void give_back_point(facet* n)
 
 int16_t hull_add_vertex()
 {
-    // U: every vertex of a visible facet
+    // U: every vertex of a visible facet (the groups are unlinked first, so that the walk
+    // stops at the last visible facet)
+    groups_split();
     uint32_t* u = union_words;
     memset(u, 0, incidence_bytes);
     for (facet* v = groups.visible; v; v = v->next)
         for (int i = 0; i <= last_word; i++) u[i] |= v->incidence[i];
 
     // near/far split of the beneath group
-    groups_split();
     {
         facet* near = 0;
         facet* far = 0;
@@ -287,8 +483,10 @@ int16_t hull_add_vertex()
                 }
                 set_new_bit(p->incidence);
                 rc = facet_rotate(v, f, p);
-                if (rc == approx_ok && facet_check) rc = hull_check_facet(p);
+                if (rc == approx_ok) fit_to_vertices(p);
+                if (rc == approx_ok) rc = hull_check_facet(p);
                 if (rc != approx_ok) break;
+                name_vertices_on(p);
                 facet_count += 1;
                 all_facets += 1;
                 if (progress_level > 1) approx_progress(progress_facets | progress_all_facets);
@@ -317,6 +515,10 @@ int16_t hull_add_vertex()
         return rc;
     }
 
+    // Every on facet names the new vertex: it lies in the facet's hyperplane whether or not a
+    // ridge with a visible facet was found for it within the tolerances.
+    for (facet* f = groups.on; f; f = f->next) set_new_bit(f->incidence);
+
     // new facets from the pool, then on, near, far
     facet* made = 0;
     if (p != pool) {
@@ -325,6 +527,7 @@ int16_t hull_add_vertex()
         while (last->next != p) last = last->next;
         last->next = 0;
     }
+    facet_count -= drop_copies(&made, groups.on, &p);
     // the visible facets and the unused pool become the spare chain
     for (facet* v = groups.visible; v; v = v->next) {
         facet_count -= 1;
@@ -339,28 +542,68 @@ int16_t hull_add_vertex()
 
 int16_t approx_raise()
 {
-    // once linked behind the axis facet the detached facets belong to the list again
+    // Every detached facet is turned into scratch first and the polytope changes only when all
+    // of them succeed: a failed step (the facet check, a vanishing normal) leaves the axis pair
+    // and the detached facets as they were, without the pending vertex's bit.
     facet* detached = detached_list;
-    axis_facet->next = detached;
-    detached_list = 0;
+    int count = 0;
+    for (facet* g = detached; g; g = g->next) count++;
+    size_t coef_floats = (size_t)coef_bytes / sizeof(float);
+    size_t words = (size_t)incidence_bytes / sizeof(uint32_t);
+    size_t slots = count > 0 ? count : 1;
+    facet* turned = (facet*)calloc(slots, sizeof(facet));
+    float* coefs = (float*)malloc(slots * coef_floats * sizeof(float));
+    uint32_t* bits = (uint32_t*)malloc(slots * (words > 0 ? words : 1) * sizeof(uint32_t));
+    if (!turned || !coefs || !bits) {
+        free(turned);
+        free(coefs);
+        free(bits);
+        return approx_no_memory;
+    }
     float w = spare_facet->coef[0];
     axis_facet->key = w;
     spare_facet->key = w;
-    for (facet* g = detached; g; g = g->next) {
-        set_new_bit(g->incidence);
+    int16_t rc = approx_ok;
+    int t = 0;
+    for (facet* g = detached; g && rc == approx_ok; g = g->next, t++) {
+        facet* n = &turned[t];
+        n->coef = coefs + t * coef_floats;
+        n->incidence = bits + t * words;
+        memcpy(n->coef, g->coef, coef_bytes);
+        memcpy(n->incidence, g->incidence, incidence_bytes);
+        set_new_bit(n->incidence);
         double c = facet_distance(g->coef, new_vertex->coords);
         g->key = fabs(c);
+        n->key = g->key;
         if ((float)fabs(c) > tol_on_facet) {
-            int16_t rc = facet_rotate(c > 0 ? axis_facet : spare_facet, g, g);
-            if (rc == approx_ok && facet_check) rc = hull_check_facet(g);
-            if (rc != approx_ok) return rc;
-            all_facets += 1;
+            rc = facet_rotate(c > 0 ? axis_facet : spare_facet, g, n);
+            if (rc == approx_ok) rc = hull_check_facet(n);
+            n->next = n;   // marks a turned facet for the commit below
         }
-        facet_drop_point(g);
     }
-    spare_facet->point = 0;
-    spare_facet->next = 0;
-    estimated_count -= 1;
-    if (progress_level > 1) approx_progress(progress_facets | progress_estimated | progress_all_facets);
-    return approx_ok;
+    if (rc == approx_ok) {
+        // once linked behind the axis facet the detached facets belong to the list again
+        axis_facet->next = detached;
+        detached_list = 0;
+        t = 0;
+        for (facet* g = detached; g; g = g->next, t++) {
+            facet* n = &turned[t];
+            memcpy(g->coef, n->coef, coef_bytes);
+            memcpy(g->incidence, n->incidence, incidence_bytes);
+            if (n->next) {
+                name_vertices_on(g);
+                all_facets += 1;
+            }
+            facet_drop_point(g);
+        }
+        spare_facet->point = 0;
+        spare_facet->next = 0;
+        estimated_count -= 1;
+        if (progress_level > 1)
+            approx_progress(progress_facets | progress_estimated | progress_all_facets);
+    }
+    free(turned);
+    free(coefs);
+    free(bits);
+    return rc;
 }

@@ -12,7 +12,9 @@
 #include "approx/approx.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
+#include "viz/viz_set.h"
 #include "setfile/set_format.h"
+#include "setfile/set_viz.h"
 #include "setfile/set_write.h"
 
 int chs_error(const char* cmd, const char* format, ...)
@@ -27,14 +29,15 @@ int chs_error(const char* cmd, const char* format, ...)
     return chs_exit_failed;
 }
 
-// Where a relative name given by a file was looked for: the current directory, for a message.
-static const char* looked_for(const char* name)
+// Where a relative name given by a file was looked for: the current directory, which is called
+// where in the message, for a message.
+static const char* looked_for(const char* name, const char* where = "the current directory")
 {
     static char text[4200];
     char dir[4096];
     if (name[0] == '/') return "";
     if (!getcwd(dir, sizeof dir)) strcpy(dir, "?");
-    snprintf(text, sizeof text, " (looked for in the current directory, %s)", dir);
+    snprintf(text, sizeof text, " (looked for in %s, %s)", where, dir);
     return text;
 }
 
@@ -92,6 +95,69 @@ int chs_model_error(const char* cmd, const char* data_name, const char* set_path
                          data_name, set_path, looked_for(data_name),
                          sys_error ? strerror(sys_error) : text);
     return chs_error(cmd, "the model data file %s is not valid: %s", data_name, text);
+}
+
+// Whether the file at path is a sound set file header with nothing after it.
+static int header_only(const char* path)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f) return 0;
+    set_header h;
+    set_body b = {};
+    int16_t r = set_header_read(f, &h, 0);
+    if (r == set_header_ok) r = set_body_read(f, h.crit_count, &b);
+    fclose(f);
+    set_body_free(&b);
+    return r == set_body_none;
+}
+
+int chs_viz_load_error(const char* cmd, const char* shown, const char* path, const char* description,
+                       int16_t code)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f) return chs_error(cmd, "cannot open the set file %s: %s", shown, strerror(errno));
+    fclose(f);
+    if (code == 2 || code == load_set_desc_memory || code == load_set_memory)
+        return chs_error(cmd, "%s: not enough memory", shown);
+    // The loader's codes do not say which of the two files is at fault: the set is read again
+    // on its own, and the description is blamed only when the set reads well.
+    set_data d = {};
+    char base[set_base_size];
+    int16_t set_rc = read_set_file(path, &d, base);
+    set_data_free(&d);
+    char mcd[set_base_size + 8];
+    snprintf(mcd, sizeof mcd, "%s.mcd", description);
+    if (set_rc == set_viz_ok && code == 1) {
+        f = fopen(mcd, "rb");
+        const char* why = f ? "it cannot be read" : strerror(errno);
+        if (f) fclose(f);
+        return chs_error(cmd, "cannot open the model description %s named by %s%s: %s", mcd, shown,
+                         looked_for(mcd, "the set's directory"), why);
+    }
+    if (set_rc == set_viz_ok && code == 4)
+        return chs_error(cmd, "the model description %s named by %s is not valid: a malformed entry, "
+                         "an odd number of entry lines or a line too long", mcd, shown);
+    if (code == 4 && header_only(path))
+        return chs_error(cmd, "the set file %s holds no set: it is an input set file (a header only); "
+                         "compute its set first (chstool approx)", shown);
+    switch (code) {
+    case 3: return chs_error(cmd, "the set file %s is not valid: it is empty", shown);
+    case 4:
+        return chs_error(cmd, "the set file %s is not valid: it is truncated or malformed", shown);
+    case 7:
+        return chs_error(cmd, "the set file %s is not valid: its facets do not match the stored "
+                         "checksum", shown);
+    case load_set_no_vertices:
+        return chs_error(cmd, "the set file %s holds no vertices: it is an input set file, compute "
+                         "its set first (chstool approx)", shown);
+    case load_set_few_criteria:
+        return chs_error(cmd, "the set file %s cannot be shown: it has fewer than 2 or more than %d "
+                         "criteria", shown, (int)viz_max_criteria);
+    case load_set_no_match:
+        return chs_error(cmd, "the model description %s named by %s describes not every criterion "
+                         "of the set", mcd, shown);
+    default: return chs_error(cmd, "the set file %s cannot be loaded (code %d)", shown, code);
+    }
 }
 
 // Copies s[0 .. end-1] into buf (size cap); 0 when it does not fit or is empty.

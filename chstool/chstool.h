@@ -38,6 +38,12 @@ int chs_set_error(const char* cmd, const char* set_path);
 int chs_model_error(const char* cmd, const char* data_name, const char* set_path, int16_t code,
                     int sys_error);
 
+// Words a failure (code, as load_set and load_set_file return it) of the visualizer's loading
+// of the set file opened at path (named shown to the user) and of its model description
+// <description>.mcd, read from the current directory (the caller has made it the set's). Result 1.
+int chs_viz_load_error(const char* cmd, const char* shown, const char* path, const char* description,
+                       int16_t code);
+
 // Shared argument parsing (args.cpp).
 
 // One --rhs ROW=VALUE: a 1-based model row and its new right-hand side.

@@ -3,6 +3,7 @@
 // on the built-in EGA device (no window) and writes the screen as a PNG.
 #include "chstool/chstool.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,11 +16,6 @@
 #include "screen/video.h"
 #include "viz/map_view.h"
 #include "viz/viz_set.h"
-
-static const char map_usage[] =
-    "usage: chstool map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]...\n"
-    "                   [--palette N]\n";
-
 
 // The directory of this program (with its trailing '/') into dir, or "" when unknown.
 static void program_dir(char* dir, size_t cap)
@@ -93,10 +89,7 @@ int chs_map(int argc, char** argv)
         long n;
         double x;
         if (!strcmp(a, "--axes")) {
-            if (!value) {
-                fprintf(stderr, "chstool map: --axes wants digits such as 213\n");
-                return 1;
-            }
+            if (!value) return chs_error("map", "--axes wants digits such as 213, not ''");
             axes = value;
             i++;
         } else if (!strcmp(a, "--layout")) {
@@ -105,64 +98,43 @@ int chs_map(int argc, char** argv)
             } else if (value && chs_parse_long(value, 0, &n) && (n == 1 || n == 3 || n == 9)) {
                 layout = (int)n;
             } else {
-                fprintf(stderr, "chstool map: --layout wants 1, 3, 9 or large\n");
-                return 1;
+                return chs_error("map", "--layout wants 1, 3, 9 or large, not '%s'", value ? value : "");
             }
             i++;
         } else if (!strcmp(a, "--at")) {
-            if (!value || !chs_parse_double(value, 0, &x)) {
-                fprintf(stderr, "chstool map: --at wants a number\n");
-                return 1;
-            }
-            if (at_count == viz_max_slices) {
-                fprintf(stderr, "chstool map: at most %d slice values\n", (int)viz_max_slices);
-                return 1;
-            }
+            if (!value || !chs_parse_double(value, 0, &x))
+                return chs_error("map", "--at wants a number, not '%s'", value ? value : "");
+            if (at_count == viz_max_slices) return chs_error("map", "more than %d --at", (int)viz_max_slices);
             at[at_count++] = (float)x;
             i++;
         } else if (!strcmp(a, "--palette")) {
-            if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 2) {
-                fprintf(stderr, "chstool map: --palette wants 0, 1 or 2\n");
-                return 1;
-            }
+            if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 2)
+                return chs_error("map", "--palette wants 0, 1 or 2, not '%s'", value ? value : "");
             palette = (int)n;
             i++;
         } else if (a[0] == '-' && a[1] == '-') {
-            fprintf(stderr, "chstool map: unknown option '%s'\n%s", a, map_usage);
-            return 1;
+            return chs_error("map", "unknown option '%s' (chstool map --help lists them)", a);
         } else if (!set_path) {
             set_path = a;
         } else if (!out_path) {
             out_path = a;
         } else {
-            fprintf(stderr, "chstool map: one set and one picture\n%s", map_usage);
-            return 1;
+            return chs_error("map", "one set file and one picture, not also '%s'", a);
         }
     }
-    if (!set_path || !out_path) {
-        fprintf(stderr, "%s", map_usage);
-        return 1;
-    }
+    if (!set_path || !out_path) return chs_error("map", "wants SET.chs and OUT.png (chstool map --help)");
     char dir[PATH_MAX], base[viz_name_max + 1], out[PATH_MAX + 2];
-    if (!split_set_path(set_path, dir, sizeof dir, base, sizeof base)) {
-        fprintf(stderr, "chstool map: %s: the set must be NAME.chs with at most %d characters before .chs\n",
-                set_path, (int)viz_name_max);
-        return 1;
-    }
-    if (!absolute_path(out_path, out, sizeof out)) {
-        fprintf(stderr, "chstool map: %s: path too long\n", out_path);
-        return 1;
-    }
-    if (load_fonts() != 0) {
-        fprintf(stderr, "chstool map: ega.fnt not found beside chstool or here\n");
-        return 1;
-    }
+    if (!split_set_path(set_path, dir, sizeof dir, base, sizeof base))
+        return chs_error("map", "the set file %s cannot be shown: it must be named NAME.chs with at most %d "
+                         "characters before .chs", set_path, (int)viz_name_max);
+    if (!absolute_path(out_path, out, sizeof out))
+        return chs_error("map", "cannot write the picture %s: its path is too long", out_path);
+    if (load_fonts() != 0)
+        return chs_error("map", "cannot draw: the font ega.fnt is neither beside chstool nor in the current "
+                         "directory");
     // The set and the description it names are read from the set's directory, as gorix4m
     // reads them from its current directory.
-    if (dir[0] && chdir(dir) != 0) {
-        fprintf(stderr, "chstool map: cannot enter %s\n", dir);
-        return 1;
-    }
+    if (dir[0] && chdir(dir) != 0) return chs_error("map", "cannot open the set file %s: %s", set_path, strerror(errno));
 
     viz_set_interactive = 0;
     viz_tables_reset();
@@ -174,18 +146,7 @@ int chs_map(int argc, char** argv)
         s->state = r == 1 ? set_not_found : set_loading;
         char chs[viz_name_max + 8];
         snprintf(chs, sizeof chs, "%s.chs", base);
-        FILE* probe = fopen(chs, "rb");
-        if (probe) fclose(probe);
-        if (r == 1 && probe)
-            fprintf(stderr, "chstool map: %s: its model description %s.mcd cannot be opened\n", set_path,
-                    s->description_name);
-        else
-            fprintf(stderr, "chstool map: %s: %s\n", set_path,
-                    r == 1 ? "cannot be opened"
-                    : r == load_set_no_match ? "names a criterion its model description lacks"
-                    : r == load_set_no_vertices ? "has no vertices"
-                    : "cannot be loaded: damaged, or its model description is not readable");
-        return 1;
+        return chs_viz_load_error("map", set_path, chs, s->description_name, r);
     }
     s->state = set_loaded;
     viz_crit_count = s->n;
@@ -195,16 +156,11 @@ int chs_map(int argc, char** argv)
         // Like /p, except that a criterion named twice or outside the set is refused.
         int len = (int)strlen(axes);
         int used[viz_max_criteria] = {0};
-        if (len < 2 || len > n) {
-            fprintf(stderr, "chstool map: --axes wants 2 to %d digits\n", n);
-            return 1;
-        }
+        if (len < 2 || len > n) return chs_error("map", "--axes wants 2 to %d digits, not '%s'", n, axes);
         for (int i = 0; i < len; i++) {
             int d = axes[i] - '1';
-            if (d < 0 || d >= n || used[d]) {
-                fprintf(stderr, "chstool map: --axes %s: each of the criteria 1 ... %d at most once\n", axes, n);
-                return 1;
-            }
+            if (d < 0 || d >= n || used[d])
+                return chs_error("map", "--axes wants each of the criteria 1 ... %d at most once, not '%s'", n, axes);
             used[d] = 1;
         }
         // The positions not named keep the criteria left over, in their order.
@@ -218,14 +174,10 @@ int chs_map(int argc, char** argv)
     case map_view_ok: break;
     case map_view_bad_layout:
         if (at_count > 0 && n < 3)
-            fprintf(stderr, "chstool map: --at needs a set of 3 criteria or more\n");
-        else
-            fprintf(stderr, "chstool map: --layout %d needs a set of %d criteria or more\n", layout,
-                    layout == 3 ? 4 : 5);
-        return 1;
-    default:
-        fprintf(stderr, "chstool map: no memory for the pictures\n");
-        return 1;
+            return chs_error("map", "--at needs a set of 3 criteria or more: %s has %d", set_path, n);
+        return chs_error("map", "--layout %d needs a set of %d criteria or more: %s has %d", layout,
+                         layout == 3 ? 4 : 5, set_path, n);
+    default: return chs_error("map", "cannot draw the maps: not enough memory");
     }
 
     gr_bind_entry(ega_request, mode_table[gr_mode_ega].driver);
@@ -235,9 +187,9 @@ int chs_map(int argc, char** argv)
     char part[PATH_MAX + 32];
     snprintf(part, sizeof part, "%s.part%ld", out, (long)getpid());
     if (shot_write(part) != 0 || rename(part, out) != 0) {
+        int e = errno;
         remove(part);
-        fprintf(stderr, "chstool map: cannot write %s\n", out_path);
-        return 1;
+        return chs_error("map", "cannot write the picture %s: %s", out_path, strerror(e));
     }
     return 0;
 }

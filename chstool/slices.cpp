@@ -1,19 +1,16 @@
 // chstool slices: the slice polygons of a set as the visualizer computes them, in criterion
 // values, with the frontier of each, for teachers, tests and other programs.
+#include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "chstool/chstool.h"
 #include "viz/map_setup.h"
 #include "viz/slice.h"
 #include "viz/viz_set.h"
-
-static int fail(const char* what, const char* detail)
-{
-    fprintf(stderr, "chstool slices: %s%s%s\n", what, detail ? " " : "", detail ? detail : "");
-    return 1;
-}
 
 // "XY" or "XYS" digits 1-9 into the axis order: each criterion of the set at most once; the
 // other positions take the remaining criteria in their order. Result 1 when valid.
@@ -48,20 +45,6 @@ static int parse_box(const char* s, double* v)
     return v[0] < v[1] && v[2] < v[3];
 }
 
-static const char* load_message(int16_t r)
-{
-    switch (r) {
-    case 1: return "cannot be opened";
-    case 2: case load_set_desc_memory: case load_set_memory: return "does not fit in memory";
-    case 3: return "is empty";
-    case 7: return "is damaged (checksum)";
-    case load_set_no_vertices: return "has no vertices";
-    case load_set_few_criteria: return "has fewer than 2 or more than 10 criteria";
-    case load_set_no_match: return "names a criterion its model description lacks";
-    default: return "or its model description is not readable";
-    }
-}
-
 int chs_slices(int argc, char** argv)
 {
     const char* path = 0;
@@ -72,43 +55,56 @@ int chs_slices(int argc, char** argv)
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
         if (!strcmp(a, "--axes") || !strcmp(a, "--at") || !strcmp(a, "--box")) {
-            if (i + 1 >= argc) return fail(a, "needs a value");
+            if (i + 1 >= argc) return chs_error("slices", "%s wants a value (chstool slices --help)", a);
             const char* v = argv[++i];
             if (!strcmp(a, "--axes")) axes = v;
             else if (!strcmp(a, "--box")) box_text = v;
             else {
-                if (at_count == viz_max_slices) return fail("at most 11 --at values", 0);
-                if (!chs_parse_double(v, 0, &at[at_count])) return fail("--at is no number:", v);
+                if (at_count == viz_max_slices) return chs_error("slices", "more than %d --at", (int)viz_max_slices);
+                if (!chs_parse_double(v, 0, &at[at_count]))
+                    return chs_error("slices", "--at wants a number, not '%s'", v);
                 at_count++;
             }
         } else if (a[0] == '-' && a[1] == '-') {
-            return fail("unknown option", a);
+            return chs_error("slices", "unknown option '%s' (chstool slices --help lists them)", a);
         } else if (!path) {
             path = a;
         } else {
-            return fail("one set file only:", a);
+            return chs_error("slices", "one set file, not also '%s'", a);
         }
     }
-    if (!path) return fail("usage: chstool slices SET.chs [--axes XYS] [--at V]... [--box XLO,XHI,YLO,YHI]", 0);
+    if (!path) return chs_error("slices", "wants SET.chs (chstool slices --help)");
     double box[4];
-    if (box_text && !parse_box(box_text, box)) return fail("--box needs XLO,XHI,YLO,YHI with XLO < XHI, YLO < YHI:", box_text);
+    if (box_text && !parse_box(box_text, box))
+        return chs_error("slices", "--box wants XLO,XHI,YLO,YHI with XLO < XHI and YLO < YHI, not '%s'", box_text);
 
     viz_set_interactive = 0;
     viz_tables_reset();
     set_record* r = &set_records[0];
     const char* own = strrchr(path, '/');
-    snprintf(r->name, sizeof r->name, "%.*s", viz_name_max, own ? own + 1 : path);
-    r->state = set_loading;
-    const int16_t lr = load_set_file(0, path);
-    if (lr != load_set_ok) {
-        fprintf(stderr, "chstool slices: %s %s\n", path, load_message(lr));
-        return 1;
+    const char* leaf = own ? own + 1 : path;
+    // The description the set names is read from the set's directory, as the visualizer reads it
+    // from its current directory, where the set is.
+    if (own) {
+        char dir[PATH_MAX];
+        if ((size_t)(own - path) + 2 > sizeof dir)
+            return chs_error("slices", "cannot open the set file %s: its path is too long", path);
+        memcpy(dir, path, (size_t)(own - path) + 1);
+        dir[own - path + 1] = 0;
+        if (chdir(dir) != 0)
+            return chs_error("slices", "cannot open the set file %s: %s", path, strerror(errno));
     }
+    snprintf(r->name, sizeof r->name, "%.*s", viz_name_max, leaf);
+    r->state = set_loading;
+    const int16_t lr = load_set_file(0, leaf);
+    if (lr != load_set_ok) return chs_viz_load_error("slices", path, leaf, r->description_name, lr);
     r->state = set_loaded;
     const int n = r->n;
     viz_crit_count = (int16_t)n;
-    if (axes && !parse_axes(axes, n, axis_order)) return fail("--axes needs distinct criteria 1 ...", "of the set");
-    if (n < 3 && at_count) return fail("a set of 2 criteria has no slice criterion for --at", 0);
+    if (axes && !parse_axes(axes, n, axis_order))
+        return chs_error("slices", "--axes wants 2 to %d digits, each of the criteria 1 ... %d at most once, not '%s'",
+                         n, n, axes);
+    if (n < 3 && at_count) return chs_error("slices", "--at needs a set of 3 criteria or more: %s has %d", path, n);
     init_criteria_ranges();
 
     const int16_t xc = axis_order[0], yc = axis_order[1];
@@ -132,7 +128,7 @@ int chs_slices(int argc, char** argv)
             count = choose_slice_values(values);
         }
     }
-    if (prepare_projection(0, xc, yc) != 0) return fail("no memory for the half-plane system", 0);
+    if (prepare_projection(0, xc, yc) != 0) return chs_error("slices", "cannot compute the slices: not enough memory");
 
     float z[viz_max_criteria];
     for (int c = 0; c < n; c++) z[c] = crit_table[c].levels[2];

@@ -11,10 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "../setfile/set_fixture.h"
+#include "lp/lp_solve.h"
+#include "lp/lp_store.h"
 #include "setfile/set_format.h"
 
 namespace {
@@ -412,6 +415,186 @@ TEST_F(ChstoolTest, GoalGivesTheGoalLPDecision)
         SCOPED_TRACE(b.id);
         EXPECT_EQ(chstool(b.args).status, 1);
     }
+}
+
+// A generated model with k criteria y_t = w_t . x (w >= 0, rows 1 ... k) and a few <= rows on
+// x with positive coefficients, in the model data file format.
+std::string criteria_model(std::mt19937& rng, int k)
+{
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    auto two = [](double v) { return std::round(v * 100.0) / 100.0; };
+    int nx = 4 + (int)(u(rng) * 4), nr = 3 + (int)(u(rng) * 3);
+    std::vector<std::vector<std::pair<int, double>>> cols;
+    for (int t = 0; t < k; t++) cols.push_back({{t + 1, 1.0}});
+    for (int j = 0; j < nx; j++) {
+        std::vector<std::pair<int, double>> c;
+        for (int t = 0; t < k; t++)
+            if (u(rng) < 0.7) c.push_back({t + 1, -two(u(rng) * 9.99)});
+        bool bounded = false;
+        for (int i = 0; i < nr; i++)
+            if (u(rng) < 0.6) {
+                c.push_back({k + i + 1, two(0.1 + u(rng) * 9.89)});
+                bounded = true;
+            }
+        if (!bounded) c.push_back({k + 1, 1.0});
+        cols.push_back(c);
+    }
+    int nz = 0;
+    for (auto& c : cols) nz += (int)c.size() + 1;
+    std::string text = std::to_string(cols.size()) + " " + std::to_string(nz) + " " +
+                       std::to_string(k + nr) + " " + std::to_string(nr) + "\n";
+    char buf[64];
+    for (auto& c : cols) {
+        for (auto& e : c) {
+            snprintf(buf, sizeof buf, "%.2f %d ", e.second, e.first);
+            text += buf;
+        }
+        text += "0 0\n";
+    }
+    for (int t = 0; t < k; t++) text += "0 1\n";
+    for (int i = 0; i < nr; i++) {
+        snprintf(buf, sizeof buf, "%.1f 0\n", 10.0 + std::round(u(rng) * 900.0) / 10.0);
+        text += buf;
+    }
+    return text;
+}
+
+// Generated models of 3 and 4 unsigned criteria under the lab's settings (facet check off):
+// each run ends over (or finds the set flat) and writes a set that check accepts. The fixed
+// model once left facets tilted by their rotations, naming vertices that lay well inside them.
+TEST_F(ChstoolTest, GeneratedModelsGiveSetsThatPassTheCheck)
+{
+    std::vector<std::pair<int, std::string>> models = {
+        {4, "10 40 7 3\n1 1 0 0\n1 2 0 0\n1 3 0 0\n1 4 0 0\n"
+            "-0.44 2 -3.8 3 7.79 5 9.77 6 0 0\n-3.26 1 -4.01 2 -9.55 3 -3.58 4 1.0 5 0 0\n"
+            "-3.59 1 -9.56 3 -7.74 4 6.04 7 0 0\n-1.24 2 -1.65 3 -9.93 4 9.6 5 2.41 7 0 0\n"
+            "-1.02 2 -8.7 3 2.45 6 0.41 7 0 0\n-9.13 1 -2.25 3 -9.06 4 5.36 5 0 0\n"
+            "0 1\n0 1\n0 1\n0 1\n36.5 0\n39.8 0\n52.9 0\n"}};
+    std::mt19937 rng(4242);
+    for (int t = 0; t < 150; t++) models.push_back({3, criteria_model(rng, 3)});
+    for (int t = 0; t < 150; t++) models.push_back({4, criteria_model(rng, 4)});
+    int over = 0, flat = 0, rejected = 0;
+    for (size_t t = 0; t < models.size(); t++) {
+        int k = models[t].first;
+        SCOPED_TRACE("model " + std::to_string(t) + "\n" + models[t].second);
+        write_bytes("g.dat", models[t].second);
+        std::vector<std::pair<std::string, int>> vars;
+        std::vector<std::string> names;
+        for (int i = 1; i <= k; i++) {
+            vars.push_back({"Y" + std::to_string(i), i});
+            names.push_back("Y" + std::to_string(i));
+        }
+        write_bytes("g.mcd", description_text(vars, "lpm", "g.dat"));
+        write_bytes("g.chs", set_header_text(names, "g.mcd"));
+        remove("out.chs");
+        run_result r = chstool("approx g.chs out.chs");
+        // A flat set is a failed run for chstool: status 1 and no file left behind.
+        bool is_over = r.status == 0 && r.out.find("outcome -1 ") == 0;
+        bool is_flat = r.status == 1 && r.err.find("outcome -6 ") != std::string::npos &&
+                       access("out.chs", F_OK) != 0;
+        EXPECT_TRUE(is_over || is_flat) << r.out;
+        over += is_over;
+        flat += is_flat;
+        if (!is_over) continue;
+        run_result check = chstool("check out.chs");
+        EXPECT_EQ(check.status, 0) << r.out << check.out;
+        rejected += check.status != 0;
+    }
+    printf("[ generated models ] %zu runs: %d over, %d flat, %d sets rejected\n", models.size(),
+           over, flat, rejected);
+}
+
+// The largest distance by which the regional model's set (areas a, b) reaches beyond a facet of
+// the set file, each facet's LP solved afresh and its distance summed in double; -1 when a
+// file or an LP fails.
+double true_reach(const char* path, double a, double b)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f) return -1;
+    set_header h;
+    set_body body;
+    bool ok = set_header_read(f, &h, 1) == set_header_ok &&
+              set_body_read(f, h.crit_count, &body) == set_body_ok;
+    fclose(f);
+    if (!ok) return -1;
+    int16_t m, n, c;
+    double worst = -1e30;
+    if (lp_read_model("modelr9.dat", &m, &n, &c) != lp_ok) return -1;
+    lp_verbosity = 0;
+    lp.rhs[14] = a;
+    lp.rhs[18] = b;
+    const int16_t crit[3] = {1, 2, 3};
+    const long F = body.facet_count;
+    if (lp_prepare(m, lp.struct_count, lp.struct_elems) != lp_ok) worst = 1e30;
+    for (long j = 0; j < F && worst < 1e30; j++) {
+        if (body.facets[4 * F + j] == -1.0f) continue;   // the ideal facet
+        float d[3] = {body.facets[j], body.facets[F + j], body.facets[2 * F + j]};
+        if (lp_set_objective(d, crit, 3) != lp_ok || lp_solve(m, n, c) != lp_optimal) {
+            worst = 1e30;
+            break;
+        }
+        double y[3] = {0, 0, 0};
+        for (int16_t i = 0; i < m; i++)
+            if (lp.basis_header[i] >= 1 && lp.basis_header[i] <= 3)
+                y[lp.basis_header[i] - 1] = lp.x_basic[i];
+        double dist = body.facets[3 * F + j];
+        for (int t = 0; t < 3; t++) dist += (double)d[t] * y[t];
+        if (dist > worst) worst = dist;
+    }
+    lp_free();
+    set_body_free(&body);
+    return worst >= 1e30 ? -1 : worst;
+}
+
+// The regional model over a grid of the two zones' areas (5 ... 200 thousand hectares, rows 15
+// and 19), with the lab's settings: every run ends over and writes a set that check accepts,
+// and no point of the set lies farther beyond a facet than the precision the run reports. The
+// three named pairs once gave facets that missed a vertex lying on them.
+TEST_F(ChstoolTest, RegionalModelSetsPassTheCheckOverTheAreaGrid)
+{
+    for (const char* name : {"inlabr9.chs", "outputr9.mcd", "modelr9.dat"}) {
+        FILE* f = fopen((run_dir + "/" + name).c_str(), "rb");
+        ASSERT_NE(f, nullptr) << name;
+        std::string bytes;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+        fclose(f);
+        write_bytes(name, bytes);
+    }
+    std::vector<std::pair<double, double>> areas = {{171.8, 38}, {22.9, 24.4}, {180, 34.1}};
+    for (int i = 0; i <= 12; i++)
+        for (int j = 0; j <= 12; j++) areas.push_back({5 + 16.25 * i, 5 + 16.25 * j});
+    int rejected = 0, beyond_asked = 0;
+    double worst_reach = 0, worst_reported = 0;
+    for (auto& a : areas) {
+        char args[160];
+        snprintf(args, sizeof args, "approx inlabr9.chs out.chs --rhs 15=%g --rhs 19=%g", a.first,
+                 a.second);
+        SCOPED_TRACE(args);
+        run_result r = chstool(args);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("outcome -1 THE PROCESS IS OVER"), 0u) << r.out;
+        run_result check = chstool("check out.chs");
+        EXPECT_EQ(check.status, 0) << check.out;
+        rejected += check.status != 0;
+        const char* line = strstr(r.out.c_str(), "precision reached ");
+        float reached = -1, asked = -1;
+        ASSERT_NE(line, nullptr) << r.out;
+        ASSERT_EQ(sscanf(line, "precision reached %f asked %f", &reached, &asked), 2) << r.out;
+        // the outcome line claims the precision asked only when it was reached
+        bool claims = r.out.find("OVER\n") != std::string::npos;
+        EXPECT_EQ(claims, reached <= asked) << r.out;
+        double reach = true_reach("out.chs", a.first, a.second);
+        ASSERT_GE(reach, -1e-3) << r.out;
+        EXPECT_LE(reach, reached * 1.001 + 1e-6) << r.out;
+        worst_reach = std::max(worst_reach, reach);
+        worst_reported = std::max(worst_reported, (double)reached);
+        beyond_asked += reach > asked;
+    }
+    printf("[ regional grid ] %zu area pairs, %d sets rejected; true reach up to %.3g beyond a "
+           "facet (%d pairs beyond the precision asked), reported up to %.3g\n",
+           areas.size(), rejected, worst_reach, beyond_asked, worst_reported);
 }
 
 }  // namespace

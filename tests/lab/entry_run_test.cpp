@@ -211,8 +211,10 @@ struct lab_run {
         dir = temp_dir("entry");
         shots = dir + "/shots";
         mkdir(shots.c_str(), 0755);
-        shell("cd '" + run_dir() + "' && cp kelvo chstool *.fnt *.drv inlabr9.chs *.mcd *.mc0 modelr9.dat zq* '" +
-              dir + "'/");
+        // The model files come from the build's pristine copy: a user may have rewritten those
+        // of the run directory.
+        shell("cd '" + run_dir() + "' && cp kelvo chstool *.fnt *.drv zq* '" + dir + "'/ && cd '" KELVO_DATA_DIR
+              "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" + dir + "'/");
     }
     ~lab_run() { shell("rm -rf '" + dir + "'"); }
     void put(const std::string& name, const std::string& text) { write_file(dir + "/" + name, text); }

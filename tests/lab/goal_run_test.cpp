@@ -114,9 +114,11 @@ struct lab_copy {
         dir = mkdtemp(t) ? t : "";
         // The introduction and closing texts are left out: the scripts go from the title straight
         // to the main menu, whatever texts the lab ships.
-        std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv inlabr9.chs *.mcd *.mc0 "
-                          "modelr9.dat zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
-                          "'/ || exit 1; done";
+        // The model files come from the build's pristine copy: a user may have rewritten those
+        // of the run directory.
+        std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" +
+                          dir + "'/ || exit 1; done && cd '" KELVO_DATA_DIR "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 "
+                          "modelr9.dat '" + dir + "'/";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
         if (with_visualizer) {
             cmd = std::string("cp '") + STANDIN + "' '" + dir + "/gorix4m'";

@@ -117,11 +117,12 @@ struct both_programs {
         dir = mkdtemp(t) ? t : "";
         // The introduction and closing texts are left out: the scripts go from the title straight
         // to the main menu, whatever texts the lab ships.
-        std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv *.chs *.mcd *.mc0 "
-                          "modelr9.dat *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
-                          "'/ || exit 1; done && cp gorix4m '" + dir + "/gorix4m.real'";
+        // The model files come from the build's pristine copy: a user may have rewritten those
+        // of the run directory.
+        std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" +
+                          dir + "'/ || exit 1; done && cp gorix4m '" + dir + "/gorix4m.real' && cd '" KELVO_DATA_DIR
+                          "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" + dir + "'/";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-        remove((dir + "/outputr9.chs").c_str());
         spit(dir + "/gorix4m",
              "#!/bin/sh\n"
              "n=$(cat visualizer_runs.txt 2>/dev/null || echo 0); n=$((n + 1)); echo $n > visualizer_runs.txt\n"

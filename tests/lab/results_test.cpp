@@ -311,7 +311,7 @@ TEST_F(Description, ScaleAppendedToLineFour)
 TEST_F(Description, ShippedTemplateGivesTheShippedDescription)
 {
     // The shipped description is the template with the scale of the shipped areas' set.
-    std::string tmpl = slurp(home + "/outputr9.mc0"), shipped = slurp(home + "/outputr9.mcd");
+    std::string tmpl = slurp(KELVO_DATA_DIR "/outputr9.mc0"), shipped = slurp(KELVO_DATA_DIR "/outputr9.mcd");
     ASSERT_FALSE(tmpl.empty());
     ASSERT_FALSE(shipped.empty());
     spit("outputr9.mc0", tmpl);

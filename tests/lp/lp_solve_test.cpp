@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -204,13 +205,90 @@ TEST_F(solve_test, negative_basic_value_is_flipped)
     EXPECT_NE(strstr(buf, "factorzn columns spikes  matr triang\n"), nullptr) << buf;
 }
 
-TEST_F(solve_test, infeasible_lp_keeps_a_penalised_variable)
+TEST_F(solve_test, statuses_are_only_reported_when_true)
 {
-    // x <= 1 and x >= 2: the optimum of the big-M problem keeps a flipped or artificial variable.
-    sizes s = make_lp({{{{1, 1.0}, {2, 1.0}}, 1.0}}, {1.0, 2.0}, {0, 2});
-    ASSERT_EQ(s.prepared, lp_ok);
-    ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
-    EXPECT_EQ(lp_check_basis(s.m), lp_infeasible);
+    // Infeasibility is decided by the penalty alone before any ray counts; coefficients below
+    // the absolute pivot tolerance still limit a step or meet a row.
+    struct {
+        const char* id;
+        std::vector<column> cols;
+        std::vector<double> rhs;
+        std::vector<int> type;
+        int16_t result;
+        double x1;   // value of column 1 at the optimum
+    } cases[] = {
+        {"x <= 1 and x >= 2", {{{{1, 1.0}, {2, 1.0}}, 1.0}}, {1.0, 2.0}, {0, 2}, lp_infeasible, 0},
+        {"x1 - x2 >= 5 and x1 - x2 <= 3, an improving ray",
+         {{{{1, 1.0}, {2, 1.0}}, 1.0}, {{{1, -1.0}, {2, -1.0}}, 2.0}}, {5.0, 3.0}, {2, 0},
+         lp_infeasible, 0},
+        {"max x, 1e-6 x <= 1", {{{{1, 1e-6}}, 1.0}}, {1.0}, {0}, lp_optimal, 1e6},
+        {"min x, 1e-6 x >= 0.001", {{{{1, 1e-6}}, -1.0}}, {0.001}, {2}, lp_optimal, 1000.0},
+        {"max x1, x1 - x2 <= 1", {{{{1, 1.0}}, 1.0}, {{{1, -1.0}}, 0.0}}, {1.0}, {0},
+         lp_unbounded, 0},
+    };
+    for (auto& t : cases) {
+        SCOPED_TRACE(t.id);
+        sizes s = make_lp(t.cols, t.rhs, t.type);
+        ASSERT_EQ(s.prepared, lp_ok);
+        ASSERT_EQ(lp_solve(s.m, s.n, s.c), t.result);
+        if (t.result == lp_optimal) {
+            EXPECT_EQ(lp_check_basis(s.m), lp_ok);
+            EXPECT_NEAR(value_of(1), t.x1, 1e-9 * t.x1);
+        }
+        lp_free();
+    }
+}
+
+// A badly scaled LP (coefficients from 0.003 to 1510) whose exact optimum, found in rational
+// arithmetic, is 2049.213874. A long step once drove basic values negative in rows the ratio
+// test skips and the optimum was reported as 2058.116284 without the refactorisation that
+// shows it.
+TEST_F(solve_test, badly_scaled_lp_reaches_its_exact_optimum)
+{
+    const char text[] =
+        "12 69 12 12\n"
+        "154.9 1 -0.15500000000000003 4 -0.84 7 30.2 8 -11.39 10 -3.16 0\n"
+        "6.88 2 -0.16460000000000005 4 0.369 5 -9.71 8 -0.6970000000000001 10 5.06 0\n"
+        "0.313 4 13.75 5 1481 6 -139.3 8 1.51 10 11.31 0\n"
+        "18.9 1 1.102 3 0.71 5 10.43 7 -85.3 8 -17.48 10 1.0050000000000001 12 8.41 0\n"
+        "17.15 1 0.8570000000000001 7 -15.97 8 0.05500000000000001 10 0.16250000000000003 12 -5.32 0\n"
+        "-13 1 933 2 6.85 3 85.39999999999999 5 97.30000000000001 11 12.92 12 11.81 0\n"
+        "8.55 1 0.6970000000000001 7 0.003300000000000001 12 5.72 0\n"
+        "-39 2 0.261 4 1510 6 9.06 7 17.53 11 8.27 0\n"
+        "-11.5 1 -1.544 4 5.77 5 6.8 9 6.72 0\n"
+        "0.067 4 -2.44 5 -117 6 -5.11 0\n"
+        "145.1 2 0.252 3 -214 6 13.9 9 -0.33 11 5.38 0\n"
+        "146.3 1 1.473 3 1276 6 1.4130000000000003 12 11.54 0\n"
+        "3696.5890000000004 0\n"
+        "579.416 0\n"
+        "1.3522299999999987 2\n"
+        "-19.01245 2\n"
+        "156.3166 2\n"
+        "18642.949999999997 0\n"
+        "227.987 0\n"
+        "-2008.1979999999999 2\n"
+        "77.97 0\n"
+        "-239.60530000000003 0\n"
+        "213.9554 0\n"
+        "48.97779 0\n";
+    FILE* f = fopen("lp_solve_test_scaled.dat", "w");
+    ASSERT_NE(f, nullptr);
+    fputs(text, f);
+    fclose(f);
+    int16_t m, n, c;
+    ASSERT_EQ(lp_read_model("lp_solve_test_scaled.dat", &m, &n, &c), lp_ok);
+    remove("lp_solve_test_scaled.dat");
+    ASSERT_EQ(lp_prepare(m, lp.struct_count, lp.struct_elems), lp_ok);
+    ASSERT_EQ(lp_solve(m, n, c), lp_optimal);
+    EXPECT_EQ(lp_check_basis(m), lp_ok);
+    double obj = 0.0;
+    for (int16_t i = 0; i < m; i++) {
+        int16_t b = lp.basis_header[i];
+        EXPECT_GE(lp.x_basic[i], -1e-7) << "row " << i + 1;
+        if (b >= 1 && b <= lp.struct_count)
+            obj += lp.elem_value[abs(lp.col_start[b]) - 1] * lp.x_basic[i];
+    }
+    EXPECT_NEAR(obj, 2049.213874, 1e-6);
 }
 
 TEST_F(solve_test, penalised_variables_at_zero_level)
@@ -292,7 +370,8 @@ TEST_F(solve_test, factorisation_with_spikes_inverts_the_basis)
 
 // The trace of one solve at the most detailed level, byte for byte: the factorisation's unit
 // marks and summary, the iteration heading and one line per pivot (the second pivot breaks a
-// ratio tie between rows 1 and 2 in favour of the larger alpha).
+// ratio tie between rows 1 and 2 in favour of the larger alpha), then the refactorisation that
+// confirms the optimum (both structural columns used in place).
 TEST_F(solve_test, trace_of_a_solve)
 {
     sizes s = make_lp({{{{1, 1.0}, {2, 1.0}, {3, 1.0}}, 3.0}, {{{1, 1.0}, {2, 3.0}}, 2.0}},
@@ -316,7 +395,12 @@ TEST_F(solve_test, trace_of_a_solve)
               "\n"
               "precision  maxrcst basrcst     pivot objective    in   out pivrow room  iter\n"
               "       0         3       0         1         9     1     5     3    16     1\n"
-              "       0         2       0         3        11     2     4     2    18     2\n");
+              "       0         2       0         3        11     2     4     2    18     2\n"
+              "         1         3        *1\n"
+              "factorzn columns spikes  matr triang\n"
+              "       2      3      0      6      5\n"
+              "\n"
+              "precision  maxrcst basrcst     pivot objective    in   out pivrow room  iter\n");
 }
 
 // A spike whose transformed column has nothing left in the pivoted rows still gets its U eta, a
@@ -324,9 +408,9 @@ TEST_F(solve_test, trace_of_a_solve)
 // L eta follows it in the element area.
 TEST_F(solve_test, spike_with_empty_u_part_keeps_its_u_eta)
 {
-    // Column 1 is the spike; after column 2 is pivoted in row 2, its entry there is 5e-15 and
+    // Column 1 is the spike; after column 2 is pivoted in row 2, its entry there is 7.5e-14 and
     // is dropped.
-    sizes s = make_lp({{{{1, 1.0}, {2, 1e-14}}, 0.0}, {{{1, 1.0}, {2, 2.0}}, 0.0}}, {1.0, 1.0},
+    sizes s = make_lp({{{{1, 1.0}, {2, 1.5e-13}}, 0.0}, {{{1, 1.0}, {2, 2.0}}, 0.0}}, {1.0, 1.0},
                       {1, 1});
     ASSERT_EQ(s.prepared, lp_ok);
     lp.basis_header[0] = 1;
@@ -341,6 +425,20 @@ TEST_F(solve_test, spike_with_empty_u_part_keeps_its_u_eta)
     EXPECT_EQ(lp.eta_start[3], s.c + 3);     // first free position
 }
 
+// A coefficient kept at zero touches no row: column 1's zero in row 1 is the only entry there,
+// which once left the singleton row without a pivot (-7). The basis is singular instead: one
+// column takes row 2 and row 1 keeps its artificial variable.
+TEST_F(solve_test, kept_zero_coefficient_is_no_pivot_candidate)
+{
+    sizes s = make_lp({{{{1, 0.0}, {2, 1.0}}, 0.0}, {{{2, 1.0}}, 0.0}}, {0.0, 1.0}, {1, 1});
+    ASSERT_EQ(s.prepared, lp_ok);
+    lp.basis_header[0] = 1;
+    lp.basis_header[1] = 2;
+    ASSERT_EQ(lp_factorize(s.m, s.n, s.c), 0);
+    EXPECT_EQ(lp.basis_header[0], 0);
+    EXPECT_GE(lp.basis_header[1], 1);
+}
+
 // The sign-flip eta may take the last usable element position itself.
 TEST_F(solve_test, sign_flip_eta_in_the_last_position)
 {
@@ -351,7 +449,7 @@ TEST_F(solve_test, sign_flip_eta_in_the_last_position)
     lp.basis_header[0] = 1;
     lp.rhs[0] = -1.0;
     lp.elem_capacity = (int16_t)(s.c + 1);
-    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_infeasible);
     EXPECT_EQ(lp.basis_header[0], -1);
     EXPECT_EQ(lp.x_basic[0], 1.0);
     EXPECT_EQ(lp_check_basis(s.m), lp_infeasible);

@@ -23,6 +23,7 @@ std::vector<std::array<uint8_t, 200>> blocks;
 int16_t info_reply[13] = {640, 350, 80, 25, 16, 4, 1, 16, 1, 14, 8, 0, 0};
 int binds = 0;
 int time_of_day[4] = {12, 0, 0, 0};
+uint32_t ticks = 0;
 
 void reset()
 {
@@ -31,6 +32,7 @@ void reset()
     next_key = 0;
     reads_past_end = 0;
     tones.clear();
+    ticks = 0;
     dcc = 0;
     ega_info = 0x10;
     equipment = 0;
@@ -124,11 +126,14 @@ void speaker_tone(int frequency, int duration)
     fake::tones.push_back({frequency, duration});
 }
 
-// A pause is a silent tone of its length.
+// A pause is a silent tone of its length; the timer moves only in pauses.
 void pc_delay(int ms)
 {
     fake::tones.push_back({0, ms});
+    fake::ticks += (uint32_t)(ms / 55 + 1);
 }
+
+uint32_t bios_ticks(void) { return fake::ticks; }
 
 device_entry device_bind(const uint8_t* image, uint32_t size)
 {

@@ -33,6 +33,7 @@ extern std::vector<std::array<uint8_t, 200>> blocks;
 extern int16_t info_reply[13];
 extern int binds;                   // device_bind calls that found the test driver image
 extern int time_of_day[4];          // what dos_time answers
+extern uint32_t ticks;              // what bios_ticks answers; each pause moves it on
 
 void reset();                       // clears all of the above, unbinds the kernel
 void type(uint8_t ch, uint8_t scan, uint8_t shift = 0);

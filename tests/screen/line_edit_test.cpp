@@ -15,11 +15,6 @@
 #include "screen/line_edit.h"
 #include "screen/video.h"
 
-// The timer of the fake PC: it moves only when the editor waits.
-static uint32_t fake_ticks = 0;
-uint32_t bios_ticks(void) { return fake_ticks; }
-void pc_delay(int ms) { fake_ticks += (uint32_t)(ms / 55 + 1); }
-
 namespace {
 
 uint8_t ega_image[16];   // stands in for a loaded ega.fnt (8 x 14)
@@ -32,7 +27,7 @@ std::vector<int16_t> cursor_xs;
 int16_t scripted_cursor(int16_t x, int16_t, int16_t, int16_t, int16_t)
 {
     cursor_xs.push_back(x);
-    return next_key < script.size() ? script[next_key++] : key_enter;
+    return next_key < script.size() ? script[next_key++] : (int16_t)key_enter;
 }
 
 struct edit_case {
@@ -103,7 +98,9 @@ TEST_F(LineEditor, KeySequences)
         EXPECT_EQ(std::string(buf), std::string(c.expected));
         // Behind the terminator the buffer holds blanks up to its end, and nothing past it changed.
         for (int i = (int)strlen(buf) + 1; i < c.size; i++) EXPECT_EQ(buf[i], ' ') << "byte " << i;
-        if (strlen(c.text) < (size_t)c.size) EXPECT_EQ(buf[c.size], 'Q');
+        if (strlen(c.text) < (size_t)c.size) {
+            EXPECT_EQ(buf[c.size], 'Q');
+        }
         EXPECT_EQ(fake::tones.size(), c.refusals);
         for (const fake_tone& t : fake::tones) {
             EXPECT_EQ(t.frequency, 468);

@@ -437,17 +437,38 @@ TEST_F(VizSetTest, ChstoolSlices)
               "slice 120\nempty\n");
     ASSERT_EQ(run("simplex.chs --axes 312", &out), 0);
     EXPECT_EQ(out.find("slice "), 0u);
-    const char* bad[] = {"", "missing.chs", "simplex.chs --axes 11", "simplex.chs --axes 9",
-                         "simplex.chs --box 1,0,0,1", "simplex.chs --at x", "simplex.chs --what"};
-    for (const char* b : bad) {
-        SCOPED_TRACE(b);
-        EXPECT_EQ(run(b, &out), 1);
+    // A set in another directory is read with the description beside it.
+    ASSERT_EQ(mkdir("sub", 0777), 0);
+    ASSERT_EQ(rename("simplex.chs", "sub/simplex.chs"), 0);
+    ASSERT_EQ(rename("simplex.mcd", "sub/simplex.mcd"), 0);
+    ASSERT_EQ(run("sub/simplex.chs --at 30 --box -10,110,-10,110", &out), 0);
+    EXPECT_EQ(out.find("slice 30\nat 0 0 30\nvertex 0 70\n"), 0u) << out;
+    write("sub/bare.chs", "*QUORVALIS#CHS-file#3.1*\nsimplex.mcd\n3\nA\nB\nC\n");
+    struct {
+        const char* args;
+        const char* message;
+    } bad[] = {
+        {"", "wants SET.chs"},
+        {"sub/missing.chs", "cannot open the set file sub/missing.chs"},
+        {"sub/bare.chs", "holds no set"},
+        {"sub/simplex.chs --axes 11", "--axes"},
+        {"sub/simplex.chs --axes 9", "--axes"},
+        {"sub/simplex.chs --box 1,0,0,1", "--box"},
+        {"sub/simplex.chs --at x", "--at wants a number"},
+        {"sub/simplex.chs --what", "unknown option"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.args);
+        EXPECT_EQ(run(b.args, &out), 1);
+        std::string err;
         FILE* f = fopen("err.txt", "r");
         ASSERT_NE(f, nullptr);
-        int lines = 0;
-        for (int ch; (ch = fgetc(f)) != EOF;) lines += ch == '\n';
+        for (int ch; (ch = fgetc(f)) != EOF;) err += (char)ch;
         fclose(f);
-        EXPECT_EQ(lines, 1);
+        // one line, as every chstool command words its errors
+        EXPECT_EQ(err.find("chstool: slices: "), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_NE(err.find(b.message), std::string::npos) << err;
     }
 }
 

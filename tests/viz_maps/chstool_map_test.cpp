@@ -78,9 +78,9 @@ TEST_F(ChstoolMap, PictureIsTheDrawnView)
 
 TEST_F(ChstoolMap, ShippedRegionalSet)
 {
-    std::string run = home;
-    ASSERT_EQ(system(("cp '" + run + "/inlabr9.chs' '" + run + "/outputr9.mc0' '" + run + "/outputr9.mcd' '" + run +
-                      "/modelr9.dat' .").c_str()),
+    // The model files of the build's pristine copy: a user may have rewritten those of the run
+    // directory.
+    ASSERT_EQ(system(("cd '" KELVO_DATA_DIR "' && cp inlabr9.chs outputr9.mc0 outputr9.mcd modelr9.dat '" + dir + "'").c_str()),
               0);
     ASSERT_EQ(chstool("approx inlabr9.chs outputr9.chs >/dev/null"), 0);
     // from another directory, as a teacher would call it
@@ -104,8 +104,8 @@ TEST_F(ChstoolMap, ShippedRegionalSet)
 // and legend, all but the marker.
 TEST_F(ChstoolMap, SameAsTheVisualizersScreen)
 {
-    ASSERT_EQ(system(("cd '" + home + "' && cp *.fnt *.drv zq* *.hlp inlabr9.chs outputr9.mc0 outputr9.mcd modelr9.dat '" +
-                      dir + "'").c_str()),
+    ASSERT_EQ(system(("cd '" + home + "' && cp *.fnt *.drv zq* *.hlp '" + dir + "' && cd '" KELVO_DATA_DIR
+                      "' && cp inlabr9.chs outputr9.mc0 outputr9.mcd modelr9.dat '" + dir + "'").c_str()),
               0);
     ASSERT_EQ(chstool("approx inlabr9.chs outputr9.chs >/dev/null"), 0);
     ASSERT_EQ(chstool("map outputr9.chs map.png"), 0);
@@ -145,12 +145,12 @@ TEST_F(ChstoolMap, RefusedCommandLines)
         std::string args;
         const char* message;
     } cases[] = {
-        {"nothing", "map", "usage"},
-        {"no-picture", "map hand.chs", "usage"},
+        {"nothing", "map", "wants SET.chs and OUT.png"},
+        {"no-picture", "map hand.chs", "wants SET.chs and OUT.png"},
         {"not-chs", "map hand.set out.png", "NAME.chs"},
         {"long-name", "map abcdefghijklm.chs out.png", "NAME.chs"},
-        {"missing", "map nosuch.chs out.png", "cannot be opened"},
-        {"no-description", "map nodesc.chs out.png", "nodesc.mcd cannot be opened"},
+        {"missing", "map nosuch.chs out.png", "cannot open the set file nosuch.chs"},
+        {"no-description", "map nodesc.chs out.png", "cannot open the model description nodesc.mcd"},
         {"axes-twice", "map hand.chs out.png --axes 11", "at most once"},
         {"axes-outside", "map hand.chs out.png --axes 14", "at most once"},
         {"axes-long", "map hand.chs out.png --axes 1234", "digits"},
@@ -167,6 +167,9 @@ TEST_F(ChstoolMap, RefusedCommandLines)
         SCOPED_TRACE(c.id);
         std::string err;
         EXPECT_EQ(chstool(c.args, &err), 1);
+        // one line, as every chstool command words its errors
+        EXPECT_EQ(err.find("chstool: map: "), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
     EXPECT_NE(access("out.png", F_OK), 0);

@@ -65,11 +65,14 @@ inline bool read_shot(const std::string& path, shot* s)
     return true;
 }
 
-// Copies what gorix4m reads from the run directory into dir.
+// Copies what gorix4m reads into dir: the programs, fonts, drivers, help and pictures of the run
+// directory and the model files of the build's pristine copy (a user may have rewritten those
+// of the run directory).
 inline void copy_program(const std::string& dir)
 {
-    std::string cmd = "cd '" + run_dir() + "' && cp gorix4m chstool *.fnt *.drv *.hlp zq000* inlabr9.chs "
-                      "modelr9.dat outputr9.mc0 outputr9.mcd '" + dir + "'/";
+    std::string cmd = "cd '" + run_dir() + "' && cp gorix4m chstool *.fnt *.drv *.hlp zq000* '" + dir +
+                      "'/ && cd '" KELVO_DATA_DIR "' && cp inlabr9.chs modelr9.dat outputr9.mc0 outputr9.mcd '" +
+                      dir + "'/";
     ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
 }
 
