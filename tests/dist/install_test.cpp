@@ -125,9 +125,10 @@ TEST_F(Installed, LayoutManualAndVersion)
 TEST_F(Installed, StudentsLabDirectory)
 {
     std::string before = tree();
-    // Title, then the main menu's exit item.
-    int status = launch("Enter Down Down Enter Enter Enter Enter");
-    EXPECT_TRUE(status == 0 || status == 3) << status << shell_out("cat '" + root + "/run.log'");
+    // Title, the introduction texts, then the main menu's exit item and the closing text.
+    const std::string to_the_exit = "Enter Esc Esc Up Enter Enter";
+    int status = launch(to_the_exit);
+    EXPECT_EQ(status, 0) << shell_out("cat '" + root + "/run.log'");
     std::string lab = home + "/.local/share/kelvo/lab";
     EXPECT_TRUE(exists(lab + "/ega.fnt"));
     EXPECT_TRUE(exists(lab + "/inlabr9.chs"));
@@ -140,13 +141,24 @@ TEST_F(Installed, StudentsLabDirectory)
     ASSERT_TRUE(f);
     fputs("my report\r\n", f);
     fclose(f);
-    status = launch("Enter Down Down Enter Enter Enter Enter");
-    EXPECT_TRUE(status == 0 || status == 3) << status;
+    status = launch(to_the_exit);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(shell_out("cat '" + lab + "/lab.prn'"), "my report\r\n");
 
+    // The first stages: the land areas as they stand, the attainable set, the visualizer left
+    // without a goal. Their files land in the lab directory, nothing in the installation.
+    status = launch("@kelvo\nEnter Esc Esc Down Enter Enter Enter\n@gorix4m\nEsc\n");
+    EXPECT_EQ(status, 3) << shell_out("cat '" + root + "/run.log'");
+    EXPECT_TRUE(exists(lab + "/outputr9.chs"));
+    EXPECT_TRUE(exists(lab + "/media.dat"));   // the visualizer ran there too
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(shell_out("ls -A '" + elsewhere + "'"), "");
+    std::string check = shell_out("cd '" + lab + "' && '" + prefix + "/bin/chstool' check outputr9.chs; echo $?");
+    EXPECT_EQ(check.substr(check.size() - 2), "0\n") << check;
+
     // --dir chooses another lab directory, made with its parents.
-    status = launch("Enter Down Down Enter Enter Enter Enter", {"--dir", root + "/class/s01"});
-    EXPECT_TRUE(status == 0 || status == 3) << status;
+    status = launch(to_the_exit, {"--dir", root + "/class/s01"});
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(exists(root + "/class/s01/ega.fnt"));
 }
 
