@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "tests/xvfb_server.h"
 
 extern char** environ;
 
@@ -403,35 +404,14 @@ int command(const std::string& cmd)
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-pid_t spawn_quiet(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    return rc == 0 ? pid : 0;
-}
-
 TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
 {
     if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
-    std::string display = ":" + std::to_string(300 + getpid() % 200);
-    pid_t xvfb = spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    ASSERT_NE(xvfb, 0);
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    const std::string& display = xvfb.display;
     std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
-    bool up = false;
-    for (int i = 0; i < 100 && !up; i++) {
-        up = command(x + "getmouselocation >/dev/null 2>&1") == 0;
-        if (!up) usleep(100000);
-    }
-    ASSERT_TRUE(up) << "Xvfb did not start on " << display;
 
     lab_copy lab;
     pid_t kelvo = fork();
@@ -504,8 +484,6 @@ TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
     }
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(lab.file("stderr.txt"));
     EXPECT_FALSE(slurp(lab.file("lab.prn")).empty());
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
 }
 
 }  // namespace

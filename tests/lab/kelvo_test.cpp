@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/xvfb_server.h"
+
 extern char** environ;
 
 namespace {
@@ -53,6 +55,18 @@ std::string temp_dir(const char* what)
         });
     made_dirs.push_back(buf.data());
     return buf.data();
+}
+
+std::string read_text(const std::string& path)
+{
+    std::string text;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    fclose(f);
+    return text;
 }
 
 void write_file(const std::string& path, const std::string& text)
@@ -360,40 +374,10 @@ TEST_F(Kelvo, MissingDriverRunsOnWithAnEmptyScreen)
 
 // ---- a real window under Xvfb
 
-int spawn_quiet(const std::vector<std::string>& args, pid_t* pid)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawnp(pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    return rc;
-}
-
 int command(const std::string& cmd)
 {
     int rc = system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-// Starts Xvfb on a display of its own; *pid 0 when it did not come up.
-std::string start_xvfb(int offset, pid_t* pid)
-{
-    std::string display = ":" + std::to_string(90 + (getpid() + offset) % 200);
-    *pid = 0;
-    if (spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, pid) != 0) return display;
-    for (int i = 0; i < 100; i++) {
-        if (command("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1") == 0) return display;
-        usleep(100000);
-    }
-    kill(*pid, SIGTERM);
-    waitpid(*pid, nullptr, 0);
-    *pid = 0;
-    return display;
 }
 
 // Starts kelvo in a window on display, in dir, its standard error into err_path.
@@ -433,9 +417,9 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
 {
     if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
-    pid_t xvfb = 0;
-    std::string display = start_xvfb(0, &xvfb);
-    ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    const std::string& display = xvfb.display;
 
     std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
     std::string win = "$(" + x + "search --onlyvisible --name kelvo | head -1)";
@@ -462,12 +446,11 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
             command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.5");
             command(c.action);
         }
-        EXPECT_EQ(wait_end(kelvo, 10), 0) << "kelvo did not end with status 0";
+        EXPECT_EQ(wait_end(kelvo, 10), 0)
+            << "kelvo did not end with status 0: " << read_text(work + "/stderr.txt");
         remove_dir(work);
         remove_dir(files);
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
 }
 
 // An X screenshot (xgrab's PPM): R, G, B per pixel.
@@ -535,9 +518,9 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
     shot title = reference.get("title");
     ASSERT_EQ(title.pal.size(), 48u);
 
-    pid_t xvfb = 0;
-    std::string display = start_xvfb(37, &xvfb);
-    ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    const std::string& display = xvfb.display;
     std::string work = temp_dir("window");
     std::string files = copy_without("");
     pid_t kelvo = start_in_window(display, files, work + "/stderr.txt");
@@ -582,9 +565,7 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
         }
     }
     command("DISPLAY=" + display + " " + XCLOSE + " " + id);
-    EXPECT_EQ(wait_end(kelvo, 10), 0);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    EXPECT_EQ(wait_end(kelvo, 10), 0) << read_text(work + "/stderr.txt");
     remove_dir(work);
     remove_dir(files);
 }
@@ -595,9 +576,9 @@ TEST_F(Kelvo, FarewellIsSeenInTheWindow)
 {
     if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
-    pid_t xvfb = 0;
-    std::string display = start_xvfb(71, &xvfb);
-    ASSERT_GT(xvfb, 0) << "Xvfb did not start on " << display;
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    const std::string& display = xvfb.display;
     std::string work = temp_dir("window");
     std::string files = copy_without("");
     pid_t kelvo = start_in_window(display, files, work + "/stderr.txt");
@@ -645,13 +626,11 @@ TEST_F(Kelvo, FarewellIsSeenInTheWindow)
         with_text += white > 20;
     }
     if (status == -2) status = wait_end(kelvo, 10);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 0) << read_text(work + "/stderr.txt");
     EXPECT_GT(with_text, 0) << "the farewell text was never on the screen";
     std::sort(stages.begin(), stages.end());
     stages.erase(std::unique(stages.begin(), stages.end()), stages.end());
     EXPECT_GE(stages.size(), 2u) << "the wipe was not seen in steps";
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     remove_dir(work);
     remove_dir(files);
 }

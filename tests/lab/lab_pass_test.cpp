@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "tests/xvfb_server.h"
 
 extern char** environ;
 
@@ -335,21 +336,6 @@ TEST_F(LabPass, EscInTheVisualizerFixesNoGoal)
 
 // ---- a real window under Xvfb
 
-pid_t spawn_quiet(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    return rc == 0 ? pid : 0;
-}
-
 std::string output_of(const std::string& cmd)
 {
     std::string out;
@@ -364,16 +350,10 @@ TEST_F(LabPass, RealWindowsUnderXvfb)
 {
     if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
-    std::string display = ":" + std::to_string(500 + getpid() % 200);
-    pid_t xvfb = spawn_quiet({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    ASSERT_NE(xvfb, 0);
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    const std::string& display = xvfb.display;
     std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
-    bool up = false;
-    for (int i = 0; i < 100 && !up; i++) {
-        up = command(x + "getmouselocation >/dev/null 2>&1") == 0;
-        if (!up) usleep(100000);
-    }
-    ASSERT_TRUE(up) << "Xvfb did not start on " << display;
 
     both_programs p;
     pid_t kelvo = fork();
@@ -435,8 +415,6 @@ TEST_F(LabPass, RealWindowsUnderXvfb)
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(p.file("stderr.txt"));
     EXPECT_EQ(lines_of(slurp(p.file("goals_seen.txt")), "\r\n").size(), 1u);
     EXPECT_EQ(lines_of(slurp(p.file("lab.prn")), "\r\n").size(), 21u);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
 }
 
 }  // namespace

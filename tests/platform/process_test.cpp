@@ -13,6 +13,7 @@
 #include <string>
 
 #include "test_util.h"
+#include "tests/xvfb_server.h"
 
 namespace {
 
@@ -97,33 +98,14 @@ bool have(const char* tool) {
     return system(cmd.c_str()) == 0;
 }
 
-// Starts Xvfb on a free display near first; gives its name (":N") and process, or pid 0.
-pid_t start_xvfb(int first, std::string* name) {
-    int display = 40 + first % 200;
-    while (access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) == 0) display++;
-    *name = ":" + std::to_string(display);
-    pid_t xvfb = fork();
-    if (xvfb == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("Xvfb", "Xvfb", name->c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               (char*)nullptr);
-        _exit(127);
-    }
-    if (xvfb < 0) return 0;
-    for (int i = 0; i < 100 && access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) != 0; i++)
-        usleep(50000);
-    return xvfb;
-}
-
 TEST(Window, RealKeysUnderXvfb) {
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    std::string d;
-    pid_t xvfb = start_xvfb(getpid(), &d);
-    ASSERT_GT(xvfb, 0);
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    const std::string& d = xvfb.display;
     std::string dir = temp_dir();
-    std::string cmd = "cd " + dir + " && env -u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
+    // Bounded, as run_probe is: keys that never arrive fail the test instead of hanging it.
+    std::string cmd = "cd " + dir + " && timeout 60 env -u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
                       " SDL_AUDIODRIVER=dummy " + PROBE + " keys 5 2>" + dir + "/err.txt";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -138,8 +120,6 @@ TEST(Window, RealKeysUnderXvfb) {
     EXPECT_EQ(system(keys.c_str()), 0);
     while (fgets(line, sizeof line, p)) out += line;
     int st = pclose(p);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_file(dir + "/err.txt");
     // Characters and scan codes as the BIOS gives them; the shift bits as typed.
     std::string want[] = {"97 30 ", "65 30 ", "0 59 ", "10 28 ", "0 72 "};
@@ -157,11 +137,11 @@ TEST(Window, RealKeysUnderXvfb) {
 // only at its next wait for input: the file is whole, and the status is still 0.
 TEST(Window, CloseWaitsForTheNextWaitForInput) {
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    std::string d;
-    pid_t xvfb = start_xvfb(getpid() + 53, &d);
-    ASSERT_GT(xvfb, 0);
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    const std::string& d = xvfb.display;
     std::string dir = temp_dir();
-    std::string cmd = "cd " + dir + " && env -u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
+    std::string cmd = "cd " + dir + " && timeout 60 env -u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
                       " SDL_AUDIODRIVER=dummy " + PROBE + " work " + dir + "/out.txt 150 2>" + dir +
                       "/err.txt";
     FILE* p = popen(cmd.c_str(), "r");
@@ -176,8 +156,6 @@ TEST(Window, CloseWaitsForTheNextWaitForInput) {
     EXPECT_EQ(system(close.c_str()), 0);
     while (fgets(line, sizeof line, p)) out += line;
     int st = pclose(p);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_file(dir + "/err.txt");
     EXPECT_EQ(out, "ready\nwritten\n");
     std::string text = read_file(dir + "/out.txt");
@@ -190,16 +168,14 @@ TEST(Window, CloseWaitsForTheNextWaitForInput) {
 
 TEST(Window, ToneIsASquareWaveOfItsFrequencyAndLength) {
     if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    std::string d;
-    pid_t xvfb = start_xvfb(getpid() + 97, &d);
-    ASSERT_GT(xvfb, 0);
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    const std::string& d = xvfb.display;
     // SDL's disk driver writes the samples the window's audio plays: 16-bit mono at 44100 Hz.
     std::string dir = temp_dir();
     run_result r = run_probe("-u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
                                  " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir + "/tone.raw",
                              "tone 440 300");
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     ASSERT_EQ(r.status, 0) << r.err;
     std::string raw = read_file(dir + "/tone.raw");
     size_t n = raw.size() / 2, sounding = 0, flips = 0;

@@ -7,6 +7,7 @@
 #include "run_util.h"
 #include "setfile/set_viz.h"
 #include "tools/pictures/button_icons.h"
+#include "tests/xvfb_server.h"
 
 namespace {
 
@@ -478,33 +479,13 @@ int command(const std::string& cmd)
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-int spawn_quiet(const std::vector<std::string>& args, pid_t* pid)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawnp(pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    return rc;
-}
-
 TEST_F(Gorix, RealWindowMouseAndClose)
 {
     if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
-    std::string display = ":" + std::to_string(300 + getpid() % 200);
-    pid_t xvfb = 0;
-    ASSERT_EQ(spawn_quiet({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, &xvfb), 0);
-    bool up = false;
-    for (int i = 0; i < 100 && !up; i++) {
-        up = command("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1") == 0;
-        if (!up) usleep(100000);
-    }
-    ASSERT_TRUE(up) << "Xvfb did not start on " << display;
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1280x1024x24")) << "Xvfb did not start";
+    const std::string& display = xvfb.display;
     std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
     std::string win = "$(" + x + "search --onlyvisible --name gorix4m | head -1)";
     // A window wider than 4:3: the screen is 800 x 600 in the middle, from x = 100.
@@ -561,8 +542,6 @@ TEST_F(Gorix, RealWindowMouseAndClose)
         if (std::string(c.id) == "mouse") expect_point(goal(), 7, 1, 2, 0.11);
         else EXPECT_FALSE(exists(dir + "/fix_file.dat"));
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
 }
 
 }  // namespace
