@@ -130,9 +130,10 @@ int chs_solve(int argc, char** argv)
     for (const solve_objective& o : objectives)
         for (int16_t col : o.cols)
             if (col > lp.struct_count) {
+                int columns = lp.struct_count;   // lp_free clears it
                 lp_free();
                 return chs_error("solve", "--objective column %d outside the model's columns 1 ... %d",
-                                 (int)col, (int)lp.struct_count);
+                                 (int)col, columns);
             }
     int16_t prepared = lp_prepare(m, lp.struct_count, lp.struct_elems);
 

@@ -45,6 +45,21 @@ static int own_dir(char* out, size_t size)
     return 0;
 }
 
+// The lab runs in the lab directory, but the key script, the shots directory and the sound log
+// named in the environment are the caller's, named from where kelvo was started: relative ones
+// are made absolute before the lab directory is entered.
+static void anchor_caller_paths(void)
+{
+    static const char* const names[] = {"KELVO_KEYS", "KELVO_SHOTS", "KELVO_SOUND_LOG"};
+    char cwd[lab_path_size], path[2 * lab_path_size];
+    if (!getcwd(cwd, sizeof cwd)) return;
+    for (const char* name : names) {
+        const char* v = getenv(name);
+        if (!v || !*v || v[0] == '/') continue;
+        if (snprintf(path, sizeof path, "%s/%s", cwd, v) < (int)sizeof path) setenv(name, path, 1);
+    }
+}
+
 int main(int argc, char** argv)
 {
     const char* dir_arg = 0;
@@ -60,6 +75,9 @@ int main(int argc, char** argv)
             dir_arg = argv[++i];
         } else if (!strncmp(a, "--dir=", 6) && a[6]) {
             dir_arg = a + 6;
+        } else if (!strcmp(a, "--dir") || !strcmp(a, "--dir=")) {
+            fprintf(stderr, "kelvo: --dir wants a directory\n%s", usage_text);
+            return 2;
         } else {
             fprintf(stderr, "kelvo: unexpected argument '%s'\n%s", a, usage_text);
             return 2;
@@ -99,6 +117,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (lab_fill(lab_dir, data_dir, KELVO_VERSION) < 0) return 1;
+    anchor_caller_paths();
     if (chdir(lab_dir) != 0) {
         fprintf(stderr, "kelvo: cannot enter the lab directory %s: %s\n", lab_dir,
                 strerror(errno));

@@ -162,4 +162,23 @@ TEST_F(Installed, StudentsLabDirectory)
     EXPECT_TRUE(exists(root + "/class/s01/ega.fnt"));
 }
 
+// A key script and a shots directory named relative to where kelvo was started are
+// found there, though the lab runs in the lab directory; and --dir without a directory is a
+// wrong command line.
+TEST_F(Installed, RelativeScriptAndShotsFromTheStartDirectory)
+{
+    FILE* f = fopen((elsewhere + "/keys.txt").c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs("shot:title Enter Esc Esc Up Enter Enter\n", f);
+    fclose(f);
+    int status = run({prefix + "/bin/kelvo"}, elsewhere,
+                     {"HOME=" + home, "PATH=/usr/bin:/bin", "KELVO_VIDEO=headless",
+                      "KELVO_KEYS=keys.txt", "KELVO_SHOTS=shots"},
+                     root + "/run.log");
+    EXPECT_EQ(status, 0) << shell_out("cat '" + root + "/run.log'");
+    EXPECT_TRUE(exists(elsewhere + "/shots/title.png"));
+    EXPECT_EQ(run({prefix + "/bin/kelvo", "--dir"}, elsewhere, {"HOME=" + home}, root + "/d.log"), 2);
+    EXPECT_NE(shell_out("cat '" + root + "/d.log'").find("--dir wants a directory"), std::string::npos);
+}
+
 }  // namespace

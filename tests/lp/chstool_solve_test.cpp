@@ -150,6 +150,10 @@ TEST(chstool_solve, malformed_models_exit_1)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");   // refused before any solve prints its outcome
     }
+    // The columns named are the model's own, two of them.
+    std::string err;
+    run("solve " + path + " --objective 3=1", &err);
+    EXPECT_NE(err.find("columns 1 ... 2\n"), std::string::npos) << err;
     remove(path.c_str());
 }
 
