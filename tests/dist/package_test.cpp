@@ -35,6 +35,9 @@ TEST(Package, ContentsAndDependencies)
     for (const char* lib : {"libsdl2-2.0-0", "libpng16-16"})
         EXPECT_NE(deps.find(lib), std::string::npos) << lib << " in " << deps;
     EXPECT_EQ(shell_out("dpkg-deb -f '" + deb + "' Section"), "education\n");
+    // The long description is one paragraph: a line indented further would show verbatim.
+    std::string description = shell_out("dpkg-deb -f '" + deb + "' Description");
+    EXPECT_EQ(description.find("\n  "), std::string::npos) << description;
 
     std::string files = shell_out("dpkg-deb -c '" + deb + "' | awk '{print $2, $6}'");
     for (const char* f : {"./usr/bin/kelvo", "./usr/bin/chstool", "./usr/libexec/kelvo/kelvo",
