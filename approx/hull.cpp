@@ -9,6 +9,7 @@
 #include "approx/hull.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "approx/approx.h"
@@ -225,6 +226,68 @@ int16_t hull_check_facet(facet* n)
     return approx_ok;
 }
 
+// Names on facet n every older vertex that lies on it within tol_on_facet, as the
+// classification would judge it. A new facet is built through its ridge and the new vertex only;
+// where more vertices lie in its hyperplane (a face with more vertices than a simplex, or a
+// rotation whose offset drifted within the tolerance) they are named as well, so that the
+// incidence says which vertices lie on each facet and copies of one face can be recognised.
+static void name_vertices_on(facet* n)
+{
+    int word = last_word;
+    uint32_t bit = id_mask;
+    for (const vertex* v = vertex_list; v; v = v->next) {
+        if (bit == 0x80000000u) {
+            bit = 1;
+            word--;
+        } else {
+            bit <<= 1;
+        }
+        if (word < 0) break;
+        if (n->incidence[word] & bit) continue;
+        if ((float)fabs(facet_distance(n->coef, v->coords)) <= tol_on_facet) n->incidence[word] |= bit;
+    }
+}
+
+static bool incidence_within(const facet* a, const facet* b)
+{
+    for (int i = 0; i <= last_word; i++)
+        if (a->incidence[i] & ~b->incidence[i]) return false;
+    return true;
+}
+
+static bool incidence_equal(const facet* a, const facet* b)
+{
+    return memcmp(a->incidence, b->incidence, incidence_bytes) == 0;
+}
+
+// Removes from the chain *made the new facets that are copies of another facet through the new
+// vertex: a facet whose incidence lies within that of an on facet, of an earlier new facet, or
+// strictly within that of a later one spans no face of its own. The copies go to the front of
+// *spare; result the number removed.
+static int drop_copies(facet** made, facet* on, facet** spare)
+{
+    int dropped = 0;
+    facet** link = made;
+    while (*link) {
+        facet* n = *link;
+        bool copy = false;
+        for (facet* g = on; g && !copy; g = g->next) copy = incidence_within(n, g);
+        for (facet* g = *made; g != n && !copy; g = g->next) copy = incidence_within(n, g);
+        for (facet* g = n->next; g && !copy; g = g->next)
+            copy = incidence_within(n, g) && !incidence_equal(n, g);
+        if (!copy) {
+            link = &n->next;
+            continue;
+        }
+        *link = n->next;
+        facet_drop_point(n);
+        n->next = *spare;
+        *spare = n;
+        dropped++;
+    }
+    return dropped;
+}
+
 // A support point that a translation at infinity handed from a visible facet to the new record
 // n goes back to that facet (the one with n's normal, now without a point) when the update
 // fails, so the old polytope keeps it.
@@ -241,14 +304,15 @@ static void give_back_point(facet* n)
 
 int16_t hull_add_vertex()
 {
-    // U: every vertex of a visible facet
+    // U: every vertex of a visible facet (the groups are unlinked first, so that the walk
+    // stops at the last visible facet)
+    groups_split();
     uint32_t* u = union_words;
     memset(u, 0, incidence_bytes);
     for (facet* v = groups.visible; v; v = v->next)
         for (int i = 0; i <= last_word; i++) u[i] |= v->incidence[i];
 
     // near/far split of the beneath group
-    groups_split();
     {
         facet* near = 0;
         facet* far = 0;
@@ -289,6 +353,7 @@ int16_t hull_add_vertex()
                 rc = facet_rotate(v, f, p);
                 if (rc == approx_ok && facet_check) rc = hull_check_facet(p);
                 if (rc != approx_ok) break;
+                name_vertices_on(p);
                 facet_count += 1;
                 all_facets += 1;
                 if (progress_level > 1) approx_progress(progress_facets | progress_all_facets);
@@ -317,6 +382,10 @@ int16_t hull_add_vertex()
         return rc;
     }
 
+    // Every on facet names the new vertex: it lies in the facet's hyperplane whether or not a
+    // ridge with a visible facet was found for it within the tolerances.
+    for (facet* f = groups.on; f; f = f->next) set_new_bit(f->incidence);
+
     // new facets from the pool, then on, near, far
     facet* made = 0;
     if (p != pool) {
@@ -325,6 +394,7 @@ int16_t hull_add_vertex()
         while (last->next != p) last = last->next;
         last->next = 0;
     }
+    facet_count -= drop_copies(&made, groups.on, &p);
     // the visible facets and the unused pool become the spare chain
     for (facet* v = groups.visible; v; v = v->next) {
         facet_count -= 1;
@@ -339,28 +409,67 @@ int16_t hull_add_vertex()
 
 int16_t approx_raise()
 {
-    // once linked behind the axis facet the detached facets belong to the list again
+    // Every detached facet is turned into scratch first and the polytope changes only when all
+    // of them succeed: a failed step (the facet check, a vanishing normal) leaves the axis pair
+    // and the detached facets as they were, without the pending vertex's bit.
     facet* detached = detached_list;
-    axis_facet->next = detached;
-    detached_list = 0;
+    int count = 0;
+    for (facet* g = detached; g; g = g->next) count++;
+    size_t coef_floats = (size_t)coef_bytes / sizeof(float);
+    size_t words = (size_t)incidence_bytes / sizeof(uint32_t);
+    facet* turned = (facet*)calloc(count > 0 ? count : 1, sizeof(facet));
+    float* coefs = (float*)malloc((count > 0 ? count : 1) * coef_floats * sizeof(float));
+    uint32_t* bits = (uint32_t*)malloc((count > 0 ? count : 1) * (words > 0 ? words : 1) * sizeof(uint32_t));
+    if (!turned || !coefs || !bits) {
+        free(turned);
+        free(coefs);
+        free(bits);
+        return approx_no_memory;
+    }
     float w = spare_facet->coef[0];
     axis_facet->key = w;
     spare_facet->key = w;
-    for (facet* g = detached; g; g = g->next) {
-        set_new_bit(g->incidence);
+    int16_t rc = approx_ok;
+    int t = 0;
+    for (facet* g = detached; g && rc == approx_ok; g = g->next, t++) {
+        facet* n = &turned[t];
+        n->coef = coefs + t * coef_floats;
+        n->incidence = bits + t * words;
+        memcpy(n->coef, g->coef, coef_bytes);
+        memcpy(n->incidence, g->incidence, incidence_bytes);
+        set_new_bit(n->incidence);
         double c = facet_distance(g->coef, new_vertex->coords);
         g->key = fabs(c);
+        n->key = g->key;
         if ((float)fabs(c) > tol_on_facet) {
-            int16_t rc = facet_rotate(c > 0 ? axis_facet : spare_facet, g, g);
-            if (rc == approx_ok && facet_check) rc = hull_check_facet(g);
-            if (rc != approx_ok) return rc;
-            all_facets += 1;
+            rc = facet_rotate(c > 0 ? axis_facet : spare_facet, g, n);
+            if (rc == approx_ok && facet_check) rc = hull_check_facet(n);
+            n->next = n;   // marks a turned facet for the commit below
         }
-        facet_drop_point(g);
     }
-    spare_facet->point = 0;
-    spare_facet->next = 0;
-    estimated_count -= 1;
-    if (progress_level > 1) approx_progress(progress_facets | progress_estimated | progress_all_facets);
-    return approx_ok;
+    if (rc == approx_ok) {
+        // once linked behind the axis facet the detached facets belong to the list again
+        axis_facet->next = detached;
+        detached_list = 0;
+        t = 0;
+        for (facet* g = detached; g; g = g->next, t++) {
+            facet* n = &turned[t];
+            memcpy(g->coef, n->coef, coef_bytes);
+            memcpy(g->incidence, n->incidence, incidence_bytes);
+            if (n->next) {
+                name_vertices_on(g);
+                all_facets += 1;
+            }
+            facet_drop_point(g);
+        }
+        spare_facet->point = 0;
+        spare_facet->next = 0;
+        estimated_count -= 1;
+        if (progress_level > 1)
+            approx_progress(progress_facets | progress_estimated | progress_all_facets);
+    }
+    free(turned);
+    free(coefs);
+    free(bits);
+    return rc;
 }

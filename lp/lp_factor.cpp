@@ -76,10 +76,18 @@ static int16_t take_singleton(factor_run* f, int32_t R, int32_t* next)
     int32_t best = -1;
     float pmax = 0.0f, colmax = 0.0f;
     for (int32_t k = first; k < first + len; k++) {
-        int32_t r = absi(lp.elem_row[k]) - 1;
         float a = fabsf((float)lp.elem_value[k]);
         if (a > colmax) colmax = a;
-        if (lp.row_len[r] == 1 && a > tol_pivot && a > pmax) {
+    }
+    // A column whose coefficients are all below the absolute pivot tolerance (a model in small
+    // units) is judged against its own scale instead.
+    float floor_a = tol_pivot;
+    float share = scaled_by(colmax, tri_pivot_share);
+    if (share < floor_a) floor_a = share > tol_zero_element ? share : tol_zero_element;
+    for (int32_t k = first; k < first + len; k++) {
+        int32_t r = absi(lp.elem_row[k]) - 1;
+        float a = fabsf((float)lp.elem_value[k]);
+        if (lp.row_len[r] == 1 && a > floor_a && a > pmax) {
             pmax = a;
             best = k;
         }

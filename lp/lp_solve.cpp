@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <stdlib.h>
+#include <string.h>
 
 #include "base/scaled.h"
 
@@ -140,6 +141,14 @@ int16_t lp_check_basis(int16_t m)
     return lp_ok;
 }
 
+// While set, the columns' own costs count as 0 and only the penalty is maximised: the solve then
+// decides whether the LP is feasible at all before it reports a ray or an infeasible optimum.
+static bool penalty_only = false;
+
+// eta_count right after the last factorisation: the eta file holds no pivot since then when
+// eta_count still has this value.
+static int16_t eta_count_factored = -1;
+
 static inline int32_t col_first(int32_t j) { return abs(lp.col_start[j - 1]); }
 static inline int32_t col_end(int32_t j) { return abs(lp.col_start[j]) - 1; }   // terminator
 
@@ -147,13 +156,38 @@ static inline int32_t col_end(int32_t j) { return abs(lp.col_start[j]) - 1; }   
 // big-M penalty for an artificial or sign-flipped variable.
 static float basic_cost(int16_t header)
 {
-    if (header >= 1) return (float)lp.elem_value[col_end(header)];
+    if (header >= 1) return penalty_only ? 0.0f : (float)lp.elem_value[col_end(header)];
     return -big_m_factor * lp.max_element;
 }
 
 // Removes the marks of the last factorisation and the basis marks, refactorises, recomputes
 // x_basic and flips every basic variable that came out negative.
+static int16_t refactorize_once(int16_t m, int16_t n, int16_t c);
+
+
+// A factorisation that does not fit beside the model gets a larger element storage and is made
+// again; -5 only when the storage cannot grow any more. Pivots whose etas do not fit still
+// refactorise, as a full eta file does.
 static int16_t refactorize(int16_t m, int16_t n, int16_t c)
+{
+    // The factorisation compacts the header before it knows whether it fits; a retry starts
+    // from the header as it was.
+    int16_t* header = (int16_t*)malloc(sizeof(int16_t) * m);
+    if (!header) return lp_no_memory;
+    memcpy(header, lp.basis_header, sizeof(int16_t) * m);
+    int16_t result;
+    for (;;) {
+        int32_t capacity = lp.elem_capacity;
+        result = refactorize_once(m, n, c);
+        if (result != lp_no_memory || lp_grow_storage(capacity + 1) != lp_ok) break;
+        memcpy(lp.basis_header, header, sizeof(int16_t) * m);
+    }
+    free(header);
+    if (result == 0) eta_count_factored = lp.eta_count;
+    return result;
+}
+
+static int16_t refactorize_once(int16_t m, int16_t n, int16_t c)
 {
     for (int32_t j = 1; j <= n; j++) {
         lp.col_start[j - 1] = (int16_t)col_first(j);
@@ -326,6 +360,24 @@ static int zero_level_exchange(int32_t m, int32_t n, int32_t* q_out, int32_t* r_
     return 0;
 }
 
+// True when the eta file holds no pivot since the last factorisation, so that x_basic and the
+// multipliers come from the basis itself rather than from a chain of updates.
+static bool freshly_factored()
+{
+    return eta_count_factored >= 0 && lp.eta_count == eta_count_factored;
+}
+
+// A basic variable that the penalty drives: artificial or sign-flipped.
+static inline bool penalised(int32_t i) { return lp.basis_header[i] <= 0; }
+
+// The largest |alpha| below which an entry of a transformed column is taken for rounding noise
+// of the column's own scale: anything above it is evidence that the row limits the step.
+static float noise_level(float amax)
+{
+    float t = scaled_by(amax, tol_cancel);
+    return t > tol_zero_element ? t : tol_zero_element;
+}
+
 int16_t lp_solve(int16_t m, int16_t n, int16_t c)
 {
     if (!lp.elem_value || m != lp.row_count || n != lp.col_count || c != lp.elem_used ||
@@ -339,15 +391,23 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
     bool lowest_index = false; // stalled too long: smallest-index rule until a real step
     int32_t rescue_at = -1;    // pivot_total when small zero-step pivots were last allowed;
                                // they stay allowed until the next pivot
+    // Once the penalty alone has found a feasible basis, a penalised variable left at zero level
+    // must stay there: a row holding one limits every step that would lift it (ratio 0).
+    bool hold_zero_level = false;
+    int32_t penalty_rounds = 0; // times the penalty alone was maximised in this solve
+    penalty_only = false;
     double* w = lp.work;
-    const double* value = lp.elem_value;
-    const int16_t* row = lp.elem_row;
 
     if (lp.factor_count == 0) {
         int16_t result = refactorize(m, n, c);
         if (result != 0) return result;
     }
     for (;;) {
+        // The element storage may have moved with a refactorisation.
+        const double* value = lp.elem_value;
+        const int16_t* row = lp.elem_row;
+        const double cost_weight = penalty_only ? 0.0 : 1.0;
+
         // Multipliers.
         for (int32_t i = 0; i < m; i++) w[i] = basic_cost(lp.basis_header[i]);
         lp_transform(0);
@@ -362,7 +422,7 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
             double d = 0.0;
             // A zero multiplier leaves d as it is, so no test for it.
             for (int32_t k = first; k < end; k++) clean_sub(&d, value[k] * w[abs(row[k]) - 1]);
-            clean_sub(&d, -value[end]);
+            clean_sub(&d, -value[end] * cost_weight);
             if (lp.col_start[j - 1] < 0) {
                 float a = fabsf((float)d);
                 if (a > basmax) basmax = a;
@@ -373,10 +433,13 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
         }
         lp.entering = (int16_t)q;
         pivot_log log = {dmax, basmax};
+        // Maximising the penalty alone, every improving column is taken, as while sign-flipped
+        // variables remain.
+        const bool any_gain = lp.infeasible_mode || penalty_only;
 
         // Entering decision.
         float thr = scaled_by(basmax, noise_factor);
-        if (lowest_index && q != 0 && (lp.infeasible_mode || (float)dmax > thr)) {
+        if (lowest_index && q != 0 && (any_gain || (float)dmax > thr)) {
             // The first column that would be accepted, instead of the best one: with the
             // matching choice of the leaving row this cannot cycle.
             for (int32_t j = 1; j < q; j++) {
@@ -387,8 +450,8 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
                     int32_t i = abs(row[k]);
                     if (w[i - 1] != 0.0) clean_sub(&d, value[k] * w[i - 1]);
                 }
-                subtract_clean(&d, -value[end]);
-                if (d > 0.0 && (lp.infeasible_mode || (float)d > thr)) {
+                subtract_clean(&d, -value[end] * cost_weight);
+                if (d > 0.0 && (any_gain || (float)d > thr)) {
                     q = j;
                     lp.entering = (int16_t)q;
                     log.dmax = d;
@@ -396,7 +459,7 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
                 }
             }
         }
-        if (q == 0 || !(lp.infeasible_mode || (float)dmax > thr)) {
+        if (q == 0 || !(any_gain || (float)dmax > thr)) {
             if (!lp.nothing_frozen) {
                 if (lp.unfreeze_pivot == lp.pivot_total) {
                     // Only frozen columns improve, and unfreezing has not helped. Their pivots
@@ -418,7 +481,34 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
                 if (lp_verbosity > 1) fprintf(out, "%s\n", lp_message(lp_msg_unfrozen));
                 continue;
             }
-            if (lp_check_basis(m) == lp_ok || cleaned_at == pivots) return lp_optimal;
+            // An optimum is only reported from a fresh factorisation: the updated values may
+            // have drifted (a long step can drive basic values negative in rows whose alpha
+            // the ratio test skipped), and the refactorisation flips any that did, so the
+            // iterations go on from the true basic solution.
+            if (!freshly_factored()) {
+                int16_t result = refactorize(m, n, c);
+                if (result != 0) return result;
+                continue;
+            }
+            bool feasible = lp_check_basis(m) == lp_ok;
+            if (penalty_only) {
+                // The penalty cannot be driven lower: the LP has no feasible solution.
+                if (!feasible) return lp_infeasible;
+                penalty_only = false;
+                hold_zero_level = true;
+                continue;
+            }
+            if (!feasible) {
+                // The big-M penalty is finite: before calling the LP infeasible, maximise the
+                // penalty alone from here.
+                if (++penalty_rounds > 4) return lp_small_pivots;
+                penalty_only = true;
+                continue;
+            }
+            if (cleaned_at == pivots) return lp_optimal;
+            bool left = false;
+            for (int32_t i = 0; i < m; i++) left = left || penalised(i);
+            if (!left) return lp_optimal;
             // Penalised variables left at zero level: a fresh factorisation gives the flipped
             // ones back their own sign, a zero step exchanges the rest where a column allows.
             cleaned_at = pivots;
@@ -427,6 +517,8 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
             if (flipped) {
                 int16_t result = refactorize(m, n, c);
                 if (result != 0) return result;
+                // the sign flips are undone; the basis is as fresh as before
+                cleaned_at = pivots;
                 continue;
             }
             int32_t r;
@@ -451,36 +543,80 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
         float pbest = 0.0f, amax = 0.0f;
         double xbest = 0.0, theta = 0.0;
         for (int32_t i = 0; i < m; i++) {
-            float a = (float)w[i];
-            float aa = fabsf(a);
+            float aa = fabsf((float)w[i]);
             if (aa > amax) amax = aa;
-            if (a <= tol_pivot) continue;
-            double x = lp.x_basic[i];
-            bool take;
-            if (a > pbest)
-                take = (float)(pbest * (x / w[i]) - xbest) < tol_ratio;
-            else
-                take = (float)(a * theta - x) >= tol_ratio;
-            if (lowest_index && r >= 0 && take) {
-                // Ties of ratio go to the variable with the smallest number (artificials last).
-                double t_i = x / w[i];
-                if (std::fabs(t_i - theta) <= 1e-12 * (1.0 + std::fabs(theta)) &&
-                    bland_key(lp.basis_header[i], i) > bland_key(lp.basis_header[r], r))
-                    take = false;
-            } else if (lowest_index && r >= 0 && !take) {
-                double t_i = x / w[i];
-                if (std::fabs(t_i - theta) <= 1e-12 * (1.0 + std::fabs(theta)) &&
-                    bland_key(lp.basis_header[i], i) < bland_key(lp.basis_header[r], r))
-                    take = true;
+        }
+        // A row qualifies with alpha above the pivot tolerance; a second look, when none does,
+        // takes alphas that are small in absolute terms but not against the column (a model
+        // written in small units), and a penalised variable held at zero level limits the step
+        // whichever way its alpha points.
+        for (int look = 0; look < 2 && r < 0; look++) {
+            float floor_a = look == 0 ? tol_pivot : scaled_by(amax, tol_rel_pivot);
+            if (look == 1 && floor_a < tol_zero_element) floor_a = tol_zero_element;
+            for (int32_t i = 0; i < m; i++) {
+                double wi = w[i];
+                double x = lp.x_basic[i];
+                if (hold_zero_level && penalised(i) && fabs(x) <= lp_zero_level &&
+                    (float)-wi > floor_a) {
+                    wi = -wi;
+                    x = 0.0;
+                }
+                float a = (float)wi;
+                if (a <= floor_a) continue;
+                bool take;
+                if (a > pbest)
+                    take = (float)(pbest * (x / wi) - xbest) < tol_ratio;
+                else
+                    take = (float)(a * theta - x) >= tol_ratio;
+                if (lowest_index && r >= 0 && take) {
+                    // Ties of ratio go to the variable with the smallest number (artificials
+                    // last).
+                    double t_i = x / wi;
+                    if (std::fabs(t_i - theta) <= 1e-12 * (1.0 + std::fabs(theta)) &&
+                        bland_key(lp.basis_header[i], i) > bland_key(lp.basis_header[r], r))
+                        take = false;
+                } else if (lowest_index && r >= 0 && !take) {
+                    double t_i = x / wi;
+                    if (std::fabs(t_i - theta) <= 1e-12 * (1.0 + std::fabs(theta)) &&
+                        bland_key(lp.basis_header[i], i) < bland_key(lp.basis_header[r], r))
+                        take = true;
+                }
+                if (take) {
+                    r = i;
+                    pbest = a;
+                    xbest = x;
+                    theta = x / wi;
+                }
             }
-            if (take) {
-                r = i;
-                pbest = a;
-                xbest = x;
-                theta = x / w[i];
+            if (r >= 0 && look == 1) {
+                // Small against the tolerance but the largest of its column: no freezing.
+                pbest = amax;
             }
         }
-        if (r < 0) return lp_unbounded;
+        if (r < 0) {
+            // No row limits the step. A ray is only reported from a fresh factorisation, from a
+            // feasible basis, and when no entry of the column that the tolerances skipped
+            // could limit it after all.
+            if (!freshly_factored()) {
+                int16_t result = refactorize(m, n, c);
+                if (result != 0) return result;
+                continue;
+            }
+            if (penalty_only) return lp_small_pivots;   // the penalty is bounded: noise
+            if (lp_check_basis(m) != lp_ok) {
+                if (++penalty_rounds > 4) return lp_small_pivots;
+                penalty_only = true;
+                continue;
+            }
+            float noise = noise_level(amax);
+            for (int32_t i = 0; i < m; i++) {
+                // a penalised variable at zero level that the step would lift is no ray of
+                // the LP; nor is a row whose small positive alpha was skipped
+                bool lifts = penalised(i) && (float)-w[i] > noise;
+                if ((float)w[i] > noise || lifts) return lp_small_pivots;
+            }
+            return lp_unbounded;
+        }
         bool small = pbest <= scaled_by(amax, tol_rel_pivot);
         if (small && rescue_at == lp.pivot_total)
             small = (float)xbest > tol_ratio && pbest <= scaled_by(amax, tol_rescue_pivot);

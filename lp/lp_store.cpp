@@ -12,7 +12,6 @@
 lp_problem lp;
 
 // Tolerances of the preparation.
-static const float tol_positive = 1e-5f;   // a coefficient above this can meet a >= row
 static const float tol_zero = 1e-13f;      // smaller coefficients are reported
 static const float tol_rhs = 1e-7f;        // a right-hand side above this needs a coefficient
 
@@ -58,6 +57,26 @@ int16_t lp_alloc(int16_t m, int16_t n, int16_t c)
     return lp_ok;
 }
 
+int16_t lp_grow_storage(int32_t need)
+{
+    int32_t capacity = lp.elem_capacity;
+    if (!lp.elem_value || capacity >= lp_capacity_limit || need > lp_capacity_limit)
+        return lp_no_memory;
+    int32_t larger = 2 * capacity;
+    if (larger < need) larger = need;
+    if (larger > lp_capacity_limit) larger = lp_capacity_limit;
+    double* value = (double*)realloc(lp.elem_value, (larger + 2) * sizeof(double));
+    if (!value) return lp_no_memory;
+    lp.elem_value = value;
+    int16_t* row = (int16_t*)realloc(lp.elem_row, (larger + 2) * sizeof(int16_t));
+    if (!row) return lp_no_memory;
+    lp.elem_row = row;
+    memset(value + capacity + 2, 0, (larger - capacity) * sizeof(double));
+    memset(row + capacity + 2, 0, (larger - capacity) * sizeof(int16_t));
+    lp.elem_capacity = (int16_t)larger;
+    return lp_ok;
+}
+
 void lp_free()
 {
     free(lp.elem_value);
@@ -97,7 +116,7 @@ int16_t lp_prepare(int16_t m, int16_t nstruct, int16_t nz)
     lp.eta_count = 0;
 
     int16_t* negated = lp.row_len;     // per row: mark_negated when the row was turned round
-    int16_t* no_positive = lp.col_len; // per row: 1 until a coefficient above tol_positive
+    int16_t* no_positive = lp.col_len; // per row: 1 until a positive coefficient
     int32_t p = nz;
     int32_t j = nstruct;
     for (int32_t i = 0; i < m; i++) {
@@ -139,8 +158,10 @@ int16_t lp_prepare(int16_t m, int16_t nstruct, int16_t nz)
             if (negated[r - 1]) lp.elem_value[pos] = -lp.elem_value[pos];
             double v = lp.elem_value[pos];
             sum += v;
-            if ((float)v > tol_positive) no_positive[r - 1] = 0;
             float a = fabsf((float)v);
+            // Any positive coefficient the model keeps can meet the row with a variable large
+            // enough; only the solver can tell whether the other rows allow it.
+            if ((float)v > 0.0f && a >= tol_zero) no_positive[r - 1] = 0;
             if (a >= tol_zero) {
                 if (a > lp.max_element) lp.max_element = a;
             } else if (lp_verbosity > 1) {

@@ -103,6 +103,13 @@ extern lp_problem lp;
 // m exceeds lp_row_limit or m + n reaches 16384 (the factorisation's row marks need that room).
 int16_t lp_alloc(int16_t m, int16_t n, int16_t c);
 
+// Enlarges the element storage (the area after elem_used that holds the eta file) to at least
+// need positions, doubling it at least, up to lp_capacity_limit; the positions in use keep
+// their contents. The solver calls it when a factorisation or its etas do not fit. Result: 0;
+// -5 when the storage is at the limit already, need exceeds it, or memory is short (the store
+// is then unchanged but for a possibly moved elem_value).
+int16_t lp_grow_storage(int32_t need);
+
 // Releases every array of the store and clears it; nothing happens when nothing is held.
 void lp_free();
 

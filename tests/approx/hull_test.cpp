@@ -221,4 +221,101 @@ TEST(hull_update, failure_keeps_the_old_polytope_and_its_points)
     approx_free();
 }
 
+// The unit square in 2 criteria (vertices 0 (0,0), 1 (1,0), 2 (1,1), 3 (0,1)) listed left,
+// bottom, right, top, and a new vertex beyond the right side only. The bottom and top sides share
+// a vertex with it and stay near; the left side shares none and goes far, behind them.
+TEST(hull_update, beneath_facets_without_a_common_vertex_go_last)
+{
+    approx_reset(2);
+    ridge_size = 2;
+    progress_level = 0;
+    facet_check = 0;
+    free_spares = 0;
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; i++) {
+        ASSERT_EQ(incidence_new_id(), approx_ok);
+        float* c = point_new();
+        c[0] = corners[i][0];
+        c[1] = corners[i][1];
+        ASSERT_EQ(vertex_new(c), approx_ok);
+    }
+    top_count = 4;
+    // the list runs left x >= 0, bottom y >= 0, right x <= 1, top y <= 1 (estimate, offset,
+    // normal)
+    const float sides[4][4] = {{0, 0, -1, 0}, {0, 0, 0, -1}, {0, -1, 1, 0}, {0, -1, 0, 1}};
+    facet* made[4];
+    for (int i = 3; i >= 0; i--) {
+        ASSERT_EQ(facet_new(&facet_list), approx_ok);
+        memcpy(facet_list->coef, sides[i], sizeof sides[i]);
+        made[i] = facet_list;
+    }
+    made[0]->incidence[0] = 0x90000000u;   // {0, 3}
+    made[1]->incidence[0] = 0xC0000000u;   // {0, 1}
+    made[2]->incidence[0] = 0x60000000u;   // {1, 2}
+    made[3]->incidence[0] = 0x30000000u;   // {2, 3}
+    facet_count = 4;
+    ASSERT_EQ(facet_new(&spare_facet), approx_ok);
+    ASSERT_EQ(incidence_new_id(), approx_ok);   // identifier 4: the new vertex
+    float p[2] = {1.5f, 0.5f};
+    vertex nv{p, 0};
+    new_vertex = &nv;
+    id_pending = 1;
+
+    hull_classify();
+    ASSERT_EQ(hull_add_vertex(), approx_ok);
+    std::vector<facet*> list;
+    for (facet* f = facet_list; f; f = f->next) list.push_back(f);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[2], made[1]);
+    EXPECT_EQ(list[3], made[3]);
+    EXPECT_EQ(list[4], made[0]);
+    EXPECT_EQ(list[0]->incidence[0], 0x48000000u);   // {1, 4}
+    EXPECT_EQ(list[1]->incidence[0], 0x28000000u);   // {2, 4}
+    new_vertex = 0;
+    id_pending = 0;
+    approx_free();
+}
+
+// A raising step whose second detached facet is the exact opposite of the axis facet: its
+// rotation has no normal left (cone form) and the step fails. The first detached facet, already
+// turned in scratch, keeps its hyperplane, and no facet names the pending vertex, so the store
+// can still be written as it was.
+TEST(hull_raise, failure_leaves_the_facets_as_they_were)
+{
+    approx_reset(2);
+    ridge_size = 2;
+    progress_level = 0;
+    facet_check = 0;
+    for (int i = 0; i < 2; i++) ASSERT_EQ(incidence_new_id(), approx_ok);   // identifiers 0, 1
+    ASSERT_EQ(facet_new(&detached_list), approx_ok);
+    facet* g2 = detached_list;
+    ASSERT_EQ(facet_new(&detached_list), approx_ok);
+    facet* g1 = detached_list;
+    ASSERT_EQ(facet_new(&facet_list), approx_ok);
+    axis_facet = facet_list;
+    ASSERT_EQ(facet_new(&spare_facet), approx_ok);
+    const float ca[4] = {1e6f, -1, 1, 0}, cs[4] = {1, -1, -1, 0};
+    const float c1[4] = {1e6f, -1, 0, 1}, c2[4] = {1e6f, 1, -1, 0};
+    memcpy(axis_facet->coef, ca, sizeof ca);
+    memcpy(spare_facet->coef, cs, sizeof cs);
+    memcpy(g1->coef, c1, sizeof c1);
+    memcpy(g2->coef, c2, sizeof c2);
+    for (facet* f : {axis_facet, spare_facet, g1, g2}) f->incidence[0] = 0x40000000u;   // {1}
+    axis_facet->next = spare_facet;
+    ASSERT_EQ(incidence_new_id(), approx_ok);   // identifier 2: the pending vertex
+    float p[2] = {0, 0};
+    vertex nv{p, 0};
+    new_vertex = &nv;
+    id_pending = 1;
+
+    EXPECT_EQ(approx_raise(), approx_imprecise);
+    EXPECT_EQ(detached_list, g1);
+    EXPECT_EQ(axis_facet->next, spare_facet);
+    EXPECT_EQ(memcmp(g1->coef, c1, sizeof c1), 0);
+    for (facet* f : {axis_facet, spare_facet, g1, g2}) EXPECT_EQ(f->incidence[0], 0x40000000u);
+    new_vertex = 0;
+    id_pending = 0;
+    approx_free();
+}
+
 }  // namespace

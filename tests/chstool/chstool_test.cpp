@@ -323,4 +323,38 @@ TEST_F(ChstoolTest, GoalGivesTheGoalLPDecision)
     }
 }
 
+// The regional model over a grid of the two zones' areas (5 ... 200 thousand hectares, rows 15
+// and 19), with the lab's settings: every run ends over and writes a set that check accepts.
+// The three named pairs once gave facets that missed a vertex lying on them.
+TEST_F(ChstoolTest, RegionalModelSetsPassTheCheckOverTheAreaGrid)
+{
+    for (const char* name : {"inlabr9.chs", "outputr9.mcd", "modelr9.dat"}) {
+        FILE* f = fopen((run_dir + "/" + name).c_str(), "rb");
+        ASSERT_NE(f, nullptr) << name;
+        std::string bytes;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+        fclose(f);
+        write_bytes(name, bytes);
+    }
+    std::vector<std::pair<double, double>> areas = {{171.8, 38}, {22.9, 24.4}, {180, 34.1}};
+    for (int i = 0; i <= 12; i++)
+        for (int j = 0; j <= 12; j++) areas.push_back({5 + 16.25 * i, 5 + 16.25 * j});
+    int rejected = 0;
+    for (auto& a : areas) {
+        char args[160];
+        snprintf(args, sizeof args, "approx inlabr9.chs out.chs --rhs 15=%g --rhs 19=%g", a.first,
+                 a.second);
+        SCOPED_TRACE(args);
+        run_result r = chstool(args);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("outcome -1 THE PROCESS IS OVER\n"), 0u) << r.out;
+        run_result check = chstool("check out.chs");
+        EXPECT_EQ(check.status, 0) << check.out;
+        rejected += check.status != 0;
+    }
+    printf("[ regional grid ] %zu area pairs, %d sets rejected\n", areas.size(), rejected);
+}
+
 }  // namespace

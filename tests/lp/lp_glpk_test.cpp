@@ -60,6 +60,18 @@ void add_impossible_row(model& md)
     for (auto& c : md.cols) c.push_back({md.m, -1.0});
 }
 
+// Two rows that contradict each other on the first two columns: x1 - x2 >= 5, x1 - x2 <= 3.
+void add_contradicting_pair(model& md)
+{
+    for (int t = 0; t < 2; t++) {
+        md.m++;
+        md.rhs.push_back(t == 0 ? 5.0 : 3.0);
+        md.type.push_back(t == 0 ? 2 : 0);
+        md.cols[0].push_back({md.m, 1.0});
+        md.cols[1].push_back({md.m, -1.0});
+    }
+}
+
 TEST_F(glpk_test, generated_lps_agree)
 {
     std::mt19937 rng(20261222);
@@ -67,9 +79,14 @@ TEST_F(glpk_test, generated_lps_agree)
         const char* id;
         shape sh;
         int count;
-        int breaker;   // 0 none, 1 contradicting rows, 2 impossible row
-        bool may_run_out;   // near-square bases whose spikes can fill the element storage
+        int breaker;   // 0 none, 1 contradicting rows, 2 impossible row, 3 contradicting pair
+        bool may_fail;   // large near-square bases and badly scaled data: an honest failure
+                         // code is allowed (pivot limit, all pivots too small)
     } families[] = {
+        {"open-contradicting", {10, 14, 0.4, 15, 30, 20, false, false}, 60, 3, false},
+        {"badly-scaled", {12, 15, 0.4, 15, 30, 20, false, true, 3}, 150, 0, true},
+        {"badly-scaled-open", {10, 14, 0.4, 15, 30, 20, false, false, 3}, 60, 0, true},
+        {"small-units", {8, 10, 0.5, 10, 30, 10, false, true, 0, 1e-3}, 40, 0, true},
         {"le-small", {5, 8, 0.6, 0, 0, 0, false, true}, 40, 0, false},
         {"mixed", {12, 15, 0.4, 20, 30, 20, false, true}, 50, 0, false},
         {"mixed-open", {10, 14, 0.4, 15, 30, 20, false, false}, 40, 0, false},
@@ -83,28 +100,34 @@ TEST_F(glpk_test, generated_lps_agree)
         {"square-large", {250, 300, 0.03, 10, 20, 10, true, true}, 3, 0, true},
         {"mid-large", {120, 200, 0.04, 10, 20, 10, true, true}, 6, 0, true},
     };
-    int compared = 0, agreed = 0, ran_out = 0;
+    int compared = 0, agreed = 0, gave_up = 0, exact_runs = 0;
     int by_outcome[4] = {0, 0, 0, 0};
     for (auto& f : families) {
         for (int t = 0; t < f.count; t++) {
             model md = random_model(rng, f.sh);
             if (f.breaker == 1) make_infeasible(md);
             if (f.breaker == 2) add_impossible_row(md);
+            if (f.breaker == 3) add_contradicting_pair(md);
             std::string id = std::string(f.id) + "-" + std::to_string(t);
             SCOPED_TRACE(id);
             double ours_obj, ref_obj;
             int16_t code;
             outcome ours = our_solve(md, &ours_obj, &code);
             outcome ref = glpk_solve(md, &ref_obj);
-            if (f.may_run_out && ours == failed && code == lp_no_memory) {
-                // The eta file did not fit beside the model (storage factor 1): a failure
-                // reported as such, never a wrong optimum.
-                ran_out++;
+            if (ours != ref || (ours == optimal && !close_enough(ours_obj, ref_obj))) {
+                // GLPK's floating-point answer may be the wrong one: exact arithmetic decides.
+                ref = glpk_exact(md, &ref_obj);
+                exact_runs++;
+            }
+            if (f.may_fail && ours == failed && code != lp_no_memory) {
+                // A failure reported as such, never a wrong status or optimum; the element
+                // storage itself grows as the etas need, so -5 is never one of them.
+                gave_up++;
                 lp_free();
                 continue;
             }
             compared++;
-            EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref)));
+            EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
             if (ours == ref) {
                 by_outcome[ours]++;
                 if (ours == optimal) {
@@ -119,9 +142,9 @@ TEST_F(glpk_test, generated_lps_agree)
         }
     }
     printf("[ lp vs glpk ] %d LPs compared, %d agree (optimal %d, infeasible %d, unbounded %d); "
-           "%d large ones ran out of element storage\n",
+           "%d judged in exact arithmetic; %d ended with a failure code\n",
            compared, agreed, by_outcome[optimal], by_outcome[infeasible], by_outcome[unbounded],
-           ran_out);
+           exact_runs, gave_up);
     EXPECT_GT(by_outcome[infeasible], 20);
     EXPECT_GT(by_outcome[unbounded], 0);
 }

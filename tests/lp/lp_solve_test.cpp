@@ -204,13 +204,38 @@ TEST_F(solve_test, negative_basic_value_is_flipped)
     EXPECT_NE(strstr(buf, "factorzn columns spikes  matr triang\n"), nullptr) << buf;
 }
 
-TEST_F(solve_test, infeasible_lp_keeps_a_penalised_variable)
+TEST_F(solve_test, statuses_are_only_reported_when_true)
 {
-    // x <= 1 and x >= 2: the optimum of the big-M problem keeps a flipped or artificial variable.
-    sizes s = make_lp({{{{1, 1.0}, {2, 1.0}}, 1.0}}, {1.0, 2.0}, {0, 2});
-    ASSERT_EQ(s.prepared, lp_ok);
-    ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
-    EXPECT_EQ(lp_check_basis(s.m), lp_infeasible);
+    // Infeasibility is decided by the penalty alone before any ray counts; coefficients below
+    // the absolute pivot tolerance still limit a step or meet a row.
+    struct {
+        const char* id;
+        std::vector<column> cols;
+        std::vector<double> rhs;
+        std::vector<int> type;
+        int16_t result;
+        double x1;   // value of column 1 at the optimum
+    } cases[] = {
+        {"x <= 1 and x >= 2", {{{{1, 1.0}, {2, 1.0}}, 1.0}}, {1.0, 2.0}, {0, 2}, lp_infeasible, 0},
+        {"x1 - x2 >= 5 and x1 - x2 <= 3, an improving ray",
+         {{{{1, 1.0}, {2, 1.0}}, 1.0}, {{{1, -1.0}, {2, -1.0}}, 2.0}}, {5.0, 3.0}, {2, 0},
+         lp_infeasible, 0},
+        {"max x, 1e-6 x <= 1", {{{{1, 1e-6}}, 1.0}}, {1.0}, {0}, lp_optimal, 1e6},
+        {"min x, 1e-6 x >= 0.001", {{{{1, 1e-6}}, -1.0}}, {0.001}, {2}, lp_optimal, 1000.0},
+        {"max x1, x1 - x2 <= 1", {{{{1, 1.0}}, 1.0}, {{{1, -1.0}}, 0.0}}, {1.0}, {0},
+         lp_unbounded, 0},
+    };
+    for (auto& t : cases) {
+        SCOPED_TRACE(t.id);
+        sizes s = make_lp(t.cols, t.rhs, t.type);
+        ASSERT_EQ(s.prepared, lp_ok);
+        ASSERT_EQ(lp_solve(s.m, s.n, s.c), t.result);
+        if (t.result == lp_optimal) {
+            EXPECT_EQ(lp_check_basis(s.m), lp_ok);
+            EXPECT_NEAR(value_of(1), t.x1, 1e-9 * t.x1);
+        }
+        lp_free();
+    }
 }
 
 TEST_F(solve_test, penalised_variables_at_zero_level)
@@ -292,7 +317,8 @@ TEST_F(solve_test, factorisation_with_spikes_inverts_the_basis)
 
 // The trace of one solve at the most detailed level, byte for byte: the factorisation's unit
 // marks and summary, the iteration heading and one line per pivot (the second pivot breaks a
-// ratio tie between rows 1 and 2 in favour of the larger alpha).
+// ratio tie between rows 1 and 2 in favour of the larger alpha), then the refactorisation that
+// confirms the optimum (both structural columns used in place).
 TEST_F(solve_test, trace_of_a_solve)
 {
     sizes s = make_lp({{{{1, 1.0}, {2, 1.0}, {3, 1.0}}, 3.0}, {{{1, 1.0}, {2, 3.0}}, 2.0}},
@@ -316,7 +342,12 @@ TEST_F(solve_test, trace_of_a_solve)
               "\n"
               "precision  maxrcst basrcst     pivot objective    in   out pivrow room  iter\n"
               "       0         3       0         1         9     1     5     3    16     1\n"
-              "       0         2       0         3        11     2     4     2    18     2\n");
+              "       0         2       0         3        11     2     4     2    18     2\n"
+              "         1         3        *1\n"
+              "factorzn columns spikes  matr triang\n"
+              "       2      3      0      6      5\n"
+              "\n"
+              "precision  maxrcst basrcst     pivot objective    in   out pivrow room  iter\n");
 }
 
 // A spike whose transformed column has nothing left in the pivoted rows still gets its U eta, a
@@ -351,7 +382,7 @@ TEST_F(solve_test, sign_flip_eta_in_the_last_position)
     lp.basis_header[0] = 1;
     lp.rhs[0] = -1.0;
     lp.elem_capacity = (int16_t)(s.c + 1);
-    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_EQ(lp_solve(s.m, s.n, s.c), lp_infeasible);
     EXPECT_EQ(lp.basis_header[0], -1);
     EXPECT_EQ(lp.x_basic[0], 1.0);
     EXPECT_EQ(lp_check_basis(s.m), lp_infeasible);

@@ -183,7 +183,8 @@ TEST_F(store_test, preparation_refuses_impossible_rows)
         int16_t expected;
     } cases[] = {
         {"ge-tiny-rhs", 1e-8, 2, 1e-6, lp_ok},
-        {"ge-rhs", 0.001, 2, 1e-6, lp_infeasible},
+        {"ge-small-coef", 0.001, 2, 1e-6, lp_ok},        // x = 1000 meets it
+        {"ge-no-positive-coef", 0.001, 2, -1e-6, lp_infeasible},
         {"eq-negative-coef", 1.0, 1, -2.0, lp_infeasible},
         {"le-negative-coef", 1.0, 0, -2.0, lp_ok},
         {"le-negative-rhs", -1.0, 0, 2.0, lp_infeasible},   // turns into 2x >= ... negated

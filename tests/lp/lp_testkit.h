@@ -171,6 +171,33 @@ inline outcome glpk_run(glp_prob* P, double* obj)
     return failed;
 }
 
+// The same in exact rational arithmetic, started from GLPK's own optimal or final basis: the
+// judge of every disagreement.
+inline outcome glpk_exact(const model& md, double* obj)
+{
+    glp_prob* P = glpk_problem(md);
+    double dummy;
+    glpk_run(P, &dummy);
+    glp_smcp parm;
+    glp_init_smcp(&parm);
+    parm.msg_lev = GLP_MSG_OFF;
+    *obj = 0.0;
+    outcome o = failed;
+    if (glp_exact(P, &parm) == 0) {
+        int s = glp_get_status(P);
+        if (s == GLP_OPT) {
+            *obj = glp_get_obj_val(P);
+            o = optimal;
+        } else if (s == GLP_NOFEAS || glp_get_prim_stat(P) == GLP_NOFEAS) {
+            o = infeasible;
+        } else if (s == GLP_UNBND) {
+            o = unbounded;
+        }
+    }
+    glp_delete_prob(P);
+    return o;
+}
+
 inline outcome glpk_solve(const model& md, double* obj)
 {
     glp_prob* P = glpk_problem(md);
@@ -193,6 +220,8 @@ struct shape {
     int neg_rhs;       // per cent of rows written with a negative right-hand side (negated)
     bool degenerate;   // many rows tight at one point
     bool bounded;      // a sum-of-variables row keeps the set bounded
+    int decades = 0;   // rows and columns scaled by random powers of ten up to this many
+    double unit = 1.0; // every coefficient multiplied by this (a model in small units)
 };
 
 // A model whose rows pass through or around a random non-negative point x0, so that it is
@@ -216,6 +245,18 @@ inline model random_model(std::mt19937& rng, const shape& sh)
             }
         if (!any) a[i][(int)(u01(rng) * sh.n) % sh.n] = 1.0 + std::round(u01(rng) * 500) / 100;
     }
+    // Bad scaling: row i times 10^ri, column j times 10^cj (x0_j divided by it, so x0 stays a
+    // point of the rows), the products spanning up to 10^-decades ... 10^decades.
+    if (sh.decades > 0 || sh.unit != 1.0) {
+        std::uniform_int_distribution<int> dec(-sh.decades, sh.decades);
+        std::vector<double> cs(sh.n);
+        for (int j = 0; j < sh.n; j++) cs[j] = std::pow(10.0, dec(rng) / 2);
+        for (int i = 0; i < sh.m; i++) {
+            double rs = std::pow(10.0, (dec(rng) + 1) / 2) * sh.unit;
+            for (int j = 0; j < sh.n; j++) a[i][j] *= rs * cs[j];
+        }
+        for (int j = 0; j < sh.n; j++) x0[j] /= cs[j];
+    }
     for (int i = 0; i < sh.m; i++) {
         double ax = 0.0;
         for (int j = 0; j < sh.n; j++) ax += a[i][j] * x0[j];
@@ -223,7 +264,7 @@ inline model random_model(std::mt19937& rng, const shape& sh)
         int type = pct < sh.eq_share ? 1 : pct < sh.eq_share + sh.ge_share ? 2 : 0;
         double slackv = sh.degenerate && u01(rng) < 0.6 ? 0.0 : std::round(100 + 2000 * u01(rng)) / 100;
         double b = type == 1 ? ax : type == 0 ? ax + slackv : ax - slackv;
-        b = std::round(b * 1e4) / 1e4;   // exact for the two-decimal data
+        if (sh.decades == 0 && sh.unit == 1.0) b = std::round(b * 1e4) / 1e4;   // exact for the two-decimal data
         if ((int)(u01(rng) * 100) < sh.neg_rhs) {
             // The same row written the other way round.
             for (int j = 0; j < sh.n; j++) a[i][j] = -a[i][j];
