@@ -14,6 +14,7 @@
 
 #include "approx/approx.h"
 #include "approx/progress.h"
+#include "base/bitcount.h"
 #include "base/scaled.h"
 
 // The facet list split for one update; each group is its own chain while the update runs.
@@ -47,13 +48,6 @@ static facet* chain_join(facet* first, facet* second)
 static inline void set_new_bit(uint32_t* words)
 {
     words[last_word] |= id_mask;
-}
-
-static int popcount_words(const uint32_t* w)
-{
-    int n = 0;
-    for (int i = 0; i <= last_word; i++) n += __builtin_popcount(w[i]);
-    return n;
 }
 
 void hull_classify()
@@ -321,8 +315,7 @@ int16_t hull_add_vertex()
         for (facet* f = groups.near; f;) {
             facet* next = f->next;
             f->next = 0;
-            int common = 0;
-            for (int i = 0; i <= last_word; i++) common += __builtin_popcount(f->incidence[i] & u[i]);
+            int common = bit_count_and(f->incidence, u, last_word + 1);
             if (1 + common >= ridge_size)
                 chain_append(&nt, f);
             else
@@ -343,7 +336,7 @@ int16_t hull_add_vertex()
             bool need_test = ridge_test && incidence_size(f) != ridge_size;
             for (facet* v = groups.visible; v; v = v->next) {
                 for (int i = 0; i <= last_word; i++) p->incidence[i] = v->incidence[i] & f->incidence[i];
-                if (1 + popcount_words(p->incidence) < ridge_size) continue;
+                if (1 + bit_count(p->incidence, last_word + 1) < ridge_size) continue;
                 if (need_test && ridge_test_fails(v, f, p->incidence)) continue;
                 if (pass == 1) {
                     set_new_bit(f->incidence);

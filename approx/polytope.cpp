@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/bitcount.h"
 #include "base/scaled.h"
 
 int16_t crit_count = 0;
@@ -194,9 +195,7 @@ int16_t incidence_new_id()
 
 int incidence_size(const facet* f)
 {
-    int n = 0;
-    for (int w = 0; w <= last_word; w++) n += __builtin_popcount(f->incidence[w]);
-    return n;
+    return bit_count(f->incidence, last_word + 1);
 }
 
 static bool in_axis_pair_state()
