@@ -10,6 +10,7 @@
 #include "approx/hull.h"
 #include "approx/progress.h"
 #include "base/cp866.h"
+#include "base/scaled.h"
 
 // ---- messages ------------------------------------------------------------------------------------
 
@@ -353,4 +354,35 @@ int16_t approx_step(float* direction, float* point, int16_t state)
     default:
         return state;
     }
+}
+
+float approx_precision_reached()
+{
+    // the range of the set as far as the store knows it: vertices and support points
+    float range[approx_max_criteria] = {0};
+    const int k = crit_count;
+    if (k < 1 || k > approx_max_criteria) return 0.0f;
+    for (const vertex* v = vertex_list; v; v = v->next)
+        for (int i = 0; i < k; i++)
+            if (fabsf(v->coords[i]) > range[i]) range[i] = fabsf(v->coords[i]);
+    facet* chains[2] = {facet_list, detached_list};
+    for (facet* c : chains)
+        for (facet* f = c; f; f = f->next)
+            if (facet_has_support(f))
+                for (int i = 0; i < k; i++)
+                    if (fabsf(f->point[i]) > range[i]) range[i] = fabsf(f->point[i]);
+    float reached = 0.0f;
+    for (facet* c : chains)
+        for (facet* f = c; f; f = f->next) {
+            if (f->coef[0] == ideal_mark) continue;
+            float m = fabsf(f->coef[1]);
+            for (int i = 0; i < k; i++) {
+                float t = fabsf(f->coef[2 + i]) * range[i];
+                if (t > m) m = t;
+            }
+            float resolved = scaled_by(m, tol_relative);
+            if (resolved > reached) reached = resolved;
+            if (f->coef[0] > reached) reached = f->coef[0];
+        }
+    return reached;
 }

@@ -139,8 +139,16 @@ int chs_approx(int argc, char** argv)
     }
     long vertices = 0;
     for (vertex* v = vertex_list; v; v = v->next) vertices++;
-    printf("outcome %d %s\n", state, approx_message(state));
+    // The outcome claims no more than the set holds: below the resolution at its scale the
+    // precision asked cannot be told from zero.
+    float reached = approx_precision_reached();
+    if (state == approx_over && reached > precision)
+        printf("outcome %d %s within %.3g, not %.3g: the tolerance resolves no less at this "
+               "set's scale\n", state, approx_message(state), reached, precision);
+    else
+        printf("outcome %d %s\n", state, approx_message(state));
     printf("vertices %ld facets %ld lps %ld\n", vertices, (long)facet_count, solved);
+    printf("precision reached %.3g asked %.3g\n", reached, precision);
     approx_free();
     return 0;
 }

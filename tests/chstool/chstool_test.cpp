@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "../setfile/set_fixture.h"
+#include "lp/lp_solve.h"
+#include "lp/lp_store.h"
 #include "setfile/set_format.h"
 
 namespace {
@@ -323,9 +325,52 @@ TEST_F(ChstoolTest, GoalGivesTheGoalLPDecision)
     }
 }
 
+// The largest distance by which the regional model's set (areas a, b) reaches beyond a facet of
+// the set file, each facet's LP solved afresh and its distance summed in double; -1 when a
+// file or an LP fails.
+double true_reach(const char* path, double a, double b)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f) return -1;
+    set_header h;
+    set_body body;
+    bool ok = set_header_read(f, &h, 1) == set_header_ok &&
+              set_body_read(f, h.crit_count, &body) == set_body_ok;
+    fclose(f);
+    if (!ok) return -1;
+    int16_t m, n, c;
+    double worst = -1e30;
+    if (lp_read_model("modelr9.dat", &m, &n, &c) != lp_ok) return -1;
+    lp_verbosity = 0;
+    lp.rhs[14] = a;
+    lp.rhs[18] = b;
+    const int16_t crit[3] = {1, 2, 3};
+    const long F = body.facet_count;
+    if (lp_prepare(m, lp.struct_count, lp.struct_elems) != lp_ok) worst = 1e30;
+    for (long j = 0; j < F && worst < 1e30; j++) {
+        if (body.facets[4 * F + j] == -1.0f) continue;   // the ideal facet
+        float d[3] = {body.facets[j], body.facets[F + j], body.facets[2 * F + j]};
+        if (lp_set_objective(d, crit, 3) != lp_ok || lp_solve(m, n, c) != lp_optimal) {
+            worst = 1e30;
+            break;
+        }
+        double y[3] = {0, 0, 0};
+        for (int16_t i = 0; i < m; i++)
+            if (lp.basis_header[i] >= 1 && lp.basis_header[i] <= 3)
+                y[lp.basis_header[i] - 1] = lp.x_basic[i];
+        double dist = body.facets[3 * F + j];
+        for (int t = 0; t < 3; t++) dist += (double)d[t] * y[t];
+        if (dist > worst) worst = dist;
+    }
+    lp_free();
+    set_body_free(&body);
+    return worst >= 1e30 ? -1 : worst;
+}
+
 // The regional model over a grid of the two zones' areas (5 ... 200 thousand hectares, rows 15
-// and 19), with the lab's settings: every run ends over and writes a set that check accepts.
-// The three named pairs once gave facets that missed a vertex lying on them.
+// and 19), with the lab's settings: every run ends over and writes a set that check accepts,
+// and no point of the set lies farther beyond a facet than the precision the run reports. The
+// three named pairs once gave facets that missed a vertex lying on them.
 TEST_F(ChstoolTest, RegionalModelSetsPassTheCheckOverTheAreaGrid)
 {
     for (const char* name : {"inlabr9.chs", "outputr9.mcd", "modelr9.dat"}) {
@@ -341,7 +386,8 @@ TEST_F(ChstoolTest, RegionalModelSetsPassTheCheckOverTheAreaGrid)
     std::vector<std::pair<double, double>> areas = {{171.8, 38}, {22.9, 24.4}, {180, 34.1}};
     for (int i = 0; i <= 12; i++)
         for (int j = 0; j <= 12; j++) areas.push_back({5 + 16.25 * i, 5 + 16.25 * j});
-    int rejected = 0;
+    int rejected = 0, beyond_asked = 0;
+    double worst_reach = 0, worst_reported = 0;
     for (auto& a : areas) {
         char args[160];
         snprintf(args, sizeof args, "approx inlabr9.chs out.chs --rhs 15=%g --rhs 19=%g", a.first,
@@ -349,12 +395,27 @@ TEST_F(ChstoolTest, RegionalModelSetsPassTheCheckOverTheAreaGrid)
         SCOPED_TRACE(args);
         run_result r = chstool(args);
         ASSERT_EQ(r.status, 0) << r.out;
-        EXPECT_EQ(r.out.find("outcome -1 THE PROCESS IS OVER\n"), 0u) << r.out;
+        EXPECT_EQ(r.out.find("outcome -1 THE PROCESS IS OVER"), 0u) << r.out;
         run_result check = chstool("check out.chs");
         EXPECT_EQ(check.status, 0) << check.out;
         rejected += check.status != 0;
+        const char* line = strstr(r.out.c_str(), "precision reached ");
+        float reached = -1, asked = -1;
+        ASSERT_NE(line, nullptr) << r.out;
+        ASSERT_EQ(sscanf(line, "precision reached %f asked %f", &reached, &asked), 2) << r.out;
+        // the outcome line claims the precision asked only when it was reached
+        bool claims = r.out.find("OVER\n") != std::string::npos;
+        EXPECT_EQ(claims, reached <= asked) << r.out;
+        double reach = true_reach("out.chs", a.first, a.second);
+        ASSERT_GE(reach, -1e-3) << r.out;
+        EXPECT_LE(reach, reached * 1.001 + 1e-6) << r.out;
+        worst_reach = std::max(worst_reach, reach);
+        worst_reported = std::max(worst_reported, (double)reached);
+        beyond_asked += reach > asked;
     }
-    printf("[ regional grid ] %zu area pairs, %d sets rejected\n", areas.size(), rejected);
+    printf("[ regional grid ] %zu area pairs, %d sets rejected; true reach up to %.3g beyond a "
+           "facet (%d pairs beyond the precision asked), reported up to %.3g\n",
+           areas.size(), rejected, worst_reach, beyond_asked, worst_reported);
 }
 
 }  // namespace
