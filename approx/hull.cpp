@@ -296,6 +296,21 @@ static void give_back_point(facet* n)
     facet_drop_point(n);
 }
 
+// The indices of the non-zero words of U for one update, grown with the incidence width.
+static int* union_at = 0;
+static int union_at_size = 0;
+
+static bool union_at_reserve(int words)
+{
+    if (words <= union_at_size) return true;
+    int size = words + 16;
+    int* at = (int*)realloc(union_at, sizeof(int) * size);
+    if (!at) return false;
+    union_at = at;
+    union_at_size = size;
+    return true;
+}
+
 int16_t hull_add_vertex()
 {
     // U: every vertex of a visible facet (the groups are unlinked first, so that the walk
@@ -305,6 +320,13 @@ int16_t hull_add_vertex()
     memset(u, 0, incidence_bytes);
     for (facet* v = groups.visible; v; v = v->next)
         for (int i = 0; i <= last_word; i++) u[i] |= v->incidence[i];
+    // Every common vertex of a visible facet and another facet lies in U, so the counts below
+    // need only U's non-zero words; a polytope of many vertices has few of them near one vertex.
+    if (!union_at_reserve(last_word + 1)) return approx_no_memory;
+    int u_count = 0;
+    for (int i = 0; i <= last_word; i++)
+        if (u[i]) union_at[u_count++] = i;
+    const int enough = ridge_size - 1;   // common vertices a ridge needs
 
     // near/far split of the beneath group
     {
@@ -315,8 +337,7 @@ int16_t hull_add_vertex()
         for (facet* f = groups.near; f;) {
             facet* next = f->next;
             f->next = 0;
-            int common = bit_count_and(f->incidence, u, last_word + 1);
-            if (1 + common >= ridge_size)
+            if (bit_count_and_at(f->incidence, u, union_at, u_count, enough) >= enough)
                 chain_append(&nt, f);
             else
                 chain_append(&ft, f);
@@ -335,8 +356,9 @@ int16_t hull_add_vertex()
         for (facet* f = kept; f && rc == approx_ok; f = f->next) {
             bool need_test = ridge_test && incidence_size(f) != ridge_size;
             for (facet* v = groups.visible; v; v = v->next) {
+                if (bit_count_and_at(v->incidence, f->incidence, union_at, u_count, enough) < enough)
+                    continue;
                 for (int i = 0; i <= last_word; i++) p->incidence[i] = v->incidence[i] & f->incidence[i];
-                if (1 + bit_count(p->incidence, last_word + 1) < ridge_size) continue;
                 if (need_test && ridge_test_fails(v, f, p->incidence)) continue;
                 if (pass == 1) {
                     set_new_bit(f->incidence);

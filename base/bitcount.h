@@ -13,6 +13,10 @@ int bit_count(const uint32_t* w, int count);
 // Number of set bits in a[i] & b[i] over i = 0 .. count-1 (0 when count <= 0).
 int bit_count_and(const uint32_t* a, const uint32_t* b, int count);
 
+// Number of set bits in a[at[i]] & b[at[i]] over i = 0 .. n-1, the words named by at; the count
+// stops once it reaches enough (the result is then >= enough, not necessarily the full count).
+int bit_count_and_at(const uint32_t* a, const uint32_t* b, const int* at, int n, int enough);
+
 // 1 when the counts above use the popcnt instruction, 0 when they use the portable count.
 int bit_count_hardware();
 

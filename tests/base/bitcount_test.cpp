@@ -33,6 +33,15 @@ TEST(BitCount, BothRoutinesCountEveryBit)
             EXPECT_EQ(bit_count_and(a.data(), b.data(), count), count_slowly(both, count));
         }
         EXPECT_EQ(bit_count(a.data(), -1), 0);
+        // the words named by an index list; a count that may stop early still reaches its limit
+        std::vector<int> at = {0, 3, 4, 9, 20, 63};
+        int full = 0;
+        for (int i : at) full += count_slowly(std::vector<uint32_t>{both[i]}, 1);
+        EXPECT_EQ(bit_count_and_at(a.data(), b.data(), at.data(), (int)at.size(), 1 << 30), full);
+        EXPECT_EQ(bit_count_and_at(a.data(), b.data(), at.data(), 0, 5), 0);
+        int part = bit_count_and_at(a.data(), b.data(), at.data(), (int)at.size(), 5);
+        EXPECT_GE(part, 5);
+        EXPECT_LE(part, full);
         for (size_t i = 0; i < a.size(); i++) {
             SCOPED_TRACE(i);
             EXPECT_EQ(bit_count(&a[i], 1), count_slowly(std::vector<uint32_t>{a[i]}, 1));
