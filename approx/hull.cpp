@@ -61,7 +61,7 @@ void hull_classify()
     for (facet* f = facet_list; f;) {
         facet* next = f->next;
         f->next = 0;
-        double d = facet_distance(f->coef, new_vertex->coords);
+        double d = facet_distance_inline(f->coef, new_vertex->coords);
         float ad = (float)fabs(d);
         f->key = ad;
         if (ad <= tol_on_facet)
@@ -220,6 +220,31 @@ int16_t hull_check_facet(facet* n)
     return approx_ok;
 }
 
+// The coordinates of vertex_list, newest first, k floats each, copied once per update so that
+// naming the vertices on each new facet walks one array instead of the list; count -1 when not
+// built (the list is walked then).
+static float* vertex_table = 0;
+static int vertex_table_count = -1;
+static int vertex_table_size = 0;
+
+static void vertex_table_build()
+{
+    vertex_table_count = -1;
+    int n = 0;
+    for (const vertex* v = vertex_list; v; v = v->next) n++;
+    const int k = crit_count;
+    if (n * k > vertex_table_size) {
+        int size = (n + n / 2 + 16) * k;
+        float* t = (float*)realloc(vertex_table, sizeof(float) * size);
+        if (!t) return;
+        vertex_table = t;
+        vertex_table_size = size;
+    }
+    float* x = vertex_table;
+    for (const vertex* v = vertex_list; v; v = v->next, x += k) memcpy(x, v->coords, sizeof(float) * k);
+    vertex_table_count = n;
+}
+
 // Names on facet n every older vertex that lies on it within tol_on_facet, as the
 // classification would judge it. A new facet is built through its ridge and the new vertex only;
 // where more vertices lie in its hyperplane (a face with more vertices than a simplex, or a
@@ -229,6 +254,22 @@ static void name_vertices_on(facet* n)
 {
     int word = last_word;
     uint32_t bit = id_mask;
+    if (vertex_table_count >= 0) {
+        const int k = crit_count;
+        const float* x = vertex_table;
+        for (int j = 0; j < vertex_table_count; j++, x += k) {
+            if (bit == 0x80000000u) {
+                bit = 1;
+                word--;
+            } else {
+                bit <<= 1;
+            }
+            if (word < 0) break;
+            if (n->incidence[word] & bit) continue;
+            if ((float)fabs(facet_distance_inline(n->coef, x)) <= tol_on_facet) n->incidence[word] |= bit;
+        }
+        return;
+    }
     for (const vertex* v = vertex_list; v; v = v->next) {
         if (bit == 0x80000000u) {
             bit = 1;
@@ -311,7 +352,7 @@ static bool union_at_reserve(int words)
     return true;
 }
 
-int16_t hull_add_vertex()
+static int16_t add_vertex_update()
 {
     // U: every vertex of a visible facet (the groups are unlinked first, so that the walk
     // stops at the last visible facet)
@@ -337,6 +378,13 @@ int16_t hull_add_vertex()
         for (facet* f = groups.near; f;) {
             facet* next = f->next;
             f->next = 0;
+#if defined(__GNUC__) || defined(__clang__)
+            if (next) {
+                // the walk is bound by memory: the next facet's words load while this one counts
+                __builtin_prefetch(next->next);
+                for (int j = 0; j < u_count; j++) __builtin_prefetch(next->incidence + union_at[j]);
+            }
+#endif
             if (bit_count_and_at(f->incidence, u, union_at, u_count, enough) >= enough)
                 chain_append(&nt, f);
             else
@@ -347,6 +395,7 @@ int16_t hull_add_vertex()
         groups.far = far;
     }
 
+    vertex_table_build();
     facet* pool = spare_facet;
     facet* p = pool;
     bool p_counted = false;   // a failure left p built and counted (no record for the next one)
@@ -420,6 +469,13 @@ int16_t hull_add_vertex()
     facet_list = chain_join(made, chain_join(groups.on, chain_join(groups.near, groups.far)));
     if (free_spares) facet_free_spare_chain();
     return approx_ok;
+}
+
+int16_t hull_add_vertex()
+{
+    int16_t rc = add_vertex_update();
+    vertex_table_count = -1;  // the table is for one update only
+    return rc;
 }
 
 int16_t approx_raise()

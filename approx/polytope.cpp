@@ -58,15 +58,7 @@ int32_t vertex_limit = 0;
 // term is exactly 0, so that vertices computed from the same data land on their facets.
 double facet_distance(const float* coef, const float* x)
 {
-    double sum = coef[1];
-    float m = fabsf(coef[1]);
-    for (int i = 0; i < crit_count; i++) {
-        float p = coef[2 + i] * x[i];
-        sum += p;
-        if (fabsf(p) > m) m = fabsf(p);
-    }
-    if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, tol_relative)) return 0.0;
-    return sum;
+    return facet_distance_inline(coef, x);
 }
 
 int16_t facet_new(facet** list)

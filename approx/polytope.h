@@ -4,7 +4,10 @@
 #ifndef KELVO_APPROX_POLYTOPE_H
 #define KELVO_APPROX_POLYTOPE_H
 
+#include <math.h>
 #include <stdint.h>
+
+#include "base/scaled.h"
 
 // ---- result codes shared by the store operations ------------------------------------------------
 const int16_t approx_ok = 0;          // operation done
@@ -104,6 +107,21 @@ const float ideal_mark = -1.0f;     // coef[0] (and coef[1]) of the ideal facet
 // Signed distance of x (float[k]) from the hyperplane coef (float[k+2]); > 0 beyond the facet,
 // cancellation below tol_relative of the largest term gives exactly 0.
 double facet_distance(const float* coef, const float* x);
+
+// facet_distance in line, for the loops of the hull update that measure every facet or vertex;
+// the one definition of the distance, so both always agree to the bit.
+static inline double facet_distance_inline(const float* coef, const float* x)
+{
+    double sum = coef[1];
+    float m = fabsf(coef[1]);
+    for (int i = 0; i < crit_count; i++) {
+        float p = coef[2 + i] * x[i];
+        sum += p;
+        if (fabsf(p) > m) m = fabsf(p);
+    }
+    if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, tol_relative)) return 0.0;
+    return sum;
+}
 
 // Pushes a new record on *list with coef (coef_bytes) and incidence (incidence_bytes) storage,
 // point null; key, coef and incidence contents uninitialised. Result 0, or -5 (nothing pushed).
