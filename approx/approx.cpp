@@ -324,6 +324,17 @@ static int16_t approx_take_point(const float* point)
     return approx_ok;
 }
 
+// More facets than a polytope with this many vertices can have, by the upper bound theorem with
+// room to spare (vertices at infinity and the ideal facet included): 2 C(v + k, k/2) + 2k + 8.
+// A facet list beyond it holds copies of faces that the tolerances failed to merge.
+static double facet_bound(int32_t v)
+{
+    const int k = crit_count;
+    double b = 1.0;
+    for (int i = 1; i <= k / 2; i++) b = b * (double)(v + k - k / 2 + i) / i;
+    return 2.0 * b + 2.0 * k + 8.0;
+}
+
 // Adds best_facet's support point as a vertex: a raising step while an axis pair is open,
 // a hull update otherwise.
 static int16_t add_vertex()
@@ -365,6 +376,8 @@ static int16_t add_vertex()
     top_count += 1;
     id_pending = 0;
     if (progress_level > 1) approx_progress(progress_tops);
+    // a runaway facet list ends the process as a precision failure, with the polytope whole
+    if ((double)facet_count > facet_bound(top_count)) return approx_imprecise;
     return approx_ok;
 }
 

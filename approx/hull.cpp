@@ -184,9 +184,137 @@ int16_t facet_rotate(facet* a, facet* b, facet* n)
     return approx_ok;
 }
 
+// Eigenvalues (ascending) and eigenvectors (columns of e) of the symmetric k x k matrix a
+// (destroyed), by cyclic Jacobi rotations; k at most approx_max_criteria.
+static void symmetric_eigen(int k, double a[][approx_max_criteria], double* value,
+                            double e[][approx_max_criteria])
+{
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < k; j++) e[i][j] = i == j ? 1.0 : 0.0;
+    for (int sweep = 0; sweep < 50; sweep++) {
+        double off = 0.0;
+        for (int i = 0; i < k; i++)
+            for (int j = i + 1; j < k; j++) off += a[i][j] * a[i][j];
+        if (off < 1e-300) break;
+        for (int p = 0; p < k; p++)
+            for (int q = p + 1; q < k; q++) {
+                if (a[p][q] == 0.0) continue;
+                double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
+                double t = (theta >= 0 ? 1.0 : -1.0) / (fabs(theta) + sqrt(theta * theta + 1.0));
+                double c = 1.0 / sqrt(t * t + 1.0), sn = t * c;
+                for (int r = 0; r < k; r++) {
+                    double arp = a[r][p], arq = a[r][q];
+                    a[r][p] = c * arp - sn * arq;
+                    a[r][q] = sn * arp + c * arq;
+                }
+                for (int r = 0; r < k; r++) {
+                    double apr = a[p][r], aqr = a[q][r];
+                    a[p][r] = c * apr - sn * aqr;
+                    a[q][r] = sn * apr + c * aqr;
+                }
+                for (int r = 0; r < k; r++) {
+                    double erp = e[r][p], erq = e[r][q];
+                    e[r][p] = c * erp - sn * erq;
+                    e[r][q] = sn * erp + c * erq;
+                }
+            }
+    }
+    for (int i = 0; i < k; i++) value[i] = a[i][i];
+}
+
+// Spread below which a direction among a facet's vertices counts as rounding, relative to the
+// size of their coordinates.
+const double flat_share = 1e-3;
+
+// Takes out of facet n's normal, in double precision, its components along the directions in
+// which the vertices it names spread: the hyperplane then contains those directions exactly,
+// and the offset goes through their mean (the check that follows centres it). A rotation
+// combines two facets in single precision, so over generations its normal tilts away from the
+// face it stands for, and the tilt makes copies of one face that breed. Directions the vertices
+// do not span (a ridge at infinity, a face with few vertices) keep the rotation's components.
+// Nothing changes when every named vertex lies on the rotated hyperplane within tol_on_facet,
+// when fewer than two vertices are named, or when the correction would turn the normal by more
+// than a small angle.
+static void fit_to_vertices(facet* n)
+{
+    const int k = crit_count;
+    double sum[approx_max_criteria] = {0};
+    double pts[2 * 32 * 4][approx_max_criteria];
+    const int cap = (int)(sizeof pts / sizeof pts[0]);
+    int count = 0;
+    double size = 0.0;
+    int word = last_word;
+    uint32_t bit = id_mask;
+    const vertex* v = new_vertex;
+    bool first = true;
+    while (v && word >= 0 && count < cap) {
+        if (n->incidence[word] & bit) {
+            for (int i = 0; i < k; i++) {
+                pts[count][i] = v->coords[i];
+                sum[i] += v->coords[i];
+                if (fabs(pts[count][i]) > size) size = fabs(pts[count][i]);
+            }
+            count++;
+        }
+        if (bit == 0x80000000u) {
+            bit = 1;
+            word--;
+        } else {
+            bit <<= 1;
+        }
+        v = first ? vertex_list : v->next;
+        first = false;
+    }
+    if (count < 2 || count >= cap) return;
+    // a rotation that passes through its vertices within the tolerance stands as it is
+    bool drifted = false;
+    for (int t = 0; t < count && !drifted; t++) {
+        float x[approx_max_criteria];
+        for (int i = 0; i < k; i++) x[i] = (float)pts[t][i];
+        drifted = (float)fabs(facet_distance(n->coef, x)) > tol_on_facet;
+    }
+    if (!drifted) return;
+    double mean[approx_max_criteria];
+    for (int i = 0; i < k; i++) mean[i] = sum[i] / count;
+    double cov[approx_max_criteria][approx_max_criteria];
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < k; j++) {
+            double c = 0.0;
+            for (int t = 0; t < count; t++) c += (pts[t][i] - mean[i]) * (pts[t][j] - mean[j]);
+            cov[i][j] = c / count;
+        }
+    double value[approx_max_criteria];
+    double e[approx_max_criteria][approx_max_criteria];
+    symmetric_eigen(k, cov, value, e);
+    double flat = flat_share * (1.0 + size);
+    double normal[approx_max_criteria];
+    for (int i = 0; i < k; i++) normal[i] = n->coef[2 + i];
+    for (int j = 0; j < k; j++) {
+        if (!(value[j] > flat * flat)) continue;
+        double dot = 0.0;
+        for (int i = 0; i < k; i++) dot += normal[i] * e[i][j];
+        for (int i = 0; i < k; i++) normal[i] -= dot * e[i][j];
+    }
+    double len = 0.0, turn = 0.0;
+    for (int i = 0; i < k; i++) len += normal[i] * normal[i];
+    len = sqrt(len);
+    if (!(len > 0.5)) return;
+    for (int i = 0; i < k; i++) {
+        normal[i] /= len;
+        turn += normal[i] * n->coef[2 + i];
+    }
+    if (!(turn > 0.9999)) return;
+    double offset = 0.0;
+    for (int i = 0; i < k; i++) {
+        n->coef[2 + i] = (float)normal[i];
+        offset -= normal[i] * mean[i];
+    }
+    n->coef[1] = (float)offset;
+}
+
 int16_t hull_check_facet(facet* n)
 {
-    if (progress_level >= 3) facet_dump(n);
+    if (progress_level >= 3 && facet_check) facet_dump(n);
     float maxd = -1e6f;
     float mind = 1e6f;
     int word = last_word;
@@ -213,7 +341,7 @@ int16_t hull_check_facet(facet* n)
         mind += half;
         if (half > max_inconsistency) {
             max_inconsistency = half;
-            if (half > check_limit) return approx_imprecise;
+            if (half > check_limit && facet_check) return approx_imprecise;
         }
     }
     n->coef[1] -= mind;
@@ -415,7 +543,8 @@ static int16_t add_vertex_update()
                 }
                 set_new_bit(p->incidence);
                 rc = facet_rotate(v, f, p);
-                if (rc == approx_ok && facet_check) rc = hull_check_facet(p);
+                if (rc == approx_ok) fit_to_vertices(p);
+                if (rc == approx_ok) rc = hull_check_facet(p);
                 if (rc != approx_ok) break;
                 name_vertices_on(p);
                 facet_count += 1;
@@ -514,7 +643,7 @@ int16_t approx_raise()
         n->key = g->key;
         if ((float)fabs(c) > tol_on_facet) {
             rc = facet_rotate(c > 0 ? axis_facet : spare_facet, g, n);
-            if (rc == approx_ok && facet_check) rc = hull_check_facet(n);
+            if (rc == approx_ok) rc = hull_check_facet(n);
             n->next = n;   // marks a turned facet for the commit below
         }
     }

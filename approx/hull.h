@@ -30,9 +30,11 @@ int16_t facet_rotate(facet* a, facet* b, facet* n);
 // list becomes axis_facet followed by them. Result 0, -3 or -5.
 int16_t approx_raise();
 
-// Checks facet n against every vertex (only called with the facet_check setting on): moves its
-// offset to the middle of the spread of the vertices it names, raises max_inconsistency.
-// Result 0, or -3 when the half-spread exceeds check_limit.
+// Centres facet n on its vertices: moves its offset to the middle between the vertex farthest
+// out and the named vertex farthest in, and raises max_inconsistency to the half-spread, so that
+// offsets do not drift from their vertices over generations of rotations. Called for every new
+// facet. Result 0, or -3 when the facet_check setting is on and the half-spread exceeds
+// check_limit (with it off the spread is only recorded).
 int16_t hull_check_facet(facet* n);
 
 #endif
