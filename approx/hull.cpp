@@ -89,9 +89,13 @@ static void groups_rejoin()
 static void groups_split()
 {
     facet** ends[3] = {&groups.visible, &groups.on, &groups.near};
-    for (facet** e : ends) {
-        facet* f = *e;
+    for (int g = 0; g < 3; g++) {
+        facet* f = *ends[g];
         if (!f) continue;
+        // the last group already ends the list: no need to walk it (it holds most facets)
+        bool later = groups.far != 0;
+        for (int h = g + 1; h < 3; h++) later = later || *ends[h] != 0;
+        if (!later) continue;
         while (f->next && f->next != groups.on && f->next != groups.near && f->next != groups.far)
             f = f->next;
         f->next = 0;
@@ -184,6 +188,78 @@ int16_t facet_rotate(facet* a, facet* b, facet* n)
     return approx_ok;
 }
 
+// The coordinates of vertex_list, oldest first, k floats each, kept in step with the list from
+// one update to the next (the list only grows at its head between releases), so that the loops
+// over every vertex for each new facet read one array instead of chasing the list.
+static float* vertex_table = 0;
+static int vertex_table_count = 0;
+static int vertex_table_size = 0;        // floats allocated
+static const vertex* vertex_table_head = 0;  // the newest record copied
+static uint32_t vertex_table_generation = 0;
+static bool vertex_table_ready = false;  // in step with the list for the update running now
+
+static bool vertex_table_room(int n)
+{
+    const int k = crit_count;
+    if (n * k <= vertex_table_size) return true;
+    int size = (n + n / 2 + 64) * k;
+    float* t = (float*)realloc(vertex_table, sizeof(float) * size);
+    if (!t) return false;
+    vertex_table = t;
+    vertex_table_size = size;
+    return true;
+}
+
+// Brings the table in step with vertex_list; false (the list is walked instead) when it cannot.
+static bool vertex_table_sync()
+{
+    const int k = crit_count;
+    if (vertex_table_generation == vertex_generation && vertex_table_count > 0) {
+        if (vertex_list == vertex_table_head) return true;
+        if (vertex_list && vertex_list->next == vertex_table_head) {
+            if (!vertex_table_room(vertex_table_count + 1)) return false;
+            memcpy(vertex_table + vertex_table_count * k, vertex_list->coords, sizeof(float) * k);
+            vertex_table_count++;
+            vertex_table_head = vertex_list;
+            return true;
+        }
+    }
+    vertex_table_count = 0;
+    vertex_table_head = 0;
+    int n = 0;
+    for (const vertex* v = vertex_list; v; v = v->next) n++;
+    if (n == 0 || !vertex_table_room(n)) return false;
+    int j = n;
+    for (const vertex* v = vertex_list; v; v = v->next) memcpy(vertex_table + --j * k, v->coords, sizeof(float) * k);
+    vertex_table_count = n;
+    vertex_table_head = vertex_list;
+    vertex_table_generation = vertex_generation;
+    return true;
+}
+
+// A walk over new_vertex and then vertex_list, newest first, through the table when it is ready.
+struct vertex_walk {
+    const vertex* v;
+    int j;
+    bool first;
+};
+
+static inline const float* walk_start(vertex_walk* w)
+{
+    w->v = new_vertex;
+    w->first = true;
+    w->j = vertex_table_count;
+    return new_vertex ? new_vertex->coords : 0;
+}
+
+static inline const float* walk_next(vertex_walk* w)
+{
+    if (vertex_table_ready) return --w->j >= 0 ? vertex_table + w->j * crit_count : 0;
+    w->v = w->first ? vertex_list : w->v->next;
+    w->first = false;
+    return w->v ? w->v->coords : 0;
+}
+
 // Eigenvalues (ascending) and eigenvectors (columns of e) of the symmetric k x k matrix a
 // (destroyed), by cyclic Jacobi rotations; k at most approx_max_criteria.
 static void symmetric_eigen(int k, double a[][approx_max_criteria], double* value,
@@ -245,13 +321,12 @@ static void fit_to_vertices(facet* n)
     double size = 0.0;
     int word = last_word;
     uint32_t bit = id_mask;
-    const vertex* v = new_vertex;
-    bool first = true;
-    while (v && word >= 0 && count < cap) {
+    vertex_walk w;
+    for (const float* x = walk_start(&w); x && word >= 0 && count < cap; x = walk_next(&w)) {
         if (n->incidence[word] & bit) {
             for (int i = 0; i < k; i++) {
-                pts[count][i] = v->coords[i];
-                sum[i] += v->coords[i];
+                pts[count][i] = x[i];
+                sum[i] += x[i];
                 if (fabs(pts[count][i]) > size) size = fabs(pts[count][i]);
             }
             count++;
@@ -262,8 +337,6 @@ static void fit_to_vertices(facet* n)
         } else {
             bit <<= 1;
         }
-        v = first ? vertex_list : v->next;
-        first = false;
     }
     if (count < 2 || count >= cap) return;
     // a rotation that passes through its vertices within the tolerance stands as it is
@@ -319,10 +392,9 @@ int16_t hull_check_facet(facet* n)
     float mind = 1e6f;
     int word = last_word;
     uint32_t bit = id_mask;
-    const vertex* v = new_vertex;
-    bool first = true;
-    while (v && word >= 0) {
-        float d = (float)facet_distance(n->coef, v->coords);
+    vertex_walk w;
+    for (const float* x = walk_start(&w); x && word >= 0; x = walk_next(&w)) {
+        float d = (float)facet_distance_inline(n->coef, x);
         if (d > maxd) maxd = d;
         if ((n->incidence[word] & bit) && d < mind) mind = d;
         if (bit == 0x80000000u) {
@@ -331,8 +403,6 @@ int16_t hull_check_facet(facet* n)
         } else {
             bit <<= 1;
         }
-        v = first ? vertex_list : v->next;
-        first = false;
     }
     if (mind == 1e6f) return approx_ok;  // names no vertex: nothing to centre on
     float spread = maxd - mind;
@@ -348,31 +418,6 @@ int16_t hull_check_facet(facet* n)
     return approx_ok;
 }
 
-// The coordinates of vertex_list, newest first, k floats each, copied once per update so that
-// naming the vertices on each new facet walks one array instead of the list; count -1 when not
-// built (the list is walked then).
-static float* vertex_table = 0;
-static int vertex_table_count = -1;
-static int vertex_table_size = 0;
-
-static void vertex_table_build()
-{
-    vertex_table_count = -1;
-    int n = 0;
-    for (const vertex* v = vertex_list; v; v = v->next) n++;
-    const int k = crit_count;
-    if (n * k > vertex_table_size) {
-        int size = (n + n / 2 + 16) * k;
-        float* t = (float*)realloc(vertex_table, sizeof(float) * size);
-        if (!t) return;
-        vertex_table = t;
-        vertex_table_size = size;
-    }
-    float* x = vertex_table;
-    for (const vertex* v = vertex_list; v; v = v->next, x += k) memcpy(x, v->coords, sizeof(float) * k);
-    vertex_table_count = n;
-}
-
 // Names on facet n every older vertex that lies on it within tol_on_facet, as the
 // classification would judge it. A new facet is built through its ridge and the new vertex only;
 // where more vertices lie in its hyperplane (a face with more vertices than a simplex, or a
@@ -382,23 +427,9 @@ static void name_vertices_on(facet* n)
 {
     int word = last_word;
     uint32_t bit = id_mask;
-    if (vertex_table_count >= 0) {
-        const int k = crit_count;
-        const float* x = vertex_table;
-        for (int j = 0; j < vertex_table_count; j++, x += k) {
-            if (bit == 0x80000000u) {
-                bit = 1;
-                word--;
-            } else {
-                bit <<= 1;
-            }
-            if (word < 0) break;
-            if (n->incidence[word] & bit) continue;
-            if ((float)fabs(facet_distance_inline(n->coef, x)) <= tol_on_facet) n->incidence[word] |= bit;
-        }
-        return;
-    }
-    for (const vertex* v = vertex_list; v; v = v->next) {
+    vertex_walk w;
+    walk_start(&w);
+    for (const float* x = walk_next(&w); x; x = walk_next(&w)) {
         if (bit == 0x80000000u) {
             bit = 1;
             word--;
@@ -407,7 +438,7 @@ static void name_vertices_on(facet* n)
         }
         if (word < 0) break;
         if (n->incidence[word] & bit) continue;
-        if ((float)fabs(facet_distance(n->coef, v->coords)) <= tol_on_facet) n->incidence[word] |= bit;
+        if ((float)fabs(facet_distance_inline(n->coef, x)) <= tol_on_facet) n->incidence[word] |= bit;
     }
 }
 
@@ -523,7 +554,6 @@ static int16_t add_vertex_update()
         groups.far = far;
     }
 
-    vertex_table_build();
     facet* pool = spare_facet;
     facet* p = pool;
     bool p_counted = false;   // a failure left p built and counted (no record for the next one)
@@ -602,8 +632,9 @@ static int16_t add_vertex_update()
 
 int16_t hull_add_vertex()
 {
+    vertex_table_ready = vertex_table_sync();
     int16_t rc = add_vertex_update();
-    vertex_table_count = -1;  // the table is for one update only
+    vertex_table_ready = false;  // callers outside an update walk the list
     return rc;
 }
 

@@ -22,6 +22,7 @@ facet* spare_facet = 0;
 facet* axis_facet = 0;
 facet* detached_list = 0;
 vertex* vertex_list = 0;
+uint32_t vertex_generation = 0;
 facet* best_facet = 0;
 facet* chosen_facet = 0;
 vertex* new_vertex = 0;
@@ -108,6 +109,7 @@ void facet_free_spare_chain()
 
 void vertex_free_list()
 {
+    vertex_generation++;
     vertex* v = vertex_list;
     while (v) {
         vertex* next = v->next;

@@ -58,6 +58,7 @@ extern facet* spare_facet;       // one spare record followed by its chain of re
 extern facet* axis_facet;        // raising phase: the coordinate facet being spanned; null otherwise
 extern facet* detached_list;     // raising phase: the facets set aside meanwhile; null otherwise
 extern vertex* vertex_list;      // the vertices, newest first
+extern uint32_t vertex_generation; // changes whenever vertex_list is released (a list built since is another one)
 extern facet* best_facet;        // facet with the largest estimate among those holding a point; null if none
 extern facet* chosen_facet;      // facet whose normal was handed out for the pending LP
 extern vertex* new_vertex;       // vertex being added by the current update
