@@ -92,14 +92,19 @@ static void candidates_filter()
 }
 
 // discrepancy and best_facet from the current list; the candidates are gathered on the way.
-static void refresh()
+// Right after a hull update (after_update) the far facets at the list's tail are taken from
+// the update's summary of them instead of being walked again.
+static void refresh(bool after_update = false)
 {
     discrepancy = 0.0f;
     best_facet = 0;
     bool any = false;
     candidates_valid = candidates_reserve(facet_count + 1);
     candidate_count = 0;
-    for (facet* f = facet_list; f; f = f->next) {
+    bool use_far = after_update && hull_far.valid;
+    hull_far.valid = false;
+    facet* stop = use_far ? hull_far.first : 0;
+    for (facet* f = facet_list; f != stop; f = f->next) {
         if (!any || f->coef[0] > discrepancy) discrepancy = f->coef[0];
         any = true;
         if (f->point) {
@@ -109,6 +114,19 @@ static void refresh()
                 candidates_valid = false;  // facet_count was short of the list
             } else {
                 candidates[candidate_count++] = f;
+            }
+        }
+    }
+    if (use_far && hull_far.any) {
+        if (!any || hull_far.top > discrepancy) discrepancy = hull_far.top;
+        if (hull_far.best && (!best_facet || hull_far.best->coef[0] > best_facet->coef[0]))
+            best_facet = hull_far.best;
+        if (candidates_valid) {
+            if (candidate_count + hull_far.open_count > candidate_size) {
+                candidates_valid = false;
+            } else {
+                memcpy(candidates + candidate_count, hull_far.open, sizeof(facet*) * hull_far.open_count);
+                candidate_count += hull_far.open_count;
             }
         }
     }
@@ -392,7 +410,7 @@ static int16_t approx_run(float* direction)
         if (vertex_limit > 0 && top_count >= vertex_limit) return approx_top_limit;
         int16_t rc = add_vertex();
         if (rc != approx_ok) return rc;
-        refresh();
+        refresh(true);
     }
 }
 

@@ -496,6 +496,34 @@ static void give_back_point(facet* n)
     facet_drop_point(n);
 }
 
+hull_far_summary hull_far = {false, 0, false, 0.0f, 0, 0, 0};
+static int far_open_size = 0;
+
+// Notes far facet f in hull_far, in list order; a facet whose estimate is not a number makes the
+// summary unusable (a comparison chain through it depends on where it starts).
+static void far_note(facet* f, bool* usable)
+{
+    float e = f->coef[0];
+    if (e != e) *usable = false;
+    if (!hull_far.any || e > hull_far.top) hull_far.top = e;
+    hull_far.any = true;
+    if (f->point) {
+        if (!hull_far.best || e > hull_far.best->coef[0]) hull_far.best = f;
+    } else if (!hull_far.best || e > hull_far.best->coef[0]) {
+        if (hull_far.open_count == far_open_size) {
+            int size = far_open_size * 2 + 64;
+            facet** o = (facet**)realloc(hull_far.open, sizeof(facet*) * size);
+            if (!o) {
+                *usable = false;
+                return;
+            }
+            hull_far.open = o;
+            far_open_size = size;
+        }
+        hull_far.open[hull_far.open_count++] = f;
+    }
+}
+
 // The indices of the non-zero words of U for one update, grown with the incidence width.
 static int* union_at = 0;
 static int union_at_size = 0;
@@ -510,6 +538,8 @@ static bool union_at_reserve(int words)
     union_at_size = size;
     return true;
 }
+
+static bool far_usable = false;
 
 static int16_t add_vertex_update()
 {
@@ -534,6 +564,11 @@ static int16_t add_vertex_update()
         facet* far = 0;
         facet** nt = &near;
         facet** ft = &far;
+        bool usable = true;
+        hull_far.first = 0;
+        hull_far.any = false;
+        hull_far.best = 0;
+        hull_far.open_count = 0;
         for (facet* f = groups.near; f;) {
             facet* next = f->next;
             f->next = 0;
@@ -546,12 +581,16 @@ static int16_t add_vertex_update()
 #endif
             if (bit_count_and_at(f->incidence, u, union_at, u_count, enough) >= enough)
                 chain_append(&nt, f);
-            else
+            else {
                 chain_append(&ft, f);
+                if (usable) far_note(f, &usable);
+            }
             f = next;
         }
         groups.near = near;
         groups.far = far;
+        hull_far.first = far;
+        far_usable = usable;
     }
 
     facet* pool = spare_facet;
@@ -633,7 +672,10 @@ static int16_t add_vertex_update()
 int16_t hull_add_vertex()
 {
     vertex_table_ready = vertex_table_sync();
+    hull_far.valid = false;
+    far_usable = false;
     int16_t rc = add_vertex_update();
+    hull_far.valid = rc == approx_ok && far_usable;
     vertex_table_ready = false;  // callers outside an update walk the list
     return rc;
 }
