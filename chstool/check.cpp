@@ -94,7 +94,10 @@ int chs_check(int argc, char** argv)
                 printf("facet %ld: incidence names vertex %ld, which lies %.9g inside\n", f + 1,
                        p + 1, -d);
                 problems++;
-            } else if (!bit && -d <= tol_on_facet * size) {
+            } else if (!bit && fabs(d) <= tol_on_facet * size) {
+                // Within the on-facet tolerance either way the vertex lies on the facet and must
+                // be named; a vertex farther beyond, though within check_distance, is no vertex
+                // of the facet (the hull update would have found the facet visible from it).
                 printf("facet %ld: vertex %ld lies on it, but the incidence does not name it\n",
                        f + 1, p + 1);
                 problems++;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,90 @@ TEST_F(ChstoolTest, GoalGivesTheGoalLPDecision)
         SCOPED_TRACE(b.id);
         EXPECT_EQ(chstool(b.args).status, 1);
     }
+}
+
+// A generated model with k criteria y_t = w_t . x (w >= 0, rows 1 ... k) and a few <= rows on
+// x with positive coefficients, in the model data file format.
+std::string criteria_model(std::mt19937& rng, int k)
+{
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    auto two = [](double v) { return std::round(v * 100.0) / 100.0; };
+    int nx = 4 + (int)(u(rng) * 4), nr = 3 + (int)(u(rng) * 3);
+    std::vector<std::vector<std::pair<int, double>>> cols;
+    for (int t = 0; t < k; t++) cols.push_back({{t + 1, 1.0}});
+    for (int j = 0; j < nx; j++) {
+        std::vector<std::pair<int, double>> c;
+        for (int t = 0; t < k; t++)
+            if (u(rng) < 0.7) c.push_back({t + 1, -two(u(rng) * 9.99)});
+        bool bounded = false;
+        for (int i = 0; i < nr; i++)
+            if (u(rng) < 0.6) {
+                c.push_back({k + i + 1, two(0.1 + u(rng) * 9.89)});
+                bounded = true;
+            }
+        if (!bounded) c.push_back({k + 1, 1.0});
+        cols.push_back(c);
+    }
+    int nz = 0;
+    for (auto& c : cols) nz += (int)c.size() + 1;
+    std::string text = std::to_string(cols.size()) + " " + std::to_string(nz) + " " +
+                       std::to_string(k + nr) + " " + std::to_string(nr) + "\n";
+    char buf[64];
+    for (auto& c : cols) {
+        for (auto& e : c) {
+            snprintf(buf, sizeof buf, "%.2f %d ", e.second, e.first);
+            text += buf;
+        }
+        text += "0 0\n";
+    }
+    for (int t = 0; t < k; t++) text += "0 1\n";
+    for (int i = 0; i < nr; i++) {
+        snprintf(buf, sizeof buf, "%.1f 0\n", 10.0 + std::round(u(rng) * 900.0) / 10.0);
+        text += buf;
+    }
+    return text;
+}
+
+// Generated models of 3 and 4 unsigned criteria under the lab's settings (facet check off):
+// each run ends over (or finds the set flat) and writes a set that check accepts. The fixed
+// model once left facets tilted by their rotations, naming vertices that lay well inside them.
+TEST_F(ChstoolTest, GeneratedModelsGiveSetsThatPassTheCheck)
+{
+    std::vector<std::pair<int, std::string>> models = {
+        {4, "10 40 7 3\n1 1 0 0\n1 2 0 0\n1 3 0 0\n1 4 0 0\n"
+            "-0.44 2 -3.8 3 7.79 5 9.77 6 0 0\n-3.26 1 -4.01 2 -9.55 3 -3.58 4 1.0 5 0 0\n"
+            "-3.59 1 -9.56 3 -7.74 4 6.04 7 0 0\n-1.24 2 -1.65 3 -9.93 4 9.6 5 2.41 7 0 0\n"
+            "-1.02 2 -8.7 3 2.45 6 0.41 7 0 0\n-9.13 1 -2.25 3 -9.06 4 5.36 5 0 0\n"
+            "0 1\n0 1\n0 1\n0 1\n36.5 0\n39.8 0\n52.9 0\n"}};
+    std::mt19937 rng(4242);
+    for (int t = 0; t < 150; t++) models.push_back({3, criteria_model(rng, 3)});
+    for (int t = 0; t < 150; t++) models.push_back({4, criteria_model(rng, 4)});
+    int over = 0, flat = 0, rejected = 0;
+    for (size_t t = 0; t < models.size(); t++) {
+        int k = models[t].first;
+        SCOPED_TRACE("model " + std::to_string(t) + "\n" + models[t].second);
+        write_bytes("g.dat", models[t].second);
+        std::vector<std::pair<std::string, int>> vars;
+        std::vector<std::string> names;
+        for (int i = 1; i <= k; i++) {
+            vars.push_back({"Y" + std::to_string(i), i});
+            names.push_back("Y" + std::to_string(i));
+        }
+        write_bytes("g.mcd", description_text(vars, "lpm", "g.dat"));
+        write_bytes("g.chs", set_header_text(names, "g.mcd"));
+        run_result r = chstool("approx g.chs out.chs");
+        ASSERT_EQ(r.status, 0) << r.out;
+        bool is_over = r.out.find("outcome -1 ") == 0;
+        bool is_flat = r.out.find("outcome -6 ") == 0;
+        EXPECT_TRUE(is_over || is_flat) << r.out;
+        over += is_over;
+        flat += is_flat;
+        run_result check = chstool("check out.chs");
+        EXPECT_EQ(check.status, 0) << r.out << check.out;
+        rejected += check.status != 0;
+    }
+    printf("[ generated models ] %zu runs: %d over, %d flat, %d sets rejected\n", models.size(),
+           over, flat, rejected);
 }
 
 // The largest distance by which the regional model's set (areas a, b) reaches beyond a facet of

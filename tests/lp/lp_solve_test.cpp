@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -236,6 +237,58 @@ TEST_F(solve_test, statuses_are_only_reported_when_true)
         }
         lp_free();
     }
+}
+
+// A badly scaled LP (coefficients from 0.003 to 1510) whose exact optimum, found in rational
+// arithmetic, is 2049.213874. A long step once drove basic values negative in rows the ratio
+// test skips and the optimum was reported as 2058.116284 without the refactorisation that
+// shows it.
+TEST_F(solve_test, badly_scaled_lp_reaches_its_exact_optimum)
+{
+    const char text[] =
+        "12 69 12 12\n"
+        "154.9 1 -0.15500000000000003 4 -0.84 7 30.2 8 -11.39 10 -3.16 0\n"
+        "6.88 2 -0.16460000000000005 4 0.369 5 -9.71 8 -0.6970000000000001 10 5.06 0\n"
+        "0.313 4 13.75 5 1481 6 -139.3 8 1.51 10 11.31 0\n"
+        "18.9 1 1.102 3 0.71 5 10.43 7 -85.3 8 -17.48 10 1.0050000000000001 12 8.41 0\n"
+        "17.15 1 0.8570000000000001 7 -15.97 8 0.05500000000000001 10 0.16250000000000003 12 -5.32 0\n"
+        "-13 1 933 2 6.85 3 85.39999999999999 5 97.30000000000001 11 12.92 12 11.81 0\n"
+        "8.55 1 0.6970000000000001 7 0.003300000000000001 12 5.72 0\n"
+        "-39 2 0.261 4 1510 6 9.06 7 17.53 11 8.27 0\n"
+        "-11.5 1 -1.544 4 5.77 5 6.8 9 6.72 0\n"
+        "0.067 4 -2.44 5 -117 6 -5.11 0\n"
+        "145.1 2 0.252 3 -214 6 13.9 9 -0.33 11 5.38 0\n"
+        "146.3 1 1.473 3 1276 6 1.4130000000000003 12 11.54 0\n"
+        "3696.5890000000004 0\n"
+        "579.416 0\n"
+        "1.3522299999999987 2\n"
+        "-19.01245 2\n"
+        "156.3166 2\n"
+        "18642.949999999997 0\n"
+        "227.987 0\n"
+        "-2008.1979999999999 2\n"
+        "77.97 0\n"
+        "-239.60530000000003 0\n"
+        "213.9554 0\n"
+        "48.97779 0\n";
+    FILE* f = fopen("lp_solve_test_scaled.dat", "w");
+    ASSERT_NE(f, nullptr);
+    fputs(text, f);
+    fclose(f);
+    int16_t m, n, c;
+    ASSERT_EQ(lp_read_model("lp_solve_test_scaled.dat", &m, &n, &c), lp_ok);
+    remove("lp_solve_test_scaled.dat");
+    ASSERT_EQ(lp_prepare(m, lp.struct_count, lp.struct_elems), lp_ok);
+    ASSERT_EQ(lp_solve(m, n, c), lp_optimal);
+    EXPECT_EQ(lp_check_basis(m), lp_ok);
+    double obj = 0.0;
+    for (int16_t i = 0; i < m; i++) {
+        int16_t b = lp.basis_header[i];
+        EXPECT_GE(lp.x_basic[i], -1e-7) << "row " << i + 1;
+        if (b >= 1 && b <= lp.struct_count)
+            obj += lp.elem_value[abs(lp.col_start[b]) - 1] * lp.x_basic[i];
+    }
+    EXPECT_NEAR(obj, 2049.213874, 1e-6);
 }
 
 TEST_F(solve_test, penalised_variables_at_zero_level)
