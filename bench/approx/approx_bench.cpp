@@ -4,7 +4,10 @@
 // values around 40) and the regional model at its default areas, each at precisions 1e-2, 1e-3
 // and 1e-4. Prints the outcome, LPs, vertices, facets, the time, the time outside the LP solver,
 // LPs per final vertex, and a hash of the written set file (so that a speed-up can be shown to
-// leave every output byte-identical).
+// leave every output byte-identical); then the generated models' LP counts and times beside
+// those of a general MOLP solver measured on models of the same kind, and the times aimed at.
+// The general solver's figures come from models generated alike, not from these very ones, so
+// their ratios are indications.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -175,9 +178,38 @@ static run_result run_approx(const char* input, const char* output, float prec,
     return r;
 }
 
+// Figures of a general vertex-enumeration MOLP solver (outer approximation on GLPK), measured
+// once on generated 50 x 70 MOLPs of the same kind, and the times this code is meant to reach.
+struct anchor {
+    int k;
+    float precision;
+    long lps;
+    double ms;
+    double aim_ms;
+};
+static const anchor anchors[] = {
+    {3, 1e-2f, 524, 39, 0},
+    {3, 1e-3f, 1550, 83, 100},
+    {4, 1e-2f, 11052, 910, 1000},
+    {4, 1e-4f, 24291, 11600, 12000},
+};
+
 int main(int argc, char** argv)
 {
-    bool quick = argc > 1 && !strcmp(argv[1], "--quick");
+    bool quick = false;
+    int repeat = 1;
+    for (int a = 1; a < argc; a++) {
+        if (!strcmp(argv[a], "--quick")) {
+            quick = true;
+        } else if (!strcmp(argv[a], "--repeat") && a + 1 < argc && atoi(argv[a + 1]) > 0) {
+            repeat = atoi(argv[++a]);
+        } else {
+            fprintf(stderr, "usage: approx_bench [--quick] [--repeat N]\n"
+                            "  --quick     skip the 4-criteria run at 1e-4\n"
+                            "  --repeat N  run each case N times and report the shortest times\n");
+            return 2;
+        }
+    }
     char dir[] = "/tmp/kelvo-approx-bench-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     std::string here = dir;
@@ -213,15 +245,35 @@ int main(int argc, char** argv)
 
     printf("%-24s %9s %8s %8s %8s %8s %10s %10s %7s %s\n", "model", "precision", "outcome", "LPs",
            "vertices", "facets", "time ms", "outside ms", "LP/vtx", "set hash");
+    struct measured {
+        int k;
+        float precision;
+        run_result r;
+    };
+    std::vector<measured> molp;
+    bool steady = true;   // every repeat wrote the same set
     for (const bench_case& bc : cases) {
         for (float prec : {1e-2f, 1e-3f, 1e-4f}) {
             if (quick && prec < 1e-3f && bc.name.find("4 criteria") != std::string::npos) continue;
             std::string out = "out.chs";
             run_result r = run_approx(bc.input.c_str(), out.c_str(), prec, bc.rhs);
+            for (int t = 1; t < repeat && r.ok; t++) {
+                run_result again = run_approx(bc.input.c_str(), out.c_str(), prec, bc.rhs);
+                if (!again.ok || again.hash != r.hash || again.lps != r.lps) {
+                    steady = false;
+                    r.ok = again.ok;
+                }
+                if (again.total_s < r.total_s) {
+                    r.total_s = again.total_s;
+                    r.lp_s = again.lp_s;
+                }
+            }
             if (!r.ok) {
                 printf("%-24s %9g   failed\n", bc.name.c_str(), prec);
                 continue;
             }
+            if (bc.name.find("MOLP") != std::string::npos)
+                molp.push_back({bc.name.find("4 criteria") != std::string::npos ? 4 : 3, prec, r});
             printf("%-24s %9g %8d %8ld %8ld %8ld %10.1f %10.1f %7.2f %016llx\n", bc.name.c_str(),
                    prec, r.outcome, r.lps, r.vertices, r.facets, r.total_s * 1e3,
                    (r.total_s - r.lp_s) * 1e3, r.vertices ? (double)r.lps / r.vertices : 0.0,
@@ -229,6 +281,22 @@ int main(int argc, char** argv)
             fflush(stdout);
         }
     }
+    if (!steady) printf("a repeated run wrote another set or took other LPs\n");
+
+    // The anchor table: LP counts and times against the general solver's, and the aims.
+    printf("\n%-10s %9s %8s %8s %7s %10s %10s %7s %8s %s\n", "criteria", "precision", "LPs",
+           "ref LPs", "ratio", "time ms", "ref ms", "ratio", "aim ms", "aim");
+    for (const anchor& a : anchors)
+        for (const measured& m : molp) {
+            if (m.k != a.k || m.precision != a.precision) continue;
+            double ms = m.r.total_s * 1e3;
+            printf("%-10d %9g %8ld %8ld %7.2f %10.1f %10.1f %7.2f ", a.k, a.precision, m.r.lps,
+                   a.lps, (double)m.r.lps / a.lps, ms, a.ms, ms / a.ms);
+            if (a.aim_ms > 0)
+                printf("%8.0f %s\n", a.aim_ms, ms < a.aim_ms ? "met" : "not met");
+            else
+                printf("%8s %s\n", "-", "-");
+        }
     if (chdir(cwd) != 0) return 1;
     std::string cmd = "rm -rf '" + here + "'";
     return system(cmd.c_str()) == 0 ? 0 : 1;

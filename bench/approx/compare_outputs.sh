@@ -30,7 +30,7 @@ for side in a b; do
         done
         rm -f inlabr9.chs outputr9.mcd modelr9.dat
     )
-    (cd "$build/run" && ./approx_bench $quick) | awk '{print $NF}' > "$work/$side/bench.txt"
+    (cd "$build/run" && ./approx_bench $quick) | grep -Eo '[0-9a-f]{16}$' > "$work/$side/bench.txt"
 done
 if ! diff -r "$work/a" "$work/b" > "$work/diff.txt"; then
     status=1
@@ -38,6 +38,6 @@ if ! diff -r "$work/a" "$work/b" > "$work/diff.txt"; then
 fi
 printf '%s bodies, %s regional runs, %s benchmark hashes compared: %s\n' \
     "$(ls "$work/a/bodies" | wc -l)" "$(ls "$work/a/regional" | grep -c 'chs$')" \
-    "$(($(wc -l < "$work/a/bench.txt") - 1))" "$([ $status = 0 ] && echo identical || echo DIFFERENT)"
+    "$(wc -l < "$work/a/bench.txt")" "$([ $status = 0 ] && echo identical || echo DIFFERENT)"
 rm -rf "$work"
 exit $status
