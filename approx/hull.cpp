@@ -4,8 +4,11 @@
 // design: a facet is a hyperplane with the bit set of the vertices on it. The facets that see
 // the new vertex go; each ridge between a going facet V and a kept facet F (their common bits,
 // confirmed by the combinatorial test when the facets are not simplicial) becomes a new facet,
-// the combination of V and F that passes through the new vertex. Only the rotation touches
-// geometry; adjacency is bit arithmetic.
+// the combination of V and F that passes through the new vertex. Adjacency is bit arithmetic;
+// geometry is touched by the rotation and by the clean-up of each new facet, which keeps the
+// bit sets true to the hyperplanes in single precision: the facet is centred on its vertices
+// (refitted to them when the rotation missed them), names every older vertex lying in it, and
+// goes again when another facet through the new vertex already names all its vertices.
 #include "approx/hull.h"
 
 #include <math.h>

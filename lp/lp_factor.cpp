@@ -28,6 +28,13 @@ struct factor_run {
 
 static inline int32_t absi(int32_t v) { return v < 0 ? -v : v; }
 
+// A coefficient the model keeps although it is (nearly) zero touches no row: counted, a zero in a
+// singleton row would leave its column without a pivot ("damage") in a basis that is sound.
+static inline bool touches_row(int32_t k)
+{
+    return fabsf((float)lp.elem_value[k]) > tol_zero_element;
+}
+
 // Moves column d out of the active set onto the spike stack.
 static void push_spike(factor_run* f, int32_t d)
 {
@@ -45,7 +52,7 @@ static int32_t remove_column(int32_t d)
     lp.col_len[d] = 0;
     for (int32_t k = first; k < first + len; k++) {
         int32_t r = absi(lp.elem_row[k]) - 1;
-        if (lp.row_len[r] > 0) {
+        if (touches_row(k) && lp.row_len[r] > 0) {
             lp.row_len[r]--;
             if (lp.row_len[r] == 1) dropped = r;
         }
@@ -176,10 +183,14 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
         int32_t len = absi(lp.col_start[j]) - 1 - first;
         lp.basic_start[d] = (int16_t)first;
         lp.col_len[d] = (int16_t)len;
+        bool any = false;
         for (int32_t k = first; k < first + len; k++) {
+            if (!touches_row(k)) continue;
             int32_t r = absi(lp.elem_row[k]) - 1;
             lp.row_len[r]++;
+            any = true;
         }
+        if (!any) lp.col_len[d] = 0;   // nothing to pivot on: the column drops out
         total += len;
         lp.basis_header[i] = 0;
         lp.basis_header[d] = (int16_t)j;
@@ -197,6 +208,7 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
     for (int32_t d = 0; d < f.basic; d++) {
         int32_t first = lp.basic_start[d];
         for (int32_t k = first; k < first + lp.col_len[d]; k++) {
+            if (!touches_row(k)) continue;
             int32_t r = absi(lp.elem_row[k]) - 1;
             lp.elem_row[lp.row_first[r + 1]] = (int16_t)d;
             lp.row_first[r + 1]++;

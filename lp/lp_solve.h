@@ -14,7 +14,7 @@
 // store's own codes (-1, -5, -9, -23 ...) are in lp/lp_store.h.
 enum : int16_t {
     lp_optimal = 1,          // lp_solve: optimal basic solution in basis_header / x_basic
-    lp_unbounded = -2,       // lp_solve: the entering column has no positive alpha
+    lp_unbounded = -2,       // lp_solve: an improving ray from a feasible basis
     lp_precision = -3,       // printed only: precision check failed, forces refactorisation
     lp_small_pivots = -4,    // lp_solve: every possible pivot is too small
     lp_small_pivot = -6,     // printed with -11 when a column is frozen
@@ -44,14 +44,22 @@ extern int32_t lp_iter_limit;  // pivots allowed in one lp_solve; 0 (start-up) m
 FILE* lp_trace_sink();
 
 // Maximises the cost row over the prepared store, starting from the basis the previous call
-// left. Before reporting an optimum that still holds artificial or sign-flipped variables at
-// zero level it refactorises or exchanges them with a zero step where a column allows; after a
-// long run of zero steps it prices by the smallest-index rule until a real step is made. Before
-// reporting -4 it refactorises and gives the frozen columns one more round in which a pivot ten
-// times smaller against its column, or any zero-step pivot, is accepted.
-// Result: 1 optimal (lp_check_basis tells a feasible one); -2 unbounded; -4 all possible pivots
-// too small; -5 not enough memory; -7, -8 factorisation failures; -22 pivot limit reached;
-// -25 m, n, c do not match the store or it is not prepared.
+// left. An optimum or a ray is only reported from a fresh factorisation (the iterations go on
+// when it shows negative basic values or an improving column). When the big-M optimum or a ray
+// still holds a penalised variable above zero level, the penalty alone is maximised to decide
+// feasibility; a ray whose column has entries the pivot tolerance skipped, or that would lift a
+// penalised variable, is no evidence of unboundedness (-4). A column whose alphas are all below
+// the absolute pivot tolerance is judged against its own largest alpha. Before reporting an
+// optimum that still holds artificial or sign-flipped variables at zero level it refactorises
+// or exchanges them with a zero step where a column allows; after a long run of zero steps it
+// prices by the smallest-index rule until a real step is made. Before reporting -4 it
+// refactorises and gives the frozen columns one more round in which a pivot ten times smaller
+// against its column, or any zero-step pivot, is accepted. A factorisation that does not fit
+// beside the model enlarges the element storage (up to lp_capacity_limit).
+// Result: 1 optimal (every basic variable feasible); -1 infeasible; -2 unbounded; -4 all
+// possible pivots too small, or no status could be confirmed; -5 not enough memory (a fresh
+// factorisation does not fit in the largest storage); -7, -8 factorisation failures; -22 pivot
+// limit reached; -25 m, n, c do not match the store or it is not prepared.
 int16_t lp_solve(int16_t m, int16_t n, int16_t c);
 
 // Rebuilds the eta file from basis_header (internal to the solver; declared for its tests).
@@ -67,10 +75,10 @@ void subtract_clean(double* x, double y);
 // Text of message code -1 ... -29 in lp_language, code page 866; "" for other codes.
 const char* lp_message(int16_t code);
 
-// Checks the basis an optimum left: 0 when every row holds a structural or slack column taken
+// Checks the basis a solve left: 0 when every row holds a structural or slack column taken
 // with its own sign; -1 when some row still holds an artificial or sign-flipped variable at a
-// value above lp_zero_level (the LP is then infeasible, although lp_solve reported 1). At zero
-// level such a variable only marks a redundant row.
+// value above lp_zero_level (lp_solve then reports -1, not an optimum). At zero level such a
+// variable only marks a redundant row.
 int16_t lp_check_basis(int16_t m);
 
 #endif

@@ -12,8 +12,9 @@
 // table of lp_message covers them all).
 enum : int16_t {
     lp_ok = 0,
-    lp_infeasible = -1,     // a prepared row can never be met (lp_prepare), or a basis row holds
-                            // an artificial or sign-flipped variable (lp_solution, lp_check_basis)
+    lp_infeasible = -1,     // a prepared row can never be met (lp_prepare), the LP has no
+                            // feasible point (lp_solve), or a basis row holds an artificial or
+                            // sign-flipped variable (lp_solution, lp_check_basis)
     lp_no_memory = -5,      // element capacity above lp_capacity_limit, or an array unavailable
     lp_bad_row_type = -9,   // a row type other than 0, 1, 2 (lp_prepare)
     lp_no_file = -23,       // the model data file cannot be opened
@@ -122,7 +123,8 @@ int16_t lp_read_model(const char* name, int16_t* m, int16_t* n, int16_t* c);
 
 // Turns the model read into a solvable starting problem: slack columns, non-negative
 // right-hand sides, the starting basis, column sums, max_element, and resets the solver's
-// counters. Result: 0; -1 a row that can never be met; -9 a wrong row type.
+// counters. Result: 0; -1 a row that can never be met (no positive coefficient for a positive
+// right-hand side); -9 a wrong row type.
 int16_t lp_prepare(int16_t m, int16_t nstruct, int16_t nz);
 
 // Puts d[t] (widened) into the cost of column crit_columns[t] for every criterion and clears

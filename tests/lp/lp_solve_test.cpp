@@ -408,9 +408,9 @@ TEST_F(solve_test, trace_of_a_solve)
 // L eta follows it in the element area.
 TEST_F(solve_test, spike_with_empty_u_part_keeps_its_u_eta)
 {
-    // Column 1 is the spike; after column 2 is pivoted in row 2, its entry there is 5e-15 and
+    // Column 1 is the spike; after column 2 is pivoted in row 2, its entry there is 7.5e-14 and
     // is dropped.
-    sizes s = make_lp({{{{1, 1.0}, {2, 1e-14}}, 0.0}, {{{1, 1.0}, {2, 2.0}}, 0.0}}, {1.0, 1.0},
+    sizes s = make_lp({{{{1, 1.0}, {2, 1.5e-13}}, 0.0}, {{{1, 1.0}, {2, 2.0}}, 0.0}}, {1.0, 1.0},
                       {1, 1});
     ASSERT_EQ(s.prepared, lp_ok);
     lp.basis_header[0] = 1;
@@ -423,6 +423,20 @@ TEST_F(solve_test, spike_with_empty_u_part_keeps_its_u_eta)
     EXPECT_EQ(lp.elem_row[s.c + 1], -1);
     EXPECT_EQ(lp.eta_start[1], s.c + 2);     // the L eta
     EXPECT_EQ(lp.eta_start[3], s.c + 3);     // first free position
+}
+
+// A coefficient kept at zero touches no row: column 1's zero in row 1 is the only entry there,
+// which once left the singleton row without a pivot (-7). The basis is singular instead: one
+// column takes row 2 and row 1 keeps its artificial variable.
+TEST_F(solve_test, kept_zero_coefficient_is_no_pivot_candidate)
+{
+    sizes s = make_lp({{{{1, 0.0}, {2, 1.0}}, 0.0}, {{{2, 1.0}}, 0.0}}, {0.0, 1.0}, {1, 1});
+    ASSERT_EQ(s.prepared, lp_ok);
+    lp.basis_header[0] = 1;
+    lp.basis_header[1] = 2;
+    ASSERT_EQ(lp_factorize(s.m, s.n, s.c), 0);
+    EXPECT_EQ(lp.basis_header[0], 0);
+    EXPECT_GE(lp.basis_header[1], 1);
 }
 
 // The sign-flip eta may take the last usable element position itself.
