@@ -53,6 +53,56 @@ static inline void set_new_bit(uint32_t* words)
     words[last_word] |= id_mask;
 }
 
+// Addresses of the facets in the order of a list as it last stood, used only to load facets a
+// few steps ahead of a walk over the real chain: the walks over every facet are bound by memory,
+// one dependent load after another. A hint may be out of date (a record freed or moved since):
+// it is never dereferenced, only handed to the prefetch, which cannot fault.
+struct facet_hint {
+    uintptr_t rec;
+    uintptr_t coef;
+    uintptr_t inc;
+};
+struct hint_list {
+    facet_hint* at;
+    int count;
+    int size;
+};
+static hint_list list_hints = {0, 0, 0};     // facet_list after the last update
+static hint_list beneath_hints = {0, 0, 0};  // the beneath group found by the last classification
+static hint_list far_hints = {0, 0, 0};      // the far group of the last update
+const int hint_ahead = 8;                    // facets loaded ahead of the walk
+
+// Appends e to h; a list that cannot grow is given up for this walk (count -1).
+static void hint_put(hint_list* h, const facet_hint& e)
+{
+    if (h->count < 0) return;
+    if (h->count == h->size) {
+        int size = h->size * 2 + 256;
+        facet_hint* a = (facet_hint*)realloc(h->at, sizeof(facet_hint) * size);
+        if (!a) {
+            h->count = -1;
+            return;
+        }
+        h->at = a;
+        h->size = size;
+    }
+    h->at[h->count++] = e;
+}
+
+static void hint_add(hint_list* h, const facet* f)
+{
+    hint_put(h, {(uintptr_t)f, (uintptr_t)f->coef, (uintptr_t)f->incidence});
+}
+
+static inline void prefetch_address(uintptr_t a)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch((const void*)a);
+#else
+    (void)a;
+#endif
+}
+
 void hull_classify()
 {
     facet* vis = 0;
@@ -61,20 +111,29 @@ void hull_classify()
     facet** vt = &vis;
     facet** ot = &on;
     facet** bt = &beneath;
-    for (facet* f = facet_list; f;) {
+    beneath_hints.count = 0;
+    int at = 0;
+    for (facet* f = facet_list; f; at++) {
+        if (at + hint_ahead < list_hints.count) {
+            prefetch_address(list_hints.at[at + hint_ahead].rec);
+            prefetch_address(list_hints.at[at + hint_ahead].coef);
+        }
         facet* next = f->next;
         f->next = 0;
         double d = facet_distance_inline(f->coef, new_vertex->coords);
         float ad = (float)fabs(d);
         f->key = ad;
-        if (ad <= tol_on_facet)
+        if (ad <= tol_on_facet) {
             chain_append(&ot, f);
-        else if (d >= 0)
+        } else if (d >= 0) {
             chain_append(&vt, f);
-        else
+        } else {
             chain_append(&bt, f);
+            hint_add(&beneath_hints, f);
+        }
         f = next;
     }
+    list_hints.count = 0;  // stands for the list no longer
     groups.visible = vis;
     groups.on = on;
     groups.near = beneath;
@@ -572,20 +631,22 @@ static int16_t add_vertex_update()
         hull_far.any = false;
         hull_far.best = 0;
         hull_far.open_count = 0;
-        for (facet* f = groups.near; f;) {
+        far_hints.count = 0;
+        int at = 0;
+        for (facet* f = groups.near; f; at++) {
             facet* next = f->next;
             f->next = 0;
-#if defined(__GNUC__) || defined(__clang__)
-            if (next) {
-                // the walk is bound by memory: the next facet's words load while this one counts
-                __builtin_prefetch(next->next);
-                for (int j = 0; j < u_count; j++) __builtin_prefetch(next->incidence + union_at[j]);
+            if (at + hint_ahead < beneath_hints.count) {
+                const facet_hint& h = beneath_hints.at[at + hint_ahead];
+                prefetch_address(h.rec);
+                prefetch_address(h.coef);
+                for (int j = 0; j < u_count; j++) prefetch_address(h.inc + sizeof(uint32_t) * union_at[j]);
             }
-#endif
             if (bit_count_and_at(f->incidence, u, union_at, u_count, enough) >= enough)
                 chain_append(&nt, f);
             else {
                 chain_append(&ft, f);
+                hint_add(&far_hints, f);
                 if (usable) far_note(f, &usable);
             }
             f = next;
@@ -668,6 +729,13 @@ static int16_t add_vertex_update()
     }
     spare_facet = chain_join(groups.visible, p);
     facet_list = chain_join(made, chain_join(groups.on, chain_join(groups.near, groups.far)));
+    // the order the next classification will walk: the new, on and near facets, then the far ones
+    list_hints.count = 0;
+    if (far_hints.count >= 0) {
+        for (facet* f = facet_list; f && f != groups.far; f = f->next) hint_add(&list_hints, f);
+        for (int i = 0; i < far_hints.count; i++) hint_put(&list_hints, far_hints.at[i]);
+        if (list_hints.count < 0) list_hints.count = 0;
+    }
     if (free_spares) facet_free_spare_chain();
     return approx_ok;
 }
