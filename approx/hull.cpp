@@ -67,31 +67,30 @@ struct hint_list {
     int count;
     int size;
 };
-static hint_list list_hints = {0, 0, 0};     // facet_list after the last update
+static hint_list list_hints = {0, 0, 0};     // facet_list after the last update, up to its far group
 static hint_list beneath_hints = {0, 0, 0};  // the beneath group found by the last classification
-static hint_list far_hints = {0, 0, 0};      // the far group of the last update
+static hint_list far_hints = {0, 0, 0};      // the far group of the last update (the list's tail)
 const int hint_ahead = 8;                    // facets loaded ahead of the walk
 
-// Appends e to h; a list that cannot grow is given up for this walk (count -1).
-static void hint_put(hint_list* h, const facet_hint& e)
+// Makes room in h for one more entry; false (h given up for this walk, count -1) when it cannot.
+static bool hint_grow(hint_list* h)
 {
-    if (h->count < 0) return;
-    if (h->count == h->size) {
-        int size = h->size * 2 + 256;
-        facet_hint* a = (facet_hint*)realloc(h->at, sizeof(facet_hint) * size);
-        if (!a) {
-            h->count = -1;
-            return;
-        }
-        h->at = a;
-        h->size = size;
+    int size = h->size * 2 + 256;
+    facet_hint* a = (facet_hint*)realloc(h->at, sizeof(facet_hint) * size);
+    if (!a) {
+        h->count = -1;
+        return false;
     }
-    h->at[h->count++] = e;
+    h->at = a;
+    h->size = size;
+    return true;
 }
 
-static void hint_add(hint_list* h, const facet* f)
+// Appends f's addresses to h (nothing once h is given up).
+static inline void hint_add(hint_list* h, const facet* f)
 {
-    hint_put(h, {(uintptr_t)f, (uintptr_t)f->coef, (uintptr_t)f->incidence});
+    if (h->count < 0 || (h->count == h->size && !hint_grow(h))) return;
+    h->at[h->count++] = {(uintptr_t)f, (uintptr_t)f->coef, (uintptr_t)f->incidence};
 }
 
 static inline void prefetch_address(uintptr_t a)
@@ -114,9 +113,14 @@ void hull_classify()
     beneath_hints.count = 0;
     int at = 0;
     for (facet* f = facet_list; f; at++) {
-        if (at + hint_ahead < list_hints.count) {
-            prefetch_address(list_hints.at[at + hint_ahead].rec);
-            prefetch_address(list_hints.at[at + hint_ahead].coef);
+        int ahead = at + hint_ahead;
+        const facet_hint* h = ahead < list_hints.count ? &list_hints.at[ahead]
+                              : ahead - list_hints.count < far_hints.count
+                                  ? &far_hints.at[ahead - list_hints.count]
+                                  : 0;
+        if (h) {
+            prefetch_address(h->rec);
+            prefetch_address(h->coef);
         }
         facet* next = f->next;
         f->next = 0;
@@ -133,7 +137,8 @@ void hull_classify()
         }
         f = next;
     }
-    list_hints.count = 0;  // stands for the list no longer
+    list_hints.count = 0;  // they stand for the list no longer
+    far_hints.count = 0;
     groups.visible = vis;
     groups.on = on;
     groups.near = beneath;
@@ -729,12 +734,15 @@ static int16_t add_vertex_update()
     }
     spare_facet = chain_join(groups.visible, p);
     facet_list = chain_join(made, chain_join(groups.on, chain_join(groups.near, groups.far)));
-    // the order the next classification will walk: the new, on and near facets, then the far ones
+    // the order the next classification will walk: the new, on and near facets, then the far
+    // ones, whose addresses the near/far walk recorded
     list_hints.count = 0;
     if (far_hints.count >= 0) {
         for (facet* f = facet_list; f && f != groups.far; f = f->next) hint_add(&list_hints, f);
-        for (int i = 0; i < far_hints.count; i++) hint_put(&list_hints, far_hints.at[i]);
-        if (list_hints.count < 0) list_hints.count = 0;
+    }
+    if (list_hints.count < 0 || far_hints.count < 0) {
+        list_hints.count = 0;
+        far_hints.count = 0;
     }
     if (free_spares) facet_free_spare_chain();
     return approx_ok;
