@@ -505,7 +505,8 @@ static void name_vertices_on(facet* n)
         }
         if (word < 0) break;
         if (n->incidence[word] & bit) continue;
-        if ((float)fabs(facet_distance_inline(n->coef, x)) <= tol_on_facet) n->incidence[word] |= bit;
+        if ((float)fabs(facet_distance_inline(n->coef, x)) <= tol_on_facet)
+            n->incidence[word] |= bit;
     }
 }
 
@@ -769,9 +770,10 @@ int16_t approx_raise()
     for (facet* g = detached; g; g = g->next) count++;
     size_t coef_floats = (size_t)coef_bytes / sizeof(float);
     size_t words = (size_t)incidence_bytes / sizeof(uint32_t);
-    facet* turned = (facet*)calloc(count > 0 ? count : 1, sizeof(facet));
-    float* coefs = (float*)malloc((count > 0 ? count : 1) * coef_floats * sizeof(float));
-    uint32_t* bits = (uint32_t*)malloc((count > 0 ? count : 1) * (words > 0 ? words : 1) * sizeof(uint32_t));
+    size_t slots = count > 0 ? count : 1;
+    facet* turned = (facet*)calloc(slots, sizeof(facet));
+    float* coefs = (float*)malloc(slots * coef_floats * sizeof(float));
+    uint32_t* bits = (uint32_t*)malloc(slots * (words > 0 ? words : 1) * sizeof(uint32_t));
     if (!turned || !coefs || !bits) {
         free(turned);
         free(coefs);

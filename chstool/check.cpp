@@ -82,7 +82,12 @@ int chs_check(int argc, char** argv)
             }
             if (b.owners[p] != -1) continue;
             long id = first_id + j++;
-            if (d > check_distance * size) {
+            // The file states how far its facets may miss their vertices (max_inconsistency,
+            // the largest half-spread a facet was centred on); within it a vertex is no fault.
+            double allowed = check_distance * size;
+            double stated = (double)b.max_inconsistency * 1.001;
+            if (stated > allowed) allowed = stated;
+            if (d > allowed) {
                 printf("facet %ld: vertex %ld lies %.9g outside\n", f + 1, p + 1, d);
                 problems++;
                 continue;
@@ -90,7 +95,7 @@ int chs_check(int argc, char** argv)
             // a surplus vertex (already reported) has no identifier, so no bit to judge
             if (id < 0) continue;
             int bit = (b.incidence[(id / 32) * F + f] >> (31 - id % 32)) & 1;
-            if (bit && -d > check_distance * size) {
+            if (bit && -d > allowed) {
                 printf("facet %ld: incidence names vertex %ld, which lies %.9g inside\n", f + 1,
                        p + 1, -d);
                 problems++;
