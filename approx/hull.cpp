@@ -452,16 +452,80 @@ static void fit_to_vertices(facet* n)
     n->coef[1] = (float)offset;
 }
 
+// Naming the vertices on a new facet measures every vertex again, right after the facet check
+// measured them all for the same facet with its offset not yet moved. During an update the check
+// keeps what it measured and notes the vertices that can lie on the facet once the offset has
+// moved: a vertex is named when its sum is within the cancellation bound or tol_on_facet, and
+// the sum after the move differs from the sum before by the move itself, up to rounding far
+// below the slack allowed here. Only those vertices are measured again, exactly as before.
+static double* walk_sums = 0;      // per walk position: facet_sum before the move
+static float* walk_terms = 0;      // and its largest term
+static int walk_size = 0;
+static int* plane_near = 0;        // walk positions (>= 1) of the vertices that may be named
+static int plane_near_count = -1;  // -1: nothing noted (every vertex is measured)
+static const facet* plane_facet = 0;
+static float plane_coef[approx_max_criteria + 2];
+
+static bool walk_reserve(int n)
+{
+    if (n <= walk_size) return true;
+    int size = n + n / 2 + 64;
+    double* s = (double*)realloc(walk_sums, sizeof(double) * size);
+    if (!s) return false;
+    walk_sums = s;
+    float* t = (float*)realloc(walk_terms, sizeof(float) * size);
+    if (!t) return false;
+    walk_terms = t;
+    int* p = (int*)realloc(plane_near, sizeof(int) * size);
+    if (!p) return false;
+    plane_near = p;
+    walk_size = size;
+    return true;
+}
+
+// Notes the walk positions 1 .. walked-1 that may lie on n after its offset moved from before.
+static void note_plane(const facet* n, float before, int walked)
+{
+    const float after = n->coef[1];
+    const double move = (double)after - (double)before;
+    const float after_term = fabsf(after);
+    const double tol_bound = (double)tol_on_facet * (1.0 + 1e-6);
+    const double base_slack = 1e-6 * ((double)fabsf(before) + (double)after_term);
+    int count = 0;
+    for (int t = 1; t < walked; t++) {
+        float m = walk_terms[t] > after_term ? walk_terms[t] : after_term;
+        double bound = (double)scaled_by(m, tol_relative);
+        if (bound < tol_bound) bound = tol_bound;
+        bound += base_slack + 1e-6 * crit_count * (double)walk_terms[t] + 1e-30;
+        // (a sum that is not a number stays a candidate)
+        if (!(fabs(walk_sums[t] + move) > bound)) plane_near[count++] = t;
+    }
+    plane_near_count = count;
+    plane_facet = n;
+    memcpy(plane_coef, n->coef, coef_bytes);
+}
+
 int16_t hull_check_facet(facet* n)
 {
     if (progress_level >= 3 && facet_check) facet_dump(n);
+    plane_near_count = -1;
+    const bool keep = vertex_table_ready && walk_reserve(vertex_table_count + 1);
+    const float before = n->coef[1];
+    int walked = 0;
     float maxd = -1e6f;
     float mind = 1e6f;
     int word = last_word;
     uint32_t bit = id_mask;
     vertex_walk w;
     for (const float* x = walk_start(&w); x && word >= 0; x = walk_next(&w)) {
-        float d = (float)facet_distance_inline(n->coef, x);
+        float m;
+        double sum = facet_sum(n->coef, x, &m);
+        if (keep) {
+            walk_sums[walked] = sum;
+            walk_terms[walked] = m;
+        }
+        walked++;
+        float d = (float)facet_sum_cancel(sum, m);
         if (d > maxd) maxd = d;
         if ((n->incidence[word] & bit) && d < mind) mind = d;
         if (bit == 0x80000000u) {
@@ -471,7 +535,10 @@ int16_t hull_check_facet(facet* n)
             bit <<= 1;
         }
     }
-    if (mind == 1e6f) return approx_ok;  // names no vertex: nothing to centre on
+    if (mind == 1e6f) {  // names no vertex: nothing to centre on
+        if (keep) note_plane(n, before, walked);
+        return approx_ok;
+    }
     float spread = maxd - mind;
     if (spread != 0.0f) {
         float half = ldexpf(spread, -1);
@@ -482,6 +549,7 @@ int16_t hull_check_facet(facet* n)
         }
     }
     n->coef[1] -= mind;
+    if (keep) note_plane(n, before, walked);
     return approx_ok;
 }
 
@@ -492,6 +560,25 @@ int16_t hull_check_facet(facet* n)
 // incidence says which vertices lie on each facet and copies of one face can be recognised.
 static void name_vertices_on(facet* n)
 {
+    if (plane_near_count >= 0 && vertex_table_ready && plane_facet == n &&
+        memcmp(plane_coef, n->coef, coef_bytes) == 0) {
+        // only the vertices the facet check found near the plane; identifier of walk position t
+        // is the new vertex's minus t
+        int id_new = 32 * last_word;
+        for (uint32_t b = id_mask; b && b != 0x80000000u; b <<= 1) id_new++;
+        for (int c = 0; c < plane_near_count; c++) {
+            int t = plane_near[c];
+            int id = id_new - t;
+            uint32_t bit = 0x80000000u >> (id & 31);
+            uint32_t* word = &n->incidence[id >> 5];
+            if (*word & bit) continue;
+            const float* x = vertex_table + (vertex_table_count - t) * crit_count;
+            if ((float)fabs(facet_distance_inline(n->coef, x)) <= tol_on_facet) *word |= bit;
+        }
+        plane_near_count = -1;
+        return;
+    }
+    plane_near_count = -1;
     int word = last_word;
     uint32_t bit = id_mask;
     vertex_walk w;

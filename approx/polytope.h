@@ -111,7 +111,8 @@ double facet_distance(const float* coef, const float* x);
 
 // facet_distance in line, for the loops of the hull update that measure every facet or vertex;
 // the one definition of the distance, so both always agree to the bit.
-static inline double facet_distance_inline(const float* coef, const float* x)
+// The sum of facet_distance before its cancellation rule, with the largest term into *m.
+static inline double facet_sum(const float* coef, const float* x, float* m_out)
 {
     double sum = coef[1];
     float m = fabsf(coef[1]);
@@ -120,8 +121,22 @@ static inline double facet_distance_inline(const float* coef, const float* x)
         sum += p;
         if (fabsf(p) > m) m = fabsf(p);
     }
+    *m_out = m;
+    return sum;
+}
+
+// facet_distance from facet_sum's results: a sum within tol_relative of the largest term is 0.
+static inline double facet_sum_cancel(double sum, float m)
+{
     if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, tol_relative)) return 0.0;
     return sum;
+}
+
+static inline double facet_distance_inline(const float* coef, const float* x)
+{
+    float m;
+    double sum = facet_sum(coef, x, &m);
+    return facet_sum_cancel(sum, m);
 }
 
 // Pushes a new record on *list with coef (coef_bytes) and incidence (incidence_bytes) storage,
