@@ -1,7 +1,8 @@
 #!/bin/sh
 # Shows that two builds write the same set files: the oracle bodies (approx_outputs), chstool
-# approx on the regional model over a grid of areas, precisions and the facet check, and the
-# hashes approx_bench prints (give --quick as the third argument to skip its longest case).
+# approx on the regional model over a grid of areas, precisions and the facet check (and resumed
+# from a coarse stored set), and the hashes approx_bench prints (give --quick as the third
+# argument to skip its longest case).
 #   bench/approx/compare_outputs.sh BUILD-before BUILD-after [--quick]
 # Exit status 0 when every output is byte-identical.
 set -u
@@ -26,6 +27,12 @@ for side in a b; do
                             --precision $prec $check > "$out.txt" 2>&1
                     done
                 done
+                # a coarse set refined further from its stored body (the resumed run)
+                out="resume${up}_${low}.chs"
+                "$build/run/chstool" approx inlabr9.chs "$out" --rhs 15=$up --rhs 19=$low \
+                    --precision 1e-1 > "$out.txt" 2>&1
+                "$build/run/chstool" approx "$out" "$out" --rhs 15=$up --rhs 19=$low \
+                    --precision 1e-4 >> "$out.txt" 2>&1
             done
         done
         rm -f inlabr9.chs outputr9.mcd modelr9.dat
