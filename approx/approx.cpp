@@ -357,6 +357,7 @@ static double facet_bound(int32_t v)
 // a hull update otherwise.
 static int16_t add_vertex()
 {
+    candidates_valid = false;  // the list changes; the refresh that follows gathers them again
     if (!id_pending) {
         new_vertex = 0;
         if (incidence_new_id() != approx_ok) return approx_no_memory;
