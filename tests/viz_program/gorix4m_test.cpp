@@ -515,12 +515,20 @@ TEST_F(Gorix, RealWindowMouseAndClose)
                         " mousedown 1; sleep 0.3; " + x + "mouseup 1; sleep 0.3; " +
                         x + "mousemove --window " + win + " " + wx(60) + " " + wy(160) + " click 1; sleep 0.7; " +
                         x + "mousemove --window " + win + " " + wx(500) + " " + wy(10) + " click 1";
+    // The goal question holds the pointer in its strip: a click on the map meanwhile is no answer
+    // (held at the strip's edge it would land on "Yes").
+    std::string outside = x + "windowsize --sync " + win + " 1000 600; sleep 0.5; " +
+                          x + "mousemove --window " + win + " " + wx(60) + " " + wy(160) + " click 1; sleep 0.7; " +
+                          x + "mousemove --window " + win + " " + wx(300) + " " + wy(200) + " click 1; sleep 0.7; " +
+                          x + "mousemove --window " + win + " " + wx(490) + " " + wy(200) + " click 1; sleep 0.7; " +
+                          env + XCLOSE + " " + win;
     struct {
         const char* id;
         std::string action;
     } cases[] = {
         {"mouse", mouse},
         {"closed", env + XCLOSE + " " + win},
+        {"outside", outside},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
