@@ -275,6 +275,11 @@ TEST_F(Gorix, TradeOffLineAndMouseSpeed)
     size_t second = snd.find("100 100\n", first + 1);
     ASSERT_NE(second, std::string::npos);
     EXPECT_EQ(snd.find("100 100\n", second + 1), std::string::npos);
+    // F6 again erases the line even when the marker has moved on in between (here to the next
+    // slice's frontier), leaving the screen as it is without the line.
+    shot moved = run("/s1s3", "F6 F3 F6 shot:moved Esc").get("moved");
+    shot ref = run("/s1s3", "F3 shot:ref Esc").get("ref");
+    EXPECT_EQ(moved.px, ref.px);
 }
 
 TEST_F(Gorix, MarkerFollowsTheFrontier)
