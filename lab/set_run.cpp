@@ -143,6 +143,8 @@ int16_t set_run(void)
         no_set_message(cp866("Множество не записано:"), cp866("файл outputr9.chs не создан"));
     } else {
         result = set_run_written;
+        set_area_upper = area_upper;
+        set_area_lower = area_lower;
     }
     approx_free();
     beep(100, 100);
