@@ -5,7 +5,7 @@ set -e
 pkgs="cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data"
 if [ "$1" = "--test" ]; then
   pkgs="$pkgs googletest libgtest-dev libbenchmark-dev libglpk-dev glpk-utils libqhull-dev qhull-bin \
-        clang xvfb xauth xdotool x11-utils libx11-dev dpkg-dev"
+        clang xvfb xauth xdotool x11-utils libx11-dev dpkg-dev file"
 fi
 as_root=""
 [ "$(id -u)" = 0 ] || as_root="sudo"

@@ -52,17 +52,85 @@ static float largest_estimate()
     return top;
 }
 
-// discrepancy and best_facet from the current list.
-static void refresh()
+// The facets that may still be chosen for an LP, in list order: those without a point whose
+// bound beats the best estimate. Between two hull updates the list keeps its order, only the
+// chosen facet changes (it gains a point or a settled estimate) and the best estimate only grows,
+// so this set only shrinks: it is gathered once per update instead of once per LP. When it is not
+// valid (the first point moved every hyperplane, or the array could not grow) the list is scanned.
+static facet** candidates = 0;
+static int candidate_count = 0;
+static int candidate_size = 0;
+static bool candidates_valid = false;
+
+// Room for n candidates; false when the array cannot grow (the list is then scanned instead).
+static bool candidates_reserve(int n)
+{
+    if (n <= candidate_size) return true;
+    int size = n + n / 2 + 16;
+    facet** c = (facet**)realloc(candidates, sizeof(facet*) * size);
+    if (!c) return false;
+    candidates = c;
+    candidate_size = size;
+    return true;
+}
+
+static float choice_threshold()
+{
+    return best_facet ? best_facet->coef[0] : min_estimate;
+}
+
+// Keeps the candidates whose bound still beats the best estimate, in order.
+static void candidates_filter()
+{
+    float a = choice_threshold();
+    int n = 0;
+    for (int i = 0; i < candidate_count; i++) {
+        facet* f = candidates[i];
+        if (!f->point && f->coef[0] > a) candidates[n++] = f;
+    }
+    candidate_count = n;
+}
+
+// discrepancy and best_facet from the current list; the candidates are gathered on the way.
+// Right after a hull update (after_update) the far facets at the list's tail are taken from
+// the update's summary of them instead of being walked again.
+static void refresh(bool after_update = false)
 {
     discrepancy = 0.0f;
     best_facet = 0;
     bool any = false;
-    for (facet* f = facet_list; f; f = f->next) {
+    candidates_valid = candidates_reserve(facet_count + 1);
+    candidate_count = 0;
+    bool use_far = after_update && hull_far.valid;
+    hull_far.valid = false;
+    facet* stop = use_far ? hull_far.first : 0;
+    for (facet* f = facet_list; f != stop; f = f->next) {
         if (!any || f->coef[0] > discrepancy) discrepancy = f->coef[0];
         any = true;
-        if (f->point && (!best_facet || f->coef[0] > best_facet->coef[0])) best_facet = f;
+        if (f->point) {
+            if (!best_facet || f->coef[0] > best_facet->coef[0]) best_facet = f;
+        } else if (candidates_valid) {
+            if (candidate_count == candidate_size) {
+                candidates_valid = false;  // facet_count was short of the list
+            } else {
+                candidates[candidate_count++] = f;
+            }
+        }
     }
+    if (use_far && hull_far.any) {
+        if (!any || hull_far.top > discrepancy) discrepancy = hull_far.top;
+        if (hull_far.best && (!best_facet || hull_far.best->coef[0] > best_facet->coef[0]))
+            best_facet = hull_far.best;
+        if (candidates_valid) {
+            if (candidate_count + hull_far.open_count > candidate_size) {
+                candidates_valid = false;
+            } else {
+                memcpy(candidates + candidate_count, hull_far.open, sizeof(facet*) * hull_far.open_count);
+                candidate_count += hull_far.open_count;
+            }
+        }
+    }
+    if (candidates_valid) candidates_filter();
     if (progress_level > 1) approx_progress(progress_discrepancy);
 }
 
@@ -70,16 +138,29 @@ static void refresh()
 // preferring normals close to the last direction (the caller's LP restarts from a near basis).
 static bool approx_choose(float* direction)
 {
-    float a = best_facet ? best_facet->coef[0] : min_estimate;
+    float a = choice_threshold();
     facet* choice = 0;
     float top = 0.0f;
-    for (facet* f = facet_list; f; f = f->next) {
-        if (f->point || !(f->coef[0] > a)) continue;
-        float score = 2.0f;
-        for (int i = 0; i < crit_count; i++) score += f->coef[2 + i] * direction[i];
-        if (!choice || score > top) {
-            choice = f;
-            top = score;
+    if (candidates_valid) {
+        candidates_filter();
+        for (int c = 0; c < candidate_count; c++) {
+            facet* f = candidates[c];
+            float score = 2.0f;
+            for (int i = 0; i < crit_count; i++) score += f->coef[2 + i] * direction[i];
+            if (!choice || score > top) {
+                choice = f;
+                top = score;
+            }
+        }
+    } else {
+        for (facet* f = facet_list; f; f = f->next) {
+            if (f->point || !(f->coef[0] > a)) continue;
+            float score = 2.0f;
+            for (int i = 0; i < crit_count; i++) score += f->coef[2 + i] * direction[i];
+            if (!choice || score > top) {
+                choice = f;
+                top = score;
+            }
         }
     }
     if (!choice) return false;
@@ -225,6 +306,7 @@ static int16_t take_first_point(const float* point)
             if (f->coef[0] != ideal_mark) f->coef[1] -= (float)facet_distance(f->coef, coords);
     chosen_facet->coef[0] = 0.0f;
     best_facet = 0;
+    candidates_valid = false;  // the threshold fell back to min_estimate
     if (progress_level > 1) approx_progress(progress_facets | progress_all_facets);
     return approx_ok;
 }
@@ -275,6 +357,7 @@ static double facet_bound(int32_t v)
 // a hull update otherwise.
 static int16_t add_vertex()
 {
+    candidates_valid = false;  // the list changes; the refresh that follows gathers them again
     if (!id_pending) {
         new_vertex = 0;
         if (incidence_new_id() != approx_ok) return approx_no_memory;
@@ -328,7 +411,7 @@ static int16_t approx_run(float* direction)
         if (vertex_limit > 0 && top_count >= vertex_limit) return approx_top_limit;
         int16_t rc = add_vertex();
         if (rc != approx_ok) return rc;
-        refresh();
+        refresh(true);
     }
 }
 

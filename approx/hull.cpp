@@ -17,6 +17,7 @@
 
 #include "approx/approx.h"
 #include "approx/progress.h"
+#include "base/bitcount.h"
 #include "base/scaled.h"
 
 // The facet list split for one update; each group is its own chain while the update runs.
@@ -52,11 +53,53 @@ static inline void set_new_bit(uint32_t* words)
     words[last_word] |= id_mask;
 }
 
-static int popcount_words(const uint32_t* w)
+// Addresses of the facets in the order of a list as it last stood, used only to load facets a
+// few steps ahead of a walk over the real chain: the walks over every facet are bound by memory,
+// one dependent load after another. A hint may be out of date (a record freed or moved since):
+// it is never dereferenced, only handed to the prefetch, which cannot fault.
+struct facet_hint {
+    uintptr_t rec;
+    uintptr_t coef;
+    uintptr_t inc;
+};
+struct hint_list {
+    facet_hint* at;
+    int count;
+    int size;
+};
+static hint_list list_hints = {0, 0, 0};     // facet_list after the last update, up to its far group
+static hint_list beneath_hints = {0, 0, 0};  // the beneath group found by the last classification
+static hint_list far_hints = {0, 0, 0};      // the far group of the last update (the list's tail)
+const int hint_ahead = 8;                    // facets loaded ahead of the walk
+
+// Makes room in h for one more entry; false (h given up for this walk, count -1) when it cannot.
+static bool hint_grow(hint_list* h)
 {
-    int n = 0;
-    for (int i = 0; i <= last_word; i++) n += __builtin_popcount(w[i]);
-    return n;
+    int size = h->size * 2 + 256;
+    facet_hint* a = (facet_hint*)realloc(h->at, sizeof(facet_hint) * size);
+    if (!a) {
+        h->count = -1;
+        return false;
+    }
+    h->at = a;
+    h->size = size;
+    return true;
+}
+
+// Appends f's addresses to h (nothing once h is given up).
+static inline void hint_add(hint_list* h, const facet* f)
+{
+    if (h->count < 0 || (h->count == h->size && !hint_grow(h))) return;
+    h->at[h->count++] = {(uintptr_t)f, (uintptr_t)f->coef, (uintptr_t)f->incidence};
+}
+
+static inline void prefetch_address(uintptr_t a)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch((const void*)a);
+#else
+    (void)a;
+#endif
 }
 
 void hull_classify()
@@ -67,20 +110,35 @@ void hull_classify()
     facet** vt = &vis;
     facet** ot = &on;
     facet** bt = &beneath;
-    for (facet* f = facet_list; f;) {
+    beneath_hints.count = 0;
+    int at = 0;
+    for (facet* f = facet_list; f; at++) {
+        int ahead = at + hint_ahead;
+        const facet_hint* h = ahead < list_hints.count ? &list_hints.at[ahead]
+                              : ahead - list_hints.count < far_hints.count
+                                  ? &far_hints.at[ahead - list_hints.count]
+                                  : 0;
+        if (h) {
+            prefetch_address(h->rec);
+            prefetch_address(h->coef);
+        }
         facet* next = f->next;
         f->next = 0;
-        double d = facet_distance(f->coef, new_vertex->coords);
+        double d = facet_distance_inline(f->coef, new_vertex->coords);
         float ad = (float)fabs(d);
         f->key = ad;
-        if (ad <= tol_on_facet)
+        if (ad <= tol_on_facet) {
             chain_append(&ot, f);
-        else if (d >= 0)
+        } else if (d >= 0) {
             chain_append(&vt, f);
-        else
+        } else {
             chain_append(&bt, f);
+            hint_add(&beneath_hints, f);
+        }
         f = next;
     }
+    list_hints.count = 0;  // they stand for the list no longer
+    far_hints.count = 0;
     groups.visible = vis;
     groups.on = on;
     groups.near = beneath;
@@ -98,9 +156,13 @@ static void groups_rejoin()
 static void groups_split()
 {
     facet** ends[3] = {&groups.visible, &groups.on, &groups.near};
-    for (facet** e : ends) {
-        facet* f = *e;
+    for (int g = 0; g < 3; g++) {
+        facet* f = *ends[g];
         if (!f) continue;
+        // the last group already ends the list: no need to walk it (it holds most facets)
+        bool later = groups.far != 0;
+        for (int h = g + 1; h < 3; h++) later = later || *ends[h] != 0;
+        if (!later) continue;
         while (f->next && f->next != groups.on && f->next != groups.near && f->next != groups.far)
             f = f->next;
         f->next = 0;
@@ -193,6 +255,78 @@ int16_t facet_rotate(facet* a, facet* b, facet* n)
     return approx_ok;
 }
 
+// The coordinates of vertex_list, oldest first, k floats each, kept in step with the list from
+// one update to the next (the list only grows at its head between releases), so that the loops
+// over every vertex for each new facet read one array instead of chasing the list.
+static float* vertex_table = 0;
+static int vertex_table_count = 0;
+static int vertex_table_size = 0;        // floats allocated
+static const vertex* vertex_table_head = 0;  // the newest record copied
+static uint32_t vertex_table_generation = 0;
+static bool vertex_table_ready = false;  // in step with the list for the update running now
+
+static bool vertex_table_room(int n)
+{
+    const int k = crit_count;
+    if (n * k <= vertex_table_size) return true;
+    int size = (n + n / 2 + 64) * k;
+    float* t = (float*)realloc(vertex_table, sizeof(float) * size);
+    if (!t) return false;
+    vertex_table = t;
+    vertex_table_size = size;
+    return true;
+}
+
+// Brings the table in step with vertex_list; false (the list is walked instead) when it cannot.
+static bool vertex_table_sync()
+{
+    const int k = crit_count;
+    if (vertex_table_generation == vertex_generation && vertex_table_count > 0) {
+        if (vertex_list == vertex_table_head) return true;
+        if (vertex_list && vertex_list->next == vertex_table_head) {
+            if (!vertex_table_room(vertex_table_count + 1)) return false;
+            memcpy(vertex_table + vertex_table_count * k, vertex_list->coords, sizeof(float) * k);
+            vertex_table_count++;
+            vertex_table_head = vertex_list;
+            return true;
+        }
+    }
+    vertex_table_count = 0;
+    vertex_table_head = 0;
+    int n = 0;
+    for (const vertex* v = vertex_list; v; v = v->next) n++;
+    if (n == 0 || !vertex_table_room(n)) return false;
+    int j = n;
+    for (const vertex* v = vertex_list; v; v = v->next) memcpy(vertex_table + --j * k, v->coords, sizeof(float) * k);
+    vertex_table_count = n;
+    vertex_table_head = vertex_list;
+    vertex_table_generation = vertex_generation;
+    return true;
+}
+
+// A walk over new_vertex and then vertex_list, newest first, through the table when it is ready.
+struct vertex_walk {
+    const vertex* v;
+    int j;
+    bool first;
+};
+
+static inline const float* walk_start(vertex_walk* w)
+{
+    w->v = new_vertex;
+    w->first = true;
+    w->j = vertex_table_count;
+    return new_vertex ? new_vertex->coords : 0;
+}
+
+static inline const float* walk_next(vertex_walk* w)
+{
+    if (vertex_table_ready) return --w->j >= 0 ? vertex_table + w->j * crit_count : 0;
+    w->v = w->first ? vertex_list : w->v->next;
+    w->first = false;
+    return w->v ? w->v->coords : 0;
+}
+
 // Eigenvalues (ascending) and eigenvectors (columns of e) of the symmetric k x k matrix a
 // (destroyed), by cyclic Jacobi rotations; k at most approx_max_criteria.
 static void symmetric_eigen(int k, double a[][approx_max_criteria], double* value,
@@ -254,13 +388,12 @@ static void fit_to_vertices(facet* n)
     double size = 0.0;
     int word = last_word;
     uint32_t bit = id_mask;
-    const vertex* v = new_vertex;
-    bool first = true;
-    while (v && word >= 0 && count < cap) {
+    vertex_walk w;
+    for (const float* x = walk_start(&w); x && word >= 0 && count < cap; x = walk_next(&w)) {
         if (n->incidence[word] & bit) {
             for (int i = 0; i < k; i++) {
-                pts[count][i] = v->coords[i];
-                sum[i] += v->coords[i];
+                pts[count][i] = x[i];
+                sum[i] += x[i];
                 if (fabs(pts[count][i]) > size) size = fabs(pts[count][i]);
             }
             count++;
@@ -271,8 +404,6 @@ static void fit_to_vertices(facet* n)
         } else {
             bit <<= 1;
         }
-        v = first ? vertex_list : v->next;
-        first = false;
     }
     if (count < 2 || count >= cap) return;
     // a rotation that passes through its vertices within the tolerance stands as it is
@@ -321,17 +452,80 @@ static void fit_to_vertices(facet* n)
     n->coef[1] = (float)offset;
 }
 
+// Naming the vertices on a new facet measures every vertex again, right after the facet check
+// measured them all for the same facet with its offset not yet moved. During an update the check
+// keeps what it measured and notes the vertices that can lie on the facet once the offset has
+// moved: a vertex is named when its sum is within the cancellation bound or tol_on_facet, and
+// the sum after the move differs from the sum before by the move itself, up to rounding far
+// below the slack allowed here. Only those vertices are measured again, exactly as before.
+static double* walk_sums = 0;      // per walk position: facet_sum before the move
+static float* walk_terms = 0;      // and its largest term
+static int walk_size = 0;
+static int* plane_near = 0;        // walk positions (>= 1) of the vertices that may be named
+static int plane_near_count = -1;  // -1: nothing noted (every vertex is measured)
+static const facet* plane_facet = 0;
+static float plane_coef[approx_max_criteria + 2];
+
+static bool walk_reserve(int n)
+{
+    if (n <= walk_size) return true;
+    int size = n + n / 2 + 64;
+    double* s = (double*)realloc(walk_sums, sizeof(double) * size);
+    if (!s) return false;
+    walk_sums = s;
+    float* t = (float*)realloc(walk_terms, sizeof(float) * size);
+    if (!t) return false;
+    walk_terms = t;
+    int* p = (int*)realloc(plane_near, sizeof(int) * size);
+    if (!p) return false;
+    plane_near = p;
+    walk_size = size;
+    return true;
+}
+
+// Notes the walk positions 1 .. walked-1 that may lie on n after its offset moved from before.
+static void note_plane(const facet* n, float before, int walked)
+{
+    const float after = n->coef[1];
+    const double move = (double)after - (double)before;
+    const float after_term = fabsf(after);
+    const double tol_bound = (double)tol_on_facet * (1.0 + 1e-6);
+    const double base_slack = 1e-6 * ((double)fabsf(before) + (double)after_term);
+    int count = 0;
+    for (int t = 1; t < walked; t++) {
+        float m = walk_terms[t] > after_term ? walk_terms[t] : after_term;
+        double bound = (double)scaled_by(m, tol_relative);
+        if (bound < tol_bound) bound = tol_bound;
+        bound += base_slack + 1e-6 * crit_count * (double)walk_terms[t] + 1e-30;
+        // (a sum that is not a number stays a candidate)
+        if (!(fabs(walk_sums[t] + move) > bound)) plane_near[count++] = t;
+    }
+    plane_near_count = count;
+    plane_facet = n;
+    memcpy(plane_coef, n->coef, coef_bytes);
+}
+
 int16_t hull_check_facet(facet* n)
 {
     if (progress_level >= 3 && facet_check) facet_dump(n);
+    plane_near_count = -1;
+    const bool keep = vertex_table_ready && walk_reserve(vertex_table_count + 1);
+    const float before = n->coef[1];
+    int walked = 0;
     float maxd = -1e6f;
     float mind = 1e6f;
     int word = last_word;
     uint32_t bit = id_mask;
-    const vertex* v = new_vertex;
-    bool first = true;
-    while (v && word >= 0) {
-        float d = (float)facet_distance(n->coef, v->coords);
+    vertex_walk w;
+    for (const float* x = walk_start(&w); x && word >= 0; x = walk_next(&w)) {
+        float m;
+        double sum = facet_sum(n->coef, x, &m);
+        if (keep) {
+            walk_sums[walked] = sum;
+            walk_terms[walked] = m;
+        }
+        walked++;
+        float d = (float)facet_sum_cancel(sum, m);
         if (d > maxd) maxd = d;
         if ((n->incidence[word] & bit) && d < mind) mind = d;
         if (bit == 0x80000000u) {
@@ -340,10 +534,11 @@ int16_t hull_check_facet(facet* n)
         } else {
             bit <<= 1;
         }
-        v = first ? vertex_list : v->next;
-        first = false;
     }
-    if (mind == 1e6f) return approx_ok;  // names no vertex: nothing to centre on
+    if (mind == 1e6f) {  // names no vertex: nothing to centre on
+        if (keep) note_plane(n, before, walked);
+        return approx_ok;
+    }
     float spread = maxd - mind;
     if (spread != 0.0f) {
         float half = ldexpf(spread, -1);
@@ -354,6 +549,7 @@ int16_t hull_check_facet(facet* n)
         }
     }
     n->coef[1] -= mind;
+    if (keep) note_plane(n, before, walked);
     return approx_ok;
 }
 
@@ -364,9 +560,30 @@ int16_t hull_check_facet(facet* n)
 // incidence says which vertices lie on each facet and copies of one face can be recognised.
 static void name_vertices_on(facet* n)
 {
+    if (plane_near_count >= 0 && vertex_table_ready && plane_facet == n &&
+        memcmp(plane_coef, n->coef, coef_bytes) == 0) {
+        // only the vertices the facet check found near the plane; identifier of walk position t
+        // is the new vertex's minus t
+        int id_new = 32 * last_word;
+        for (uint32_t b = id_mask; b && b != 0x80000000u; b <<= 1) id_new++;
+        for (int c = 0; c < plane_near_count; c++) {
+            int t = plane_near[c];
+            int id = id_new - t;
+            uint32_t bit = 0x80000000u >> (id & 31);
+            uint32_t* word = &n->incidence[id >> 5];
+            if (*word & bit) continue;
+            const float* x = vertex_table + (vertex_table_count - t) * crit_count;
+            if ((float)fabs(facet_distance_inline(n->coef, x)) <= tol_on_facet) *word |= bit;
+        }
+        plane_near_count = -1;
+        return;
+    }
+    plane_near_count = -1;
     int word = last_word;
     uint32_t bit = id_mask;
-    for (const vertex* v = vertex_list; v; v = v->next) {
+    vertex_walk w;
+    walk_start(&w);
+    for (const float* x = walk_next(&w); x; x = walk_next(&w)) {
         if (bit == 0x80000000u) {
             bit = 1;
             word--;
@@ -375,7 +592,7 @@ static void name_vertices_on(facet* n)
         }
         if (word < 0) break;
         if (n->incidence[word] & bit) continue;
-        if ((float)fabs(facet_distance(n->coef, v->coords)) <= tol_on_facet)
+        if ((float)fabs(facet_distance_inline(n->coef, x)) <= tol_on_facet)
             n->incidence[word] |= bit;
     }
 }
@@ -434,7 +651,52 @@ static void give_back_point(facet* n)
     facet_drop_point(n);
 }
 
-int16_t hull_add_vertex()
+hull_far_summary hull_far = {false, 0, false, 0.0f, 0, 0, 0};
+static int far_open_size = 0;
+
+// Notes far facet f in hull_far, in list order; a facet whose estimate is not a number makes the
+// summary unusable (a comparison chain through it depends on where it starts).
+static void far_note(facet* f, bool* usable)
+{
+    float e = f->coef[0];
+    if (e != e) *usable = false;
+    if (!hull_far.any || e > hull_far.top) hull_far.top = e;
+    hull_far.any = true;
+    if (f->point) {
+        if (!hull_far.best || e > hull_far.best->coef[0]) hull_far.best = f;
+    } else if (!hull_far.best || e > hull_far.best->coef[0]) {
+        if (hull_far.open_count == far_open_size) {
+            int size = far_open_size * 2 + 64;
+            facet** o = (facet**)realloc(hull_far.open, sizeof(facet*) * size);
+            if (!o) {
+                *usable = false;
+                return;
+            }
+            hull_far.open = o;
+            far_open_size = size;
+        }
+        hull_far.open[hull_far.open_count++] = f;
+    }
+}
+
+// The indices of the non-zero words of U for one update, grown with the incidence width.
+static int* union_at = 0;
+static int union_at_size = 0;
+
+static bool union_at_reserve(int words)
+{
+    if (words <= union_at_size) return true;
+    int size = words + 16;
+    int* at = (int*)realloc(union_at, sizeof(int) * size);
+    if (!at) return false;
+    union_at = at;
+    union_at_size = size;
+    return true;
+}
+
+static bool far_usable = false;
+
+static int16_t add_vertex_update()
 {
     // U: every vertex of a visible facet (the groups are unlinked first, so that the walk
     // stops at the last visible facet)
@@ -443,6 +705,13 @@ int16_t hull_add_vertex()
     memset(u, 0, incidence_bytes);
     for (facet* v = groups.visible; v; v = v->next)
         for (int i = 0; i <= last_word; i++) u[i] |= v->incidence[i];
+    // Every common vertex of a visible facet and another facet lies in U, so the counts below
+    // need only U's non-zero words; a polytope of many vertices has few of them near one vertex.
+    if (!union_at_reserve(last_word + 1)) return approx_no_memory;
+    int u_count = 0;
+    for (int i = 0; i <= last_word; i++)
+        if (u[i]) union_at[u_count++] = i;
+    const int enough = ridge_size - 1;   // common vertices a ridge needs
 
     // near/far split of the beneath group
     {
@@ -450,19 +719,35 @@ int16_t hull_add_vertex()
         facet* far = 0;
         facet** nt = &near;
         facet** ft = &far;
-        for (facet* f = groups.near; f;) {
+        bool usable = true;
+        hull_far.first = 0;
+        hull_far.any = false;
+        hull_far.best = 0;
+        hull_far.open_count = 0;
+        far_hints.count = 0;
+        int at = 0;
+        for (facet* f = groups.near; f; at++) {
             facet* next = f->next;
             f->next = 0;
-            int common = 0;
-            for (int i = 0; i <= last_word; i++) common += __builtin_popcount(f->incidence[i] & u[i]);
-            if (1 + common >= ridge_size)
+            if (at + hint_ahead < beneath_hints.count) {
+                const facet_hint& h = beneath_hints.at[at + hint_ahead];
+                prefetch_address(h.rec);
+                prefetch_address(h.coef);
+                for (int j = 0; j < u_count; j++) prefetch_address(h.inc + sizeof(uint32_t) * union_at[j]);
+            }
+            if (bit_count_and_at(f->incidence, u, union_at, u_count, enough) >= enough)
                 chain_append(&nt, f);
-            else
+            else {
                 chain_append(&ft, f);
+                hint_add(&far_hints, f);
+                if (usable) far_note(f, &usable);
+            }
             f = next;
         }
         groups.near = near;
         groups.far = far;
+        hull_far.first = far;
+        far_usable = usable;
     }
 
     facet* pool = spare_facet;
@@ -474,8 +759,9 @@ int16_t hull_add_vertex()
         for (facet* f = kept; f && rc == approx_ok; f = f->next) {
             bool need_test = ridge_test && incidence_size(f) != ridge_size;
             for (facet* v = groups.visible; v; v = v->next) {
+                if (bit_count_and_at(v->incidence, f->incidence, union_at, u_count, enough) < enough)
+                    continue;
                 for (int i = 0; i <= last_word; i++) p->incidence[i] = v->incidence[i] & f->incidence[i];
-                if (1 + popcount_words(p->incidence) < ridge_size) continue;
                 if (need_test && ridge_test_fails(v, f, p->incidence)) continue;
                 if (pass == 1) {
                     set_new_bit(f->incidence);
@@ -536,8 +822,29 @@ int16_t hull_add_vertex()
     }
     spare_facet = chain_join(groups.visible, p);
     facet_list = chain_join(made, chain_join(groups.on, chain_join(groups.near, groups.far)));
+    // the order the next classification will walk: the new, on and near facets, then the far
+    // ones, whose addresses the near/far walk recorded
+    list_hints.count = 0;
+    if (far_hints.count >= 0) {
+        for (facet* f = facet_list; f && f != groups.far; f = f->next) hint_add(&list_hints, f);
+    }
+    if (list_hints.count < 0 || far_hints.count < 0) {
+        list_hints.count = 0;
+        far_hints.count = 0;
+    }
     if (free_spares) facet_free_spare_chain();
     return approx_ok;
+}
+
+int16_t hull_add_vertex()
+{
+    vertex_table_ready = vertex_table_sync();
+    hull_far.valid = false;
+    far_usable = false;
+    int16_t rc = add_vertex_update();
+    hull_far.valid = rc == approx_ok && far_usable;
+    vertex_table_ready = false;  // callers outside an update walk the list
+    return rc;
 }
 
 int16_t approx_raise()

@@ -17,6 +17,23 @@ void hull_classify();
 // rotation lost its normal); -5 (memory). On failure facet_list is still the old polytope.
 int16_t hull_add_vertex();
 
+// What the last successful hull_add_vertex saw of its far group (the beneath facets without a
+// ridge with the visible ones, the tail of facet_list, unchanged by the update), so that the
+// driver's refresh need not walk them again: first is the group's first facet (null when the
+// group is empty); top the largest estimate (any is false when the group is empty); best the
+// first facet holding a point with the largest estimate; open the facets without a point that
+// beat every earlier best, in list order. valid is cleared by the driver once read.
+struct hull_far_summary {
+    bool valid;
+    facet* first;
+    bool any;
+    float top;
+    facet* best;
+    facet** open;
+    int open_count;
+};
+extern hull_far_summary hull_far;
+
 // True when visible facet v and kept facet f are not adjacent along r = v & f (incidence words).
 bool ridge_test_fails(const facet* v, const facet* f, const uint32_t* r);
 

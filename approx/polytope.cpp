@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/bitcount.h"
 #include "base/scaled.h"
 
 int16_t crit_count = 0;
@@ -21,6 +22,7 @@ facet* spare_facet = 0;
 facet* axis_facet = 0;
 facet* detached_list = 0;
 vertex* vertex_list = 0;
+uint32_t vertex_generation = 0;
 facet* best_facet = 0;
 facet* chosen_facet = 0;
 vertex* new_vertex = 0;
@@ -57,15 +59,7 @@ int32_t vertex_limit = 0;
 // term is exactly 0, so that vertices computed from the same data land on their facets.
 double facet_distance(const float* coef, const float* x)
 {
-    double sum = coef[1];
-    float m = fabsf(coef[1]);
-    for (int i = 0; i < crit_count; i++) {
-        float p = coef[2 + i] * x[i];
-        sum += p;
-        if (fabsf(p) > m) m = fabsf(p);
-    }
-    if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, tol_relative)) return 0.0;
-    return sum;
+    return facet_distance_inline(coef, x);
 }
 
 int16_t facet_new(facet** list)
@@ -115,6 +109,7 @@ void facet_free_spare_chain()
 
 void vertex_free_list()
 {
+    vertex_generation++;
     vertex* v = vertex_list;
     while (v) {
         vertex* next = v->next;
@@ -194,9 +189,7 @@ int16_t incidence_new_id()
 
 int incidence_size(const facet* f)
 {
-    int n = 0;
-    for (int w = 0; w <= last_word; w++) n += __builtin_popcount(f->incidence[w]);
-    return n;
+    return bit_count(f->incidence, last_word + 1);
 }
 
 static bool in_axis_pair_state()

@@ -4,7 +4,10 @@
 #ifndef KELVO_APPROX_POLYTOPE_H
 #define KELVO_APPROX_POLYTOPE_H
 
+#include <math.h>
 #include <stdint.h>
+
+#include "base/scaled.h"
 
 // ---- result codes shared by the store operations ------------------------------------------------
 const int16_t approx_ok = 0;          // operation done
@@ -55,6 +58,7 @@ extern facet* spare_facet;       // one spare record followed by its chain of re
 extern facet* axis_facet;        // raising phase: the coordinate facet being spanned; null otherwise
 extern facet* detached_list;     // raising phase: the facets set aside meanwhile; null otherwise
 extern vertex* vertex_list;      // the vertices, newest first
+extern uint32_t vertex_generation; // changes whenever vertex_list is released (a list built since is another one)
 extern facet* best_facet;        // facet with the largest estimate among those holding a point; null if none
 extern facet* chosen_facet;      // facet whose normal was handed out for the pending LP
 extern vertex* new_vertex;       // vertex being added by the current update
@@ -104,6 +108,36 @@ const float ideal_mark = -1.0f;     // coef[0] (and coef[1]) of the ideal facet
 // Signed distance of x (float[k]) from the hyperplane coef (float[k+2]); > 0 beyond the facet,
 // cancellation below tol_relative of the largest term gives exactly 0.
 double facet_distance(const float* coef, const float* x);
+
+// facet_distance in line, for the loops of the hull update that measure every facet or vertex;
+// the one definition of the distance, so both always agree to the bit.
+// The sum of facet_distance before its cancellation rule, with the largest term into *m.
+static inline double facet_sum(const float* coef, const float* x, float* m_out)
+{
+    double sum = coef[1];
+    float m = fabsf(coef[1]);
+    for (int i = 0; i < crit_count; i++) {
+        float p = coef[2 + i] * x[i];
+        sum += p;
+        if (fabsf(p) > m) m = fabsf(p);
+    }
+    *m_out = m;
+    return sum;
+}
+
+// facet_distance from facet_sum's results: a sum within tol_relative of the largest term is 0.
+static inline double facet_sum_cancel(double sum, float m)
+{
+    if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, tol_relative)) return 0.0;
+    return sum;
+}
+
+static inline double facet_distance_inline(const float* coef, const float* x)
+{
+    float m;
+    double sum = facet_sum(coef, x, &m);
+    return facet_sum_cancel(sum, m);
+}
 
 // Pushes a new record on *list with coef (coef_bytes) and incidence (incidence_bytes) storage,
 // point null; key, coef and incidence contents uninitialised. Result 0, or -5 (nothing pushed).

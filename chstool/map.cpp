@@ -170,6 +170,15 @@ int chs_map(int argc, char** argv)
             if (!used[c]) axis_order[pos++] = (int16_t)c;
     }
     if (palette >= 0) palette_number = (int16_t)palette;
+    // The slices are drawn in the order of their values, the better ones over the others, so
+    // values given in any order are put in rising order first (else a larger slice drawn later
+    // would cover the smaller ones).
+    for (int i = 1; i < at_count; i++)
+        for (int k = i; k > 0 && at[k - 1] > at[k]; k--) {
+            float t = at[k];
+            at[k] = at[k - 1];
+            at[k - 1] = t;
+        }
     switch (map_view_prepare(layout, at, at_count)) {
     case map_view_ok: break;
     case map_view_bad_layout:

@@ -228,8 +228,8 @@ static int16_t solve_goal(const char* data_name, const float* goal, float* value
         lp_free();
         return r;
     }
-    lp.rhs[rhs_area_upper] = (double)area_upper;
-    lp.rhs[rhs_area_lower] = (double)area_lower;
+    lp.rhs[rhs_area_upper] = (double)set_area_upper;
+    lp.rhs[rhs_area_lower] = (double)set_area_lower;
     goal_build_lp(lab_criteria, crit_columns, goal, better_signs, (double)goal_tolerance, m,
                   nstruct);
     r = lp_solve(m, n, c);

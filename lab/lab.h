@@ -21,6 +21,12 @@ enum {
 
 extern float area_upper;   // land of the upper zone, thousand ha (data entry field 0)
 extern float area_lower;   // land of the lower zone, thousand ha (data entry field 1)
+// The areas the set in outputr9.chs was computed for, kept by the attainable-set run. The goal
+// run solves with them, and the report and the results screen show them: the entry may have
+// changed area_upper and area_lower since (M leaves it without computing), but the decision
+// belongs to the set the visualizer showed.
+extern float set_area_upper;
+extern float set_area_lower;
 // decision[0 .. decision_count-1]: the first 33 structural values of the goal LP's optimum.
 extern float decision[decision_count];
 // 100 divided by the largest value of criterion 1 over the attainable set.

@@ -3,6 +3,8 @@
 
 float area_upper = area_upper_start;
 float area_lower = area_lower_start;
+float set_area_upper = area_upper_start;
+float set_area_lower = area_lower_start;
 float decision[decision_count];
 float income_scale = 0.0f;
 float criterion_max[lab_criteria];

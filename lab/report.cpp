@@ -51,15 +51,15 @@ std::string report_text(void)
     add(&r, "Попуск воды через дамбу          :  %.2f куб.м/с\n", (double)d[10]);
     r += "──────────────────────  Нижняя зона ────  Верхняя зона ───────\n";
     add(&r, "Сбор зерна            %8.2f      %13.2f тыс. тонн    \n", (double)d[5], (double)d[4]);
-    add(&r, "Продуктивность        %8.2f      %13.2f тыс.тонн/га\n", (double)(d[5] / area_lower),
-        (double)(d[4] / area_upper));
+    add(&r, "Продуктивность        %8.2f      %13.2f тыс.тонн/га\n", (double)(d[5] / set_area_lower),
+        (double)(d[4] / set_area_upper));
     add(&r, "Вода для орошения     %8.2f      %13.2f миллионов куб.м\n", (double)d[7], (double)d[6]);
     add(&r, "Удобрения             %8.2f      %13.2f тонн\n", (double)(d[9] * 1000.0f),
         (double)(d[8] * 1000.0f));
     r += "──────────────  Распределение площадей (тыс.га) ───────────────\n";
     for (int t = 1; t <= 9; t++)
         add(&r, "    %1d           %14.2f     %14.2f\n", t, (double)d[23 + t], (double)d[14 + t]);
-    add(&r, "Суммарн.площадь:%14.2f     %14.2f\n", (double)area_lower, (double)area_upper);
+    add(&r, "Суммарн.площадь:%14.2f     %14.2f\n", (double)set_area_lower, (double)set_area_upper);
     return r;
 }
 

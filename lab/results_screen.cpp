@@ -144,8 +144,8 @@ void results_draw(void)
     int16_t y = message_y0;
     gr_set39(14, 10);
 
-    land_pie(480, 65, &decision[15], area_upper, 510, 45, 620, 89, 520, 63);
-    land_pie(180, 240, &decision[24], area_lower, 40, 220, 145, 264, 50, 238);
+    land_pie(480, 65, &decision[15], set_area_upper, 510, 45, 620, 89, 520, 63);
+    land_pie(180, 240, &decision[24], set_area_lower, 40, 220, 145, 264, 50, 238);
 
     char line[96];
     int16_t over;

@@ -23,8 +23,10 @@
 
 static const char set_input[] = "inlabr9.chs";
 static const char set_output[] = "outputr9.chs";
-// Results, goal, report and view settings of an earlier run.
-static const char* const earlier_files[] = {"outputr9.chs", "fix_file.dat", "lab.prn", "media.dat"};
+// Results, goal, report and view settings of an earlier run. lab.txt is the report's copy and
+// goes with it: left alone it would describe a set that no longer exists.
+static const char* const earlier_files[] = {"outputr9.chs", "fix_file.dat", "lab.prn", "lab.txt",
+                                            "media.dat"};
 
 int16_t set_run_usable(int16_t state)
 {
@@ -143,6 +145,8 @@ int16_t set_run(void)
         no_set_message(cp866("Множество не записано:"), cp866("файл outputr9.chs не создан"));
     } else {
         result = set_run_written;
+        set_area_upper = area_upper;
+        set_area_lower = area_lower;
     }
     approx_free();
     beep(100, 100);

@@ -71,12 +71,12 @@ void mouse_reset_all(void) {
 
 void mouse_set_present(int present) { ms.present = present; }
 
-void mouse_feed_move(int x, int y) {
-    x = clampi(x, ms.xmin, ms.xmax);
-    y = clampi(y, ms.ymin, ms.ymax);
-    if ((x != ms.x || y != ms.y) && ms.shown >= 0) ega_screen.generation++;  // the pointer moves
-    ms.x = x;
-    ms.y = y;
+int mouse_feed_move(int x, int y) {
+    int cx = clampi(x, ms.xmin, ms.xmax), cy = clampi(y, ms.ymin, ms.ymax);
+    if ((cx != ms.x || cy != ms.y) && ms.shown >= 0) ega_screen.generation++;  // the pointer moves
+    ms.x = cx;
+    ms.y = cy;
+    return cx != x || cy != y;
 }
 
 void mouse_feed_button(int button, int down) {

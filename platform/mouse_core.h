@@ -9,7 +9,9 @@
 void mouse_set_present(int present);
 
 // The window's pointer moved to screen pixel (x, y) / button 0 (left) or 1 (right) changed.
-void mouse_feed_move(int x, int y);
+// mouse_feed_move gives 1 when (x, y) lies outside the limits and the pointer was held at
+// their edge, else 0.
+int mouse_feed_move(int x, int y);
 void mouse_feed_button(int button, int down);
 
 // Starts a scripted mouse action: button (0 left, 1 right) pressed at (x1, y1) at once; the

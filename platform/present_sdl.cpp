@@ -259,6 +259,16 @@ static void toggle_full_screen(void) {
     sdl.stale = 1;
 }
 
+static void sdl_warp(int x, int y);
+
+// Puts the window's pointer where the driver holds its pointer.
+static void warp_to_driver_pointer(void) {
+    int x, y, hot_x, hot_y;
+    const uint16_t* masks;
+    mouse_pointer(&x, &y, &hot_x, &hot_y, &masks);
+    sdl_warp(x, y);
+}
+
 static void handle(const SDL_Event* e) {
     int x, y, ext, scan;
     switch (e->type) {
@@ -292,15 +302,24 @@ static void handle(const SDL_Event* e) {
         break;
     case SDL_MOUSEMOTION:
         to_screen(e->motion.x, e->motion.y, &x, &y);
-        mouse_feed_move(x, y);
+        // The driver holds its pointer within the limits; the window's pointer is held there too,
+        // so that the user sees where a click will land.
+        if (mouse_feed_move(x, y)) warp_to_driver_pointer();
         break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
         to_screen(e->button.x, e->button.y, &x, &y);
-        mouse_feed_move(x, y);
-        if (e->button.button == SDL_BUTTON_LEFT) mouse_feed_button(0, e->type == SDL_MOUSEBUTTONDOWN);
-        if (e->button.button == SDL_BUTTON_RIGHT) mouse_feed_button(1, e->type == SDL_MOUSEBUTTONDOWN);
+        int outside = mouse_feed_move(x, y);
+        if (outside) warp_to_driver_pointer();
+        // A press where the driver's pointer can never be (the window's pointer came back
+        // outside the limits) is not counted: held at the limits' edge it would land on
+        // whatever lies there, such as the "Yes" of a question. Releases always count.
+        int down = e->type == SDL_MOUSEBUTTONDOWN;
+        if (down && outside) break;
+        if (e->button.button == SDL_BUTTON_LEFT) mouse_feed_button(0, down);
+        if (e->button.button == SDL_BUTTON_RIGHT) mouse_feed_button(1, down);
         break;
+    }
     default:
         break;
     }

@@ -314,9 +314,27 @@ static void step_slice(int dir)
 
 // ----- the trade-off line -----
 
+static int16_t trade_off_px[4];   // the ends of the line on the screen while it is shown
+
+static void xor_line(const int16_t* e)
+{
+    gr_setrop(rop_xor);
+    gr_setcolor(15);
+    gr_moveto(e[0], e[1]);
+    gr_lineto(e[2], e[3]);
+    gr_setrop(rop_replace);
+}
+
+// F6 draws the line through the marker; F6 again erases the line that was drawn, wherever the
+// marker has gone since (drawing through the new place would leave the old line and add one).
 static void trade_off_line(void)
 {
     gr_cursor_show(0);
+    if (trade_off_shown) {
+        xor_line(trade_off_px);
+        trade_off_shown = 0;
+        return;
+    }
     const picture_object* o = pictures[large_map]->objects[obj_index_slices];
     int16_t cx = axis_order[0], cy = axis_order[1];
     float x = current_point()[cx], y = current_point()[cy];
@@ -328,15 +346,10 @@ static void trade_off_line(void)
         float d1 = fminf(o->x_to - x, o->y_top - y), d2 = fminf(x - o->x_from, y - o->y_bottom);
         x1 = x + d1; y1 = y + d1; x2 = x - d2; y2 = y - d2;
     }
-    int16_t px1, py1, px2, py2;
-    value_to_pixel(large_map, obj_index_slices, x1, y1, &px1, &py1);
-    value_to_pixel(large_map, obj_index_slices, x2, y2, &px2, &py2);
-    gr_setrop(rop_xor);
-    gr_setcolor(15);
-    gr_moveto(px1, py1);
-    gr_lineto(px2, py2);
-    gr_setrop(rop_replace);
-    trade_off_shown = !trade_off_shown;
+    value_to_pixel(large_map, obj_index_slices, x1, y1, &trade_off_px[0], &trade_off_px[1]);
+    value_to_pixel(large_map, obj_index_slices, x2, y2, &trade_off_px[2], &trade_off_px[3]);
+    xor_line(trade_off_px);
+    trade_off_shown = 1;
 }
 
 // ----- the large map and the matrix -----
@@ -473,6 +486,7 @@ int16_t interact(void)
         case key_f1:
             gr_cursor_show(0);
             show_help();
+            trade_off_shown = 0;   // the map was drawn anew over the help
             break;
         case key_f2: {
             rotate_axes();

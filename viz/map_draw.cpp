@@ -115,7 +115,25 @@ void legend_value_text(int16_t c, float value, char* out, int cap)
     float scale = (c >= 0 && c < viz_max_criteria) ? crit_table[c].scale : 1.0f;
     int digits = legend_decimals < 0 ? 0 : legend_decimals > 5 ? 5 : legend_decimals;
     char text[64];
-    snprintf(text, sizeof text, "%.*f", digits, (double)(value * scale));
+    double v = (double)(value * scale);
+    int n = snprintf(text, sizeof text, "%.*f", digits, v);
+    // Cutting drops decimals only while the integer part fits; a longer integer part cut to 5
+    // characters would show another number (12345 for 1234568), so such a value is written as
+    // a short power of ten instead (1.2e6).
+    const char* point = strchr(text, '.');
+    int whole = point ? (int)(point - text) : n;
+    if (n < 0 || n >= (int)sizeof text || whole > legend_chars) {
+        for (int p = 1; p >= 0; p--) {
+            char e[32];
+            snprintf(e, sizeof e, "%.*e", p, v);
+            char* x = strchr(e, 'e');
+            if (!x) break;
+            int exp = atoi(x + 1);
+            x[0] = 0;
+            snprintf(text, sizeof text, "%se%d", e, exp);
+            if ((int)strlen(text) <= legend_chars) break;
+        }
+    }
     text[legend_chars] = 0;
     snprintf(out, (size_t)cap, "%s", text);
 }

@@ -96,7 +96,8 @@ void draw_vertical_text(int16_t x, int16_t y, const char* text);
 int16_t wait_click_or_key(int16_t* button, int16_t* x, int16_t* y);
 
 // The slice value of criterion c as the legend shows it: value * F with the criterion's
-// decimals (%.*f) into out[0 .. cap-1], cut to at most 5 characters.
+// decimals (%.*f) into out[0 .. cap-1], cut to at most 5 characters; a value whose integer
+// part does not fit is written as a power of ten ("1.2e6", "-1e6") rather than cut.
 void legend_value_text(int16_t c, float value, char* out, int cap);
 
 #endif

@@ -413,7 +413,7 @@ const char* after_set = "Esc Esc Esc Esc Esc";
 TEST_F(LabStages, AttainableSetMatchesChstoolAndOpensItemTwo)
 {
     lab_run r;
-    for (const char* old : {"outputr9.chs", "fix_file.dat", "lab.prn", "media.dat"}) r.put(old, "old\n");
+    for (const char* old : {"outputr9.chs", "fix_file.dat", "lab.prn", "lab.txt", "media.dat"}) r.put(old, "old\n");
     ASSERT_EQ(r.go(std::string("Enter Down Enter 4 5 Enter Tab 1 0 Enter shot:entry Enter ") + after_set +
                    " shot:menu Up Enter m shot:left Down Down Enter"), 0);
     shot e = r.get("entry");
@@ -422,7 +422,7 @@ TEST_F(LabStages, AttainableSetMatchesChstoolAndOpensItemTwo)
     shot menu = r.get("menu");
     EXPECT_EQ(menu.at(430, row_y(2)), 0);     // item 2 open and current
     EXPECT_TRUE(menu.any(200, 162, 440, 175, 8));
-    for (const char* old : {"fix_file.dat", "lab.prn", "media.dat"}) EXPECT_FALSE(exists(r.dir + "/" + old)) << old;
+    for (const char* old : {"fix_file.dat", "lab.prn", "lab.txt", "media.dat"}) EXPECT_FALSE(exists(r.dir + "/" + old)) << old;
     std::string lab_set = read_file(r.dir + "/outputr9.chs");
     ASSERT_EQ(r.chstool({"approx", "inlabr9.chs", "tool.chs", "--rhs", "15=45", "--rhs", "19=10"}), 0);
     std::string tool_set = read_file(r.dir + "/tool.chs");

@@ -333,6 +333,31 @@ TEST(GoalRun, NoGoalFixed)
     EXPECT_TRUE(item_enabled(again.get("menu"), 3));
 }
 
+TEST(GoalRun, AreasChangedWithoutComputingLeaveTheSetsDecision)
+{
+    // A pass with 45 and 10; then the entry changes the upper zone to 60 and leaves with M, so
+    // the set and its decision are still those of 45. Item 3 shows the same results, and item 2
+    // with the same goal gives the same report, not a decision for 60 on the map of 45.
+    lab_copy lab;
+    lab.run("@kelvo\nEnter Down Enter 4 5 Enter Enter shot:first Enter Enter\n"
+            "Up Up Enter 6 0 Enter M\n"
+            "Down Down Enter shot:again Enter Enter\n"
+            "Up Enter Enter Enter Down Enter\n",
+            std::string(goal_text) + "|" + goal_text);
+    EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
+    EXPECT_EQ(lab.get("again").px, lab.get("first").px);
+    std::vector<std::string> p = lines_of(slurp(lab.file("lab.prn")), "\r\n");
+    ASSERT_EQ(p.size(), 21u);
+    EXPECT_EQ(p[20], cp866("Суммарн.площадь:         10.00              45.00"));
+    std::vector<double> x = chstool_decision(lab.dir, "11.304,7.2,3");
+    for (int k = 1; k <= 9; k++) {
+        char want[96];
+        snprintf(want, sizeof want, "    %1d           %14.2f     %14.2f", k, (double)(float)x[24 + k],
+                 (double)(float)x[15 + k]);
+        EXPECT_EQ(p[10 + k], want) << "technology " << k;
+    }
+}
+
 // The input set and a description of its own with the first two criteria only.
 void two_criteria(const lab_copy& lab)
 {

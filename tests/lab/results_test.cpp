@@ -143,8 +143,8 @@ TEST(ResultsScale, PieDegreesAndBarHeights)
 void report_fixture()
 {
     memset(decision, 0, sizeof decision);
-    area_upper = 45.0f;
-    area_lower = 10.0f;
+    set_area_upper = 45.0f;
+    set_area_lower = 10.0f;
     income_scale = 0.5f;
     decision[0] = 102.4f;
     decision[1] = 7.25f;
@@ -189,8 +189,8 @@ class Report : public InTempDir {
 protected:
     void TearDown() override
     {
-        area_upper = area_upper_start;
-        area_lower = area_lower_start;
+        set_area_upper = area_upper_start;
+        set_area_lower = area_lower_start;
         InTempDir::TearDown();
     }
 };
@@ -365,13 +365,13 @@ protected:
         memset(decision, 0, sizeof decision);
         income_scale = 1.0f;
         criterion_max[0] = 100.0f;
-        area_upper = 30.0f;
-        area_lower = 10.0f;
+        set_area_upper = 30.0f;
+        set_area_lower = 10.0f;
     }
     void TearDown() override
     {
-        area_upper = area_upper_start;
-        area_lower = area_lower_start;
+        set_area_upper = area_upper_start;
+        set_area_lower = area_lower_start;
     }
     int at(int x, int y) { return ega_screen.pixels[y][x]; }
     // Whether the 8 x 14 cell of a message's leading blank at (x, y) is all background c.

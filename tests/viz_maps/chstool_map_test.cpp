@@ -42,6 +42,7 @@ TEST_F(ChstoolMap, PictureIsTheDrawnView)
         {"large", "four", "", nullptr, view_large, {}, -1},
         {"axes-palette", "four", "--axes 213 --palette 0", "213", view_large, {}, 0},
         {"one-map-at", "four", "--layout 1 --at 0.1 --at 0.4", nullptr, 1, {0.1f, 0.4f}, -1},
+        {"at-any-order", "four", "--at 0.4 --at 0.05 --at 0.2", nullptr, view_large, {0.05f, 0.2f, 0.4f}, -1},
         {"three-maps", "four", "--layout 3 --axes 4123 --palette 2", "4123", 3, {}, 2},
     };
     for (const Case& c : cases) {

@@ -306,7 +306,10 @@ TEST_F(Maps, LegendValues)
         float value;        // a value of the slice criterion (shown times 100)
         const char* text;
     } cases[] = {{0, 0.5f, "50"}, {2, 0.123f, "12.30"}, {2, 123.4567f, "12345"}, {1, -0.5f, "-50.0"},
-                 {5, 0.01f, "1.000"}, {9, 0.01f, "1.000"}};
+                 {5, 0.01f, "1.000"}, {9, 0.01f, "1.000"},
+                 // integer parts longer than the cell: a power of ten, never the first digits
+                 {0, 999.99f, "99999"}, {0, 12345.67f, "1.2e6"}, {2, -123456.7f, "-1e7"},
+                 {0, 99999.f, "1.0e7"}, {0, -100.f, "-1e4"}};
     for (const Case& c : cases) {
         legend_decimals = c.decimals;
         char text[16];

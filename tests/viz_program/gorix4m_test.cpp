@@ -276,6 +276,11 @@ TEST_F(Gorix, TradeOffLineAndMouseSpeed)
     size_t second = snd.find("100 100\n", first + 1);
     ASSERT_NE(second, std::string::npos);
     EXPECT_EQ(snd.find("100 100\n", second + 1), std::string::npos);
+    // F6 again erases the line even when the marker has moved on in between (here to the next
+    // slice's frontier), leaving the screen as it is without the line.
+    shot moved = run("/s1s3", "F6 F3 F6 shot:moved Esc").get("moved");
+    shot ref = run("/s1s3", "F3 shot:ref Esc").get("ref");
+    EXPECT_EQ(moved.px, ref.px);
 }
 
 TEST_F(Gorix, MarkerFollowsTheFrontier)
@@ -496,12 +501,20 @@ TEST_F(Gorix, RealWindowMouseAndClose)
                         " mousedown 1; sleep 0.3; " + x + "mouseup 1; sleep 0.3; " +
                         x + "mousemove --window " + win + " " + wx(60) + " " + wy(160) + " click 1; sleep 0.7; " +
                         x + "mousemove --window " + win + " " + wx(500) + " " + wy(10) + " click 1";
+    // The goal question holds the pointer in its strip: a click on the map meanwhile is no answer
+    // (held at the strip's edge it would land on "Yes").
+    std::string outside = x + "windowsize --sync " + win + " 1000 600; sleep 0.5; " +
+                          x + "mousemove --window " + win + " " + wx(60) + " " + wy(160) + " click 1; sleep 0.7; " +
+                          x + "mousemove --window " + win + " " + wx(300) + " " + wy(200) + " click 1; sleep 0.7; " +
+                          x + "mousemove --window " + win + " " + wx(490) + " " + wy(200) + " click 1; sleep 0.7; " +
+                          env + XCLOSE + " " + win;
     struct {
         const char* id;
         std::string action;
     } cases[] = {
         {"mouse", mouse},
         {"closed", env + XCLOSE + " " + win},
+        {"outside", outside},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
