@@ -21,88 +21,12 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "tests/support/run_kit.h"
 #include "tests/xvfb_server.h"
 
 extern char** environ;
 
 namespace {
-
-std::string run_dir()
-{
-    const char* d = getenv("KELVO_RUN_DIR");
-    if (d) return d;
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) ? cwd : ".";
-}
-
-std::string slurp(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "";
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
-void spit(const std::string& path, const std::string& text)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
-std::vector<std::string> lines_of(const std::string& text, const char* eol)
-{
-    std::vector<std::string> out;
-    size_t start = 0, e;
-    while ((e = text.find(eol, start)) != std::string::npos) {
-        out.push_back(text.substr(start, e - start));
-        start = e + strlen(eol);
-    }
-    if (start < text.size()) out.push_back(text.substr(start));
-    return out;
-}
-
-struct shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    int at(int x, int y) const { return px[(size_t)y * w + x]; }
-    // Whether every pixel of the rectangle has colour c.
-    bool all(int x1, int y1, int x2, int y2, int c) const
-    {
-        for (int y = y1; y <= y2; y++)
-            for (int x = x1; x <= x2; x++)
-                if (at(x, y) != c) return false;
-        return true;
-    }
-};
-
-bool read_shot(const std::string& path, shot* s)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
-    s->w = (int)png_get_image_width(png, info);
-    s->h = (int)png_get_image_height(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    s->px.resize((size_t)s->w * s->h);
-    for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(f);
-    return true;
-}
 
 // A copy of the run directory's data with the stand-in as gorix4m beside kelvo; kelvo runs in
 // it from a key script.
@@ -117,7 +41,7 @@ struct lab_copy {
         // to the main menu, whatever texts the lab ships.
         // The model files come from the build's pristine copy: a user may have rewritten those
         // of the run directory.
-        std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" +
+        std::string cmd = "cd '" + kit_run_dir() + "' && for f in kelvo *.fnt *.drv zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" +
                           dir + "'/ || exit 1; done && cd '" KELVO_DATA_DIR "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 "
                           "modelr9.dat '" + dir + "'/";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
@@ -136,7 +60,7 @@ struct lab_copy {
     // Runs kelvo with the script and the stand-in's goals (see viz_standin.cpp).
     void run(const std::string& script, const std::string& goals, const std::string& truncate = "")
     {
-        spit(file("keys.txt"), script);
+        kit_write_file(file("keys.txt"), script);
         std::vector<std::string> env = {"KELVO_VIDEO=headless", "KELVO_KEYS=" + file("keys.txt"),
                                         "KELVO_SHOTS=" + file("shots"),
                                         "KELVO_SOUND_LOG=" + file("sound.txt"), "PATH=/usr/bin:/bin",
@@ -172,10 +96,10 @@ struct lab_copy {
         waitpid(pid, &ws, 0);
         status = -1;
     }
-    shot get(const char* name) const
+    kit_shot get(const char* name) const
     {
-        shot s;
-        EXPECT_TRUE(read_shot(dir + "/shots/" + name + ".png", &s)) << name;
+        kit_shot s;
+        EXPECT_TRUE(kit_read_shot(dir + "/shots/" + name + ".png", &s)) << name;
         return s;
     }
     bool has_shot(const char* name) const { return access((dir + "/shots/" + name + ".png").c_str(), F_OK) == 0; }
@@ -184,7 +108,7 @@ struct lab_copy {
 // The decision of chstool goal for the same set, goal and areas: x 1 ... x 33.
 std::vector<double> chstool_decision(const std::string& dir, const std::string& goal)
 {
-    std::string cmd = "cd '" + dir + "' && '" + run_dir() + "/chstool' goal outputr9.chs --goal " + goal +
+    std::string cmd = "cd '" + dir + "' && '" + kit_run_dir() + "/chstool' goal outputr9.chs --goal " + goal +
                       " --rhs 15=45 --rhs 19=10";
     std::vector<double> x(34, 0.0);
     FILE* p = popen(cmd.c_str(), "r");
@@ -200,7 +124,7 @@ std::vector<double> chstool_decision(const std::string& dir, const std::string& 
 }
 
 // Main menu rows: 14 pixels from y = 120; an enabled, not highlighted item has black text.
-bool item_enabled(const shot& s, int item)
+bool item_enabled(const kit_shot& s, int item)
 {
     for (int y = 120 + 14 * item; y < 134 + 14 * item; y++)
         for (int x = 200; x <= 440; x++)
@@ -209,7 +133,7 @@ bool item_enabled(const shot& s, int item)
 }
 
 // The warning box (120, 80)-(500, 220) in light red with its white texts.
-bool warning_box(const shot& s)
+bool warning_box(const kit_shot& s)
 {
     return s.all(120, 80, 500, 84, 12) && s.all(120, 200, 500, 220, 12) && s.all(120, 80, 129, 220, 12);
 }
@@ -228,24 +152,24 @@ const char whole_pass[] =
 TEST(GoalRun, StudentsWholePass)
 {
     lab_copy lab;
-    spit(lab.file("fix_file.dat"), "1 1 1\n");   // a goal left over from an earlier run
+    kit_write_file(lab.file("fix_file.dat"), "1 1 1\n");   // a goal left over from an earlier run
     lab.run(whole_pass, goal_text);
-    EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
+    EXPECT_EQ(lab.status, 0) << kit_read_file(lab.file("stderr.txt"));
 
     // The visualizer got exactly its command line, in the lab's directory, with no old goal.
-    EXPECT_EQ(slurp(lab.file("standin.txt")),
+    EXPECT_EQ(kit_read_file(lab.file("standin.txt")),
               "gorix4m\n/s1outputr9\n/p123\n/x\n/mmedia.dat\n/r\ncwd=" + lab.dir +
                   "\nwindow=\ngoal_file=0\nend\n");
     EXPECT_NE(access(lab.file("fix_file.dat").c_str(), F_OK), 0) << "goal file not deleted after use";
 
     // lab.prn: 21 lines in code page 866 with CR LF; lab.txt the same in UTF-8 with LF.
-    std::string prn = slurp(lab.file("lab.prn")), txt = slurp(lab.file("lab.txt"));
+    std::string prn = kit_read_file(lab.file("lab.prn")), txt = kit_read_file(lab.file("lab.txt"));
     ASSERT_FALSE(prn.empty());
-    std::vector<std::string> p = lines_of(prn, "\r\n");
+    std::vector<std::string> p = kit_lines_of(prn, "\r\n");
     ASSERT_EQ(p.size(), 21u);
     EXPECT_EQ(prn.substr(prn.size() - 2), "\r\n");
     EXPECT_EQ(p[20], cp866("Суммарн.площадь:         10.00              45.00"));
-    std::vector<std::string> t = lines_of(txt, "\n");
+    std::vector<std::string> t = kit_lines_of(txt, "\n");
     ASSERT_EQ(t.size(), 21u);
     EXPECT_EQ(txt.find('\r'), std::string::npos);
     for (size_t i = 0; i < p.size(); i++) {
@@ -271,8 +195,8 @@ TEST(GoalRun, StudentsWholePass)
         EXPECT_EQ(p[10 + k], want) << "technology " << k;
     }
     // Income in per cent of the set's maximum, the scale the description carries.
-    std::string mcd = slurp(lab.file("outputr9.mcd"));
-    std::vector<std::string> m = lines_of(mcd, "\n");
+    std::string mcd = kit_read_file(lab.file("outputr9.mcd"));
+    std::vector<std::string> m = kit_lines_of(mcd, "\n");
     ASSERT_GE(m.size(), 11u);
     float scale = strtof(m[3].substr(m[3].rfind(' ')).c_str(), nullptr);
     snprintf(want, sizeof want, cp866("Доход фермеров                           :  %8.2f %% от максим"),
@@ -281,7 +205,7 @@ TEST(GoalRun, StudentsWholePass)
 
     // The results screen: the map, the pies' outlines, the bars, the farmers' two messages
     // (income about 60 % against profit about 77 %).
-    shot r = lab.get("results");
+    kit_shot r = lab.get("results");
     EXPECT_EQ(r.at(480 + 25, 65), 15);
     EXPECT_EQ(r.at(180 - 25, 240), 15);
     EXPECT_EQ(r.at(130, 79), 14);
@@ -291,19 +215,19 @@ TEST(GoalRun, StudentsWholePass)
     EXPECT_TRUE(r.all(262, 299, 269, 312, 4));
     EXPECT_FALSE(r.all(310, 314, 317, 327, 2));   // no good politician
     // The report on the screen: grey page, first line at (25, 8).
-    shot rep = lab.get("report");
+    kit_shot rep = lab.get("report");
     EXPECT_EQ(rep.at(21, 6), 7);
     EXPECT_EQ(rep.at(600, 320), 7);
     bool text = false;
     for (int x = 25; x < 200; x++) text = text || rep.at(x, 12) == 1;
     EXPECT_TRUE(text);
     // Item 3 opened and current; the results come back unchanged.
-    shot menu = lab.get("menu");
+    kit_shot menu = lab.get("menu");
     EXPECT_TRUE(item_enabled(menu, 3));
     EXPECT_EQ(menu.at(430, 120 + 14 * 3 + 7), 0);
     EXPECT_EQ(lab.get("again").px, r.px);
     // The tones: the set, the decision, nothing else.
-    EXPECT_EQ(slurp(lab.file("sound.txt")), "100 100\n200 100\n");
+    EXPECT_EQ(kit_read_file(lab.file("sound.txt")), "100 100\n200 100\n");
 }
 
 TEST(GoalRun, NoGoalFixed)
@@ -311,13 +235,13 @@ TEST(GoalRun, NoGoalFixed)
     // First pass without a goal: the box, its tone, one key; no results; item 3 stays closed.
     lab_copy lab;
     lab.run("@kelvo\nEnter Down Enter Enter shot:box Enter shot:menu Down Enter\n", "none");
-    EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
-    shot box = lab.get("box");
+    EXPECT_EQ(lab.status, 0) << kit_read_file(lab.file("stderr.txt"));
+    kit_shot box = lab.get("box");
     EXPECT_TRUE(warning_box(box));
-    shot menu = lab.get("menu");
+    kit_shot menu = lab.get("menu");
     EXPECT_FALSE(item_enabled(menu, 3));
     EXPECT_EQ(menu.at(430, 120 + 14 * 2 + 7), 0);   // item 2 current
-    EXPECT_EQ(slurp(lab.file("sound.txt")), "100 100\n300 100\n");
+    EXPECT_EQ(kit_read_file(lab.file("sound.txt")), "100 100\n300 100\n");
     EXPECT_NE(access(lab.file("lab.prn").c_str(), F_OK), 0);
 
     // After a decision, item 2 without a goal keeps the report and shows the last results.
@@ -325,8 +249,8 @@ TEST(GoalRun, NoGoalFixed)
     again.run("@kelvo\nEnter Down Enter Enter shot:first Enter Enter\n"
               "Up Enter shot:box Enter shot:last Enter Enter shot:menu Down Down Enter\n",
               std::string(goal_text) + "|none");
-    EXPECT_EQ(again.status, 0) << slurp(again.file("stderr.txt"));
-    std::string report = slurp(again.file("lab.prn"));
+    EXPECT_EQ(again.status, 0) << kit_read_file(again.file("stderr.txt"));
+    std::string report = kit_read_file(again.file("lab.prn"));
     EXPECT_FALSE(report.empty());
     EXPECT_TRUE(warning_box(again.get("box")));
     EXPECT_EQ(again.get("last").px, again.get("first").px);
@@ -344,9 +268,9 @@ TEST(GoalRun, AreasChangedWithoutComputingLeaveTheSetsDecision)
             "Down Down Enter shot:again Enter Enter\n"
             "Up Enter Enter Enter Down Enter\n",
             std::string(goal_text) + "|" + goal_text);
-    EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
+    EXPECT_EQ(lab.status, 0) << kit_read_file(lab.file("stderr.txt"));
     EXPECT_EQ(lab.get("again").px, lab.get("first").px);
-    std::vector<std::string> p = lines_of(slurp(lab.file("lab.prn")), "\r\n");
+    std::vector<std::string> p = kit_lines_of(kit_read_file(lab.file("lab.prn")), "\r\n");
     ASSERT_EQ(p.size(), 21u);
     EXPECT_EQ(p[20], cp866("Суммарн.площадь:         10.00              45.00"));
     std::vector<double> x = chstool_decision(lab.dir, "11.304,7.2,3");
@@ -361,15 +285,15 @@ TEST(GoalRun, AreasChangedWithoutComputingLeaveTheSetsDecision)
 // The input set and a description of its own with the first two criteria only.
 void two_criteria(const lab_copy& lab)
 {
-    std::vector<std::string> h = lines_of(slurp(lab.file("inlabr9.chs")), "\n");
+    std::vector<std::string> h = kit_lines_of(kit_read_file(lab.file("inlabr9.chs")), "\n");
     ASSERT_GE(h.size(), 5u);
-    spit(lab.file("inlabr9.chs"), h[0] + "\ntwo.mcd\n2\n" + h[3] + "\n" + h[4] + "\n");
-    std::vector<std::string> m = lines_of(slurp(lab.file("outputr9.mcd")), "\n");
+    kit_write_file(lab.file("inlabr9.chs"), h[0] + "\ntwo.mcd\n2\n" + h[3] + "\n" + h[4] + "\n");
+    std::vector<std::string> m = kit_lines_of(kit_read_file(lab.file("outputr9.mcd")), "\n");
     ASSERT_GE(m.size(), 11u);
     std::string two;
     for (size_t i = 0; i < m.size(); i++)
         if (i != 7 && i != 8) two += m[i] + "\n";
-    spit(lab.file("two.mcd"), two);
+    kit_write_file(lab.file("two.mcd"), two);
 }
 
 TEST(GoalRun, FailuresShowABoxAndComputeNothing)
@@ -395,14 +319,14 @@ TEST(GoalRun, FailuresShowABoxAndComputeNothing)
         if (c.two_criteria) two_criteria(lab);
         lab.run("@kelvo\nEnter Down Enter Enter shot:box Enter shot:menu Down Enter\n", c.goals,
                 c.truncate);
-        EXPECT_EQ(lab.status, 0) << slurp(lab.file("stderr.txt"));
+        EXPECT_EQ(lab.status, 0) << kit_read_file(lab.file("stderr.txt"));
         EXPECT_TRUE(warning_box(lab.get("box")));
         EXPECT_FALSE(item_enabled(lab.get("menu"), 3));
-        EXPECT_EQ(slurp(lab.file("sound.txt")), "100 100\n300 100\n");
+        EXPECT_EQ(kit_read_file(lab.file("sound.txt")), "100 100\n300 100\n");
         EXPECT_NE(access(lab.file("lab.prn").c_str(), F_OK), 0);
         EXPECT_NE(access(lab.file("fix_file.dat").c_str(), F_OK), 0);
         if (c.two_criteria) {
-            EXPECT_TRUE(slurp(lab.file("standin.txt")).empty()) << "visualizer started";
+            EXPECT_TRUE(kit_read_file(lab.file("standin.txt")).empty()) << "visualizer started";
         }
     }
 }
@@ -414,10 +338,10 @@ TEST(GoalRun, SetWithoutVerticesIsRefusedBeforeTheVisualizer)
     lab_copy lab;
     lab.run("@kelvo\nEnter Down Enter Enter Enter Enter Up Enter\n",
             std::string(goal_text) + "|" + goal_text, "outputr9.chs");
-    EXPECT_EQ(lab.status, 3) << slurp(lab.file("stderr.txt"));   // the script ends at the box
+    EXPECT_EQ(lab.status, 3) << kit_read_file(lab.file("stderr.txt"));   // the script ends at the box
     ASSERT_TRUE(lab.has_shot("kelvo-end"));
     EXPECT_TRUE(warning_box(lab.get("kelvo-end")));
-    std::string log = slurp(lab.file("standin.txt"));
+    std::string log = kit_read_file(lab.file("standin.txt"));
     EXPECT_EQ(log.find("end\n"), log.rfind("end\n")) << "the visualizer ran twice";
 }
 
@@ -486,7 +410,7 @@ TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
     if (p) pclose(p);
     EXPECT_NE(geometry.find("720x540"), std::string::npos) << geometry;
     // The visualizer was handed kelvo's place: four numbers of a window and "not full screen".
-    std::string log = slurp(lab.file("standin.txt"));
+    std::string log = kit_read_file(lab.file("standin.txt"));
     int wx, wy, ww, wh, wf;
     size_t at = log.find("window=");
     ASSERT_NE(at, std::string::npos);
@@ -507,8 +431,8 @@ TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
             status = -1;
         }
     }
-    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(lab.file("stderr.txt"));
-    EXPECT_FALSE(slurp(lab.file("lab.prn")).empty());
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << kit_read_file(lab.file("stderr.txt"));
+    EXPECT_FALSE(kit_read_file(lab.file("lab.prn")).empty());
 }
 
 }  // namespace

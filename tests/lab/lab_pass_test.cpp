@@ -18,92 +18,17 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "tests/support/run_kit.h"
 #include "tests/xvfb_server.h"
 
 extern char** environ;
 
 namespace {
 
-std::string run_dir()
-{
-    const char* d = getenv("KELVO_RUN_DIR");
-    if (d) return d;
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) ? cwd : ".";
-}
-
-std::string slurp(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "";
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
-void spit(const std::string& path, const std::string& text)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
-std::vector<std::string> lines_of(const std::string& text, const char* eol)
-{
-    std::vector<std::string> out;
-    size_t start = 0, e;
-    while ((e = text.find(eol, start)) != std::string::npos) {
-        out.push_back(text.substr(start, e - start));
-        start = e + strlen(eol);
-    }
-    if (start < text.size()) out.push_back(text.substr(start));
-    return out;
-}
-
 int command(const std::string& cmd)
 {
     int rc = system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-struct shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    int at(int x, int y) const { return px[(size_t)y * w + x]; }
-    int count(int x1, int y1, int x2, int y2, int c) const
-    {
-        int n = 0;
-        for (int y = y1; y <= y2; y++)
-            for (int x = x1; x <= x2; x++) n += at(x, y) == c;
-        return n;
-    }
-};
-
-bool read_shot(const std::string& path, shot* s)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
-    s->w = (int)png_get_image_width(png, info);
-    s->h = (int)png_get_image_height(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    s->px.resize((size_t)s->w * s->h);
-    for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(f);
-    return true;
 }
 
 // A copy of the run directory with both programs. The gorix4m beside kelvo is a small wrapper
@@ -120,11 +45,11 @@ struct both_programs {
         // to the main menu, whatever texts the lab ships.
         // The model files come from the build's pristine copy: a user may have rewritten those
         // of the run directory.
-        std::string cmd = "cd '" + run_dir() + "' && for f in kelvo *.fnt *.drv *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" +
+        std::string cmd = "cd '" + kit_run_dir() + "' && for f in kelvo *.fnt *.drv *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" +
                           dir + "'/ || exit 1; done && cp gorix4m '" + dir + "/gorix4m.real' && cd '" KELVO_DATA_DIR
                           "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" + dir + "'/";
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-        spit(dir + "/gorix4m",
+        kit_write_file(dir + "/gorix4m",
              "#!/bin/sh\n"
              "n=$(cat visualizer_runs.txt 2>/dev/null || echo 0); n=$((n + 1)); echo $n > visualizer_runs.txt\n"
              "[ ! -e viz_keys_$n.txt ] || export KELVO_KEYS=\"$PWD/viz_keys_$n.txt\"\n"
@@ -143,10 +68,10 @@ struct both_programs {
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
     }
     std::string file(const char* name) const { return dir + "/" + name; }
-    shot get(const char* name) const
+    kit_shot get(const char* name) const
     {
-        shot s;
-        EXPECT_TRUE(read_shot(dir + "/shots/" + name + ".png", &s)) << name;
+        kit_shot s;
+        EXPECT_TRUE(kit_read_shot(dir + "/shots/" + name + ".png", &s)) << name;
         return s;
     }
 };
@@ -155,14 +80,14 @@ class LabPass : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (access((run_dir() + "/gorix4m").c_str(), X_OK) != 0) GTEST_SKIP() << "gorix4m not built";
+        if (access((kit_run_dir() + "/gorix4m").c_str(), X_OK) != 0) GTEST_SKIP() << "gorix4m not built";
     }
 };
 
 // Runs kelvo headless in dir with the script. Result: its exit status, -1 when killed.
 int run_headless(const both_programs& p, const std::string& script)
 {
-    spit(p.file("keys.txt"), script);
+    kit_write_file(p.file("keys.txt"), script);
     std::vector<std::string> env = {"KELVO_VIDEO=headless", "KELVO_KEYS=" + p.file("keys.txt"),
                                     "KELVO_SHOTS=" + p.file("shots"), "KELVO_SOUND_LOG=" + p.file("sound.txt"),
                                     "PATH=/usr/bin:/bin"};
@@ -199,7 +124,7 @@ std::vector<double> chstool_decision(const std::string& dir, const std::string& 
     EXPECT_EQ(sscanf(goal_line.c_str(), "%lg %lg %lg", &g[0], &g[1], &g[2]), 3) << goal_line;
     char goal[128];
     snprintf(goal, sizeof goal, "%.7g,%.7g,%.7g", g[0], g[1], g[2]);
-    std::string cmd = "cd '" + dir + "' && '" + run_dir() + "/chstool' goal outputr9.chs --goal " + goal +
+    std::string cmd = "cd '" + dir + "' && '" + kit_run_dir() + "/chstool' goal outputr9.chs --goal " + goal +
                       " --rhs 15=45 --rhs 19=10";
     std::vector<double> x(34, 0.0);
     FILE* p = popen(cmd.c_str(), "r");
@@ -229,29 +154,29 @@ TEST_F(LabPass, HeadlessWithTheRealVisualizer)
 {
     both_programs p;
     int status = run_headless(p, pass_script);
-    EXPECT_EQ(status, 0) << slurp(p.file("stderr.txt"));
+    EXPECT_EQ(status, 0) << kit_read_file(p.file("stderr.txt"));
 
     // gorix4m got exactly its command line, in the lab's directory.
-    EXPECT_EQ(slurp(p.file("visualizer_args.txt")),
+    EXPECT_EQ(kit_read_file(p.file("visualizer_args.txt")),
               "/s1outputr9\n/p123\n/x\n/mmedia.dat\n/r\n" + p.dir + "\n");
     // It showed the regional set with the Russian point panel, and the marker moved.
-    shot map = p.get("map"), moved = p.get("moved");
+    kit_shot map = p.get("map"), moved = p.get("moved");
     EXPECT_GT(map.count(26, 220, 100, 228, 4), 20);   // "ЗНАЧЕНИЯ"
     EXPECT_NE(map.px, moved.px);
     // One goal line, CR LF; kelvo deleted the goal file after use.
-    std::string goals = slurp(p.file("goals_seen.txt"));
-    std::vector<std::string> g = lines_of(goals, "\r\n");
+    std::string goals = kit_read_file(p.file("goals_seen.txt"));
+    std::vector<std::string> g = kit_lines_of(goals, "\r\n");
     ASSERT_EQ(g.size(), 1u) << goals;
     EXPECT_NE(access(p.file("fix_file.dat").c_str(), F_OK), 0);
     // The visualizer's view settings are left for its next start.
-    EXPECT_EQ(slurp(p.file("media.dat")).substr(0, 9), "outputr9&");
+    EXPECT_EQ(kit_read_file(p.file("media.dat")).substr(0, 9), "outputr9&");
 
     // lab.prn: 21 lines, code page 866, CR LF, the areas' line; lab.txt the same in UTF-8.
-    std::string prn = slurp(p.file("lab.prn")), txt = slurp(p.file("lab.txt"));
-    std::vector<std::string> lines = lines_of(prn, "\r\n");
+    std::string prn = kit_read_file(p.file("lab.prn")), txt = kit_read_file(p.file("lab.txt"));
+    std::vector<std::string> lines = kit_lines_of(prn, "\r\n");
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[20], cp866("Суммарн.площадь:         10.00              45.00"));
-    std::vector<std::string> t = lines_of(txt, "\n");
+    std::vector<std::string> t = kit_lines_of(txt, "\n");
     ASSERT_EQ(t.size(), 21u);
     for (size_t i = 0; i < lines.size(); i++) {
         char back[512];
@@ -274,14 +199,14 @@ TEST_F(LabPass, HeadlessWithTheRealVisualizer)
     }
 
     // The results screen at its coordinates, and again from item 3.
-    shot r = p.get("results");
+    kit_shot r = p.get("results");
     EXPECT_EQ(r.at(480 + 25, 65), 15);
     EXPECT_EQ(r.at(180 - 25, 240), 15);
     EXPECT_GT(r.count(120, 41, 140, 79, 14), 0);        // income bar
     EXPECT_GT(r.count(246, 126, 264, 165, 12), 0);      // profit bar
     EXPECT_EQ(p.get("again").px, r.px);
     EXPECT_GT(p.get("report").count(20, 5, 600, 320, 1), 500);   // the report's text
-    EXPECT_NE(slurp(p.file("sound.txt")).find("200 100\n"), std::string::npos);
+    EXPECT_NE(kit_read_file(p.file("sound.txt")).find("200 100\n"), std::string::npos);
 }
 
 TEST_F(LabPass, ViewSettingsCarryOverUntilTheNextSet)
@@ -290,26 +215,26 @@ TEST_F(LabPass, ViewSettingsCarryOverUntilTheNextSet)
     // criterion 2 on the x axis although kelvo passes /p123; a new set (item 1) deletes the
     // settings, so the third starts in criterion order again.
     both_programs p;
-    spit(p.file("viz_keys_1.txt"), "@gorix4m\nF2 F5 y\n");
-    spit(p.file("viz_keys_2.txt"), "@gorix4m\nshot:second F5 y\n");
-    spit(p.file("viz_keys_3.txt"), "@gorix4m\nshot:third F5 y\n");
+    kit_write_file(p.file("viz_keys_1.txt"), "@gorix4m\nF2 F5 y\n");
+    kit_write_file(p.file("viz_keys_2.txt"), "@gorix4m\nshot:second F5 y\n");
+    kit_write_file(p.file("viz_keys_3.txt"), "@gorix4m\nshot:third F5 y\n");
     int status = run_headless(p,
                               "@kelvo\n"
                               "Enter Down Enter Enter Enter Enter\n"   // item 1: set, first goal, results
                               "Up Enter Enter Enter\n"                 // item 2: second goal, results
                               "Up Up Enter Enter Enter Enter\n"        // item 1 again: third goal
                               "Down Enter\n");
-    EXPECT_EQ(status, 0) << slurp(p.file("stderr.txt"));
-    EXPECT_EQ(slurp(p.file("visualizer_runs.txt")), "3\n");
-    std::vector<std::string> goals = lines_of(slurp(p.file("goals_seen.txt")), "\r\n");
+    EXPECT_EQ(status, 0) << kit_read_file(p.file("stderr.txt"));
+    EXPECT_EQ(kit_read_file(p.file("visualizer_runs.txt")), "3\n");
+    std::vector<std::string> goals = kit_lines_of(kit_read_file(p.file("goals_seen.txt")), "\r\n");
     EXPECT_EQ(goals.size(), 3u);
     // The second map has profit on its x axis, the third income again: their x-axis texts differ.
-    shot second = p.get("second"), third = p.get("third");
+    kit_shot second = p.get("second"), third = p.get("third");
     bool same = true;
     for (int y = 315; y <= 328 && same; y++)
         for (int x = 140; x < 630 && same; x++) same = second.at(x, y) == third.at(x, y);
     EXPECT_FALSE(same) << "the second run did not keep the swapped axes";
-    EXPECT_NE(slurp(p.file("media.dat")).find("\r\n0 1 2 \r\n"), std::string::npos);
+    EXPECT_NE(kit_read_file(p.file("media.dat")).find("\r\n0 1 2 \r\n"), std::string::npos);
 }
 
 TEST_F(LabPass, EscInTheVisualizerFixesNoGoal)
@@ -317,20 +242,20 @@ TEST_F(LabPass, EscInTheVisualizerFixesNoGoal)
     // A decision first; then item 2, where the student leaves the visualizer with Esc: the
     // warning box with its tone, the report of the first goal kept, the last results shown.
     both_programs p;
-    spit(p.file("viz_keys_1.txt"), "@gorix4m\nF5 y\n");
-    spit(p.file("viz_keys_2.txt"), "@gorix4m\nEsc\n");
+    kit_write_file(p.file("viz_keys_1.txt"), "@gorix4m\nF5 y\n");
+    kit_write_file(p.file("viz_keys_2.txt"), "@gorix4m\nEsc\n");
     int status = run_headless(p,
                               "@kelvo\n"
                               "Enter Down Enter Enter shot:first Enter Enter\n"
                               "Up Enter shot:box Enter shot:last Enter Enter\n"
                               "Down Down Enter\n");
-    EXPECT_EQ(status, 0) << slurp(p.file("stderr.txt"));
-    EXPECT_EQ(slurp(p.file("visualizer_runs.txt")), "2\n");
-    EXPECT_EQ(lines_of(slurp(p.file("goals_seen.txt")), "\r\n").size(), 1u);
-    shot box = p.get("box");
+    EXPECT_EQ(status, 0) << kit_read_file(p.file("stderr.txt"));
+    EXPECT_EQ(kit_read_file(p.file("visualizer_runs.txt")), "2\n");
+    EXPECT_EQ(kit_lines_of(kit_read_file(p.file("goals_seen.txt")), "\r\n").size(), 1u);
+    kit_shot box = p.get("box");
     EXPECT_EQ(box.count(120, 80, 500, 220, 12) + box.count(120, 80, 500, 220, 15), 381 * 141);
-    EXPECT_NE(slurp(p.file("sound.txt")).find("300 100\n"), std::string::npos);
-    EXPECT_EQ(lines_of(slurp(p.file("lab.prn")), "\r\n").size(), 21u);
+    EXPECT_NE(kit_read_file(p.file("sound.txt")).find("300 100\n"), std::string::npos);
+    EXPECT_EQ(kit_lines_of(kit_read_file(p.file("lab.prn")), "\r\n").size(), 21u);
     EXPECT_EQ(p.get("last").px, p.get("first").px);
 }
 
@@ -412,9 +337,9 @@ TEST_F(LabPass, RealWindowsUnderXvfb)
             status = -1;
         }
     }
-    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(p.file("stderr.txt"));
-    EXPECT_EQ(lines_of(slurp(p.file("goals_seen.txt")), "\r\n").size(), 1u);
-    EXPECT_EQ(lines_of(slurp(p.file("lab.prn")), "\r\n").size(), 21u);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << kit_read_file(p.file("stderr.txt"));
+    EXPECT_EQ(kit_lines_of(kit_read_file(p.file("goals_seen.txt")), "\r\n").size(), 1u);
+    EXPECT_EQ(kit_lines_of(kit_read_file(p.file("lab.prn")), "\r\n").size(), 21u);
 }
 
 }  // namespace

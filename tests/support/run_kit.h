@@ -1,0 +1,63 @@
+// What the tests that run kelvo, gorix4m and chstool as programs share: the run directory,
+// temporary directories, whole files, child runs with a timeout, command output and shots.
+#ifndef KELVO_TESTS_SUPPORT_RUN_KIT_H
+#define KELVO_TESTS_SUPPORT_RUN_KIT_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// The run directory: KELVO_RUN_DIR, or the current directory at the first call (made before a
+// test case changes directory).
+std::string kit_run_dir();
+
+// A new empty directory /tmp/kelvo-<what>-XXXXXX; "" when it cannot be made.
+std::string kit_temp_dir(const char* what);
+
+// The whole content of a file ("" when it cannot be read).
+std::string kit_read_file(const std::string& path);
+
+// Writes text as the whole file; a test failure when the file cannot be opened.
+void kit_write_file(const std::string& path, const std::string& text);
+
+// The lines of text ended by eol; a last line without eol counts too.
+std::vector<std::string> kit_lines_of(const std::string& text, const char* eol);
+
+// Everything cmd writes on standard output.
+std::string kit_shell_out(const std::string& cmd);
+
+// Runs args[0] with args in dir with exactly env, standard output and error into the files, and
+// waits at most timeout_s seconds. Result: the exit status, or -1 when it could not start, had
+// to be killed or did not end normally.
+int kit_run(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& out_path, const std::string& err_path, int timeout_s);
+
+// A headless screen shot: palette indexes row by row and the palette's R, G, B triples.
+struct kit_shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    std::vector<uint8_t> pal;
+    int at(int x, int y) const { return px[(size_t)y * w + x]; }
+    // Whether some pixel of the rectangle has colour c.
+    bool any(int x1, int y1, int x2, int y2, int c) const { return count(x1, y1, x2, y2, c) > 0; }
+    // Whether every pixel of the rectangle has colour c.
+    bool all(int x1, int y1, int x2, int y2, int c) const
+    {
+        return count(x1, y1, x2, y2, c) == (x2 - x1 + 1) * (y2 - y1 + 1);
+    }
+    // How many pixels of the rectangle have colour c.
+    int count(int x1, int y1, int x2, int y2, int c) const
+    {
+        int n = 0;
+        for (int y = y1; y <= y2; y++)
+            for (int x = x1; x <= x2; x++) n += at(x, y) == c;
+        return n;
+    }
+};
+
+// Reads a PNG shot into s (the palette only when it has one). Result false when the file
+// cannot be read as a PNG.
+bool kit_read_shot(const std::string& path, kit_shot* s);
+
+#endif
