@@ -19,121 +19,20 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "tests/support/run_kit.h"
 
 extern char** environ;
 
 namespace {
-
-std::string run_dir()
-{
-    const char* d = getenv("KELVO_RUN_DIR");
-    return d ? d : ".";
-}
-
-std::string temp_dir(const char* what)
-{
-    std::string t = std::string("/tmp/kelvo-") + what + "-XXXXXX";
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) return "";
-    return buf.data();
-}
 
 void shell(const std::string& cmd)
 {
     if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
 }
 
-void write_file(const std::string& path, const std::string& text)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
-std::string read_file(const std::string& path)
-{
-    std::string out;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    fclose(f);
-    return out;
-}
-
 bool exists(const std::string& path)
 {
     return access(path.c_str(), F_OK) == 0;
-}
-
-// Runs program with args in dir; standard output and error into files. Result: the exit
-// status, or -1 when it had to be killed.
-int run(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
-        const std::string& out_path, const std::string& err_path, int timeout_s = 60)
-{
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char old[4096];
-    if (!getcwd(old, sizeof old) || chdir(dir.c_str()) != 0) return -1;
-    pid_t pid;
-    int rc = posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), envp.data());
-    if (chdir(old) != 0) return -1;
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    for (int waited = 0; waited < timeout_s * 20; waited++) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(50000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-struct shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    int at(int x, int y) const { return px[(size_t)y * w + x]; }
-    bool any(int x1, int y1, int x2, int y2, int c) const
-    {
-        for (int y = y1; y <= y2; y++)
-            for (int x = x1; x <= x2; x++)
-                if (at(x, y) == c) return true;
-        return false;
-    }
-};
-
-bool read_shot(const std::string& path, shot* s)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
-    s->w = (int)png_get_image_width(png, info);
-    s->h = (int)png_get_image_height(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    s->px.resize((size_t)s->w * s->h);
-    for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(f);
-    return true;
 }
 
 // The lab's font, to say what a text drawn at a place must look like.
@@ -150,14 +49,14 @@ const font& lab_font()
 {
     static font f;
     if (f.height == 0) {
-        f.bytes = read_file(run_dir() + "/ega.fnt");
+        f.bytes = kit_read_file(kit_run_dir() + "/ega.fnt");
         if (f.bytes.size() > 16) f.height = (unsigned char)f.bytes[5];
     }
     return f;
 }
 
 // Pixels of the cells of text at (x, y) that differ from fg on bg (text in code page 866).
-int text_misses(const shot& s, int x, int y, const std::string& text, int fg, int bg)
+int text_misses(const kit_shot& s, int x, int y, const std::string& text, int fg, int bg)
 {
     const font& f = lab_font();
     if (f.height == 0) return -1;
@@ -171,7 +70,7 @@ int text_misses(const shot& s, int x, int y, const std::string& text, int fg, in
 
 // The text of n cells at (x, y) in fg on bg, each cell matched against the characters of
 // candidates (code page 866); '?' for a cell that is none of them.
-std::string read_cells(const shot& s, int x, int y, int n, int fg, int bg, const std::string& candidates)
+std::string read_cells(const kit_shot& s, int x, int y, int n, int fg, int bg, const std::string& candidates)
 {
     std::string out;
     for (int i = 0; i < n; i++) {
@@ -197,7 +96,7 @@ bool is_time(const std::string& text)
 }
 
 // Whether no pixel of colour c lies in the cell band of a text row at (x .. x2, y .. y + 13).
-bool row_blank(const shot& s, int x, int x2, int y, int c)
+bool row_blank(const kit_shot& s, int x, int x2, int y, int c)
 {
     return !s.any(x, y, x2, y + 13, c);
 }
@@ -208,36 +107,36 @@ struct lab_run {
     int status = -2;
     lab_run()
     {
-        dir = temp_dir("entry");
+        dir = kit_temp_dir("entry");
         shots = dir + "/shots";
         mkdir(shots.c_str(), 0755);
         // The model files come from the build's pristine copy: a user may have rewritten those
         // of the run directory.
-        shell("cd '" + run_dir() + "' && cp kelvo chstool *.fnt *.drv zq* '" + dir + "'/ && cd '" KELVO_DATA_DIR
+        shell("cd '" + kit_run_dir() + "' && cp kelvo chstool *.fnt *.drv zq* '" + dir + "'/ && cd '" KELVO_DATA_DIR
               "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" + dir + "'/");
     }
     ~lab_run() { shell("rm -rf '" + dir + "'"); }
-    void put(const std::string& name, const std::string& text) { write_file(dir + "/" + name, text); }
+    void put(const std::string& name, const std::string& text) { kit_write_file(dir + "/" + name, text); }
     int go(const std::string& script)
     {
-        write_file(dir + "/keys.txt", "@kelvo\n" + script + "\n");
-        status = run(dir, {dir + "/kelvo"},
+        kit_write_file(dir + "/keys.txt", "@kelvo\n" + script + "\n");
+        status = kit_run(dir, {dir + "/kelvo"},
                      {"KELVO_VIDEO=headless", "KELVO_KEYS=" + dir + "/keys.txt", "KELVO_SHOTS=" + shots,
                       "KELVO_SOUND_LOG=" + dir + "/sound.txt", "PATH=/usr/bin:/bin"},
-                     dir + "/stdout.txt", dir + "/stderr.txt");
+                     dir + "/stdout.txt", dir + "/stderr.txt", 60);
         return status;
     }
-    shot get(const char* name)
+    kit_shot get(const char* name)
     {
-        shot s;
-        EXPECT_TRUE(read_shot(shots + "/" + name + ".png", &s)) << name;
-        if (s.px.empty()) s = shot{640, 350, std::vector<uint8_t>(640 * 350, 255)};
+        kit_shot s;
+        EXPECT_TRUE(kit_read_shot(shots + "/" + name + ".png", &s)) << name;
+        if (s.px.empty()) s = kit_shot{640, 350, std::vector<uint8_t>(640 * 350, 255), {}};
         return s;
     }
     // How many tones of the given kind were sounded.
     int tones(int frequency, int duration)
     {
-        std::string log = read_file(dir + "/sound.txt"), want = std::to_string(frequency) + " " +
+        std::string log = kit_read_file(dir + "/sound.txt"), want = std::to_string(frequency) + " " +
                                                                 std::to_string(duration) + "\n";
         int n = 0;
         for (size_t p = log.find(want); p != std::string::npos; p = log.find(want, p + 1))
@@ -249,8 +148,8 @@ struct lab_run {
     {
         std::vector<std::string> a = {dir + "/chstool"};
         a.insert(a.end(), args.begin(), args.end());
-        int rc = run(dir, a, {"PATH=/usr/bin:/bin"}, dir + "/chs-out.txt", dir + "/chs-err.txt");
-        if (out) *out = read_file(dir + "/chs-out.txt");
+        int rc = kit_run(dir, a, {"PATH=/usr/bin:/bin"}, dir + "/chs-out.txt", dir + "/chs-err.txt", 60);
+        if (out) *out = kit_read_file(dir + "/chs-out.txt");
         return rc;
     }
 };
@@ -259,7 +158,7 @@ class LabStages : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (access((run_dir() + "/kelvo").c_str(), X_OK) != 0) GTEST_SKIP() << "kelvo not built";
+        if (access((kit_run_dir() + "/kelvo").c_str(), X_OK) != 0) GTEST_SKIP() << "kelvo not built";
         if (lab_font().height != 14) GTEST_SKIP() << "no ega.fnt";
     }
 };
@@ -281,7 +180,7 @@ TEST_F(LabStages, PagerPagesRowsAndPictures)
     r.put("kelvo_rb.txt", "60 150 400 250 0 7 4 0\nONLY\n");
     ASSERT_EQ(r.go("Enter shot:p1 PgUp PgDn shot:p2 Enter shot:p3 PgDn shot:p3end PgUp shot:p2again Esc "
                    "shot:single x shot:menu Up Enter"), 0);
-    shot p1 = r.get("p1");
+    kit_shot p1 = r.get("p1");
     EXPECT_EQ(p1.at(102, 42), 1);            // the window's background
     EXPECT_EQ(p1.at(98, 60), 15);            // its frame two pixels outside
     EXPECT_EQ(p1.at(5, 5), 3);               // the screen round it
@@ -289,26 +188,26 @@ TEST_F(LabStages, PagerPagesRowsAndPictures)
     EXPECT_EQ(text_misses(p1, 105, 45, "AAAA", 14, 1), 0);
     EXPECT_TRUE(row_blank(p1, 105, 495, 61, 14));
     EXPECT_EQ(text_misses(p1, 105, 77, "CCCC", 14, 1), 0);
-    shot p2 = r.get("p2");
+    kit_shot p2 = r.get("p2");
     EXPECT_EQ(text_misses(p2, 485, 30, " 2 ", 15, 1), 0);
     EXPECT_EQ(text_misses(p2, 105, 45, "DDDD", 14, 1), 0);
     EXPECT_TRUE(row_blank(p2, 105, 495, 61, 14));
     EXPECT_TRUE(row_blank(p2, 105, 495, 77, 14));
-    shot p3 = r.get("p3");
+    kit_shot p3 = r.get("p3");
     EXPECT_EQ(text_misses(p3, 485, 30, " 3 ", 15, 1), 0);
     EXPECT_EQ(text_misses(p3, 105, 45, "EEEE", 14, 1), 0);   // the line break's CR is no character
     EXPECT_EQ(p3.at(300, 120), 0);           // the title picture's black frame corner
     EXPECT_EQ(p3.at(301, 121), 8);
     // PgDn at the end changes only the hint; PgUp on page 1 beeped before.
-    shot end = r.get("p3end");
+    kit_shot end = r.get("p3end");
     EXPECT_EQ(end.at(300, 120), p3.at(300, 120));
     EXPECT_NE(end.px, p3.px);
     EXPECT_EQ(r.tones(1000, 50), 2);
-    shot again = r.get("p2again");
+    kit_shot again = r.get("p2again");
     EXPECT_EQ(text_misses(again, 485, 30, " 2 ", 15, 1), 0);
     EXPECT_EQ(text_misses(again, 105, 45, "DDDD", 14, 1), 0);
     // A single page has no number and closes on any key.
-    shot single = r.get("single");
+    kit_shot single = r.get("single");
     EXPECT_EQ(text_misses(single, 65, 155, "ONLY", 0, 7), 0);
     EXPECT_FALSE(single.any(380, 140, 400, 149, 4) && single.any(380, 140, 400, 149, 7));
     EXPECT_EQ(r.get("menu").at(10, 10), 12);
@@ -323,7 +222,7 @@ TEST_F(LabStages, PictureLinesNameOnlyFilesHere)
     r.put("kelvo_ra.txt", "10 10 630 320 14 1 15 0\n@sub/zq1012 20 20\n@../zq1012 20 20\n"
                           "@abcdefghijklm 20 20\n@zq1012\n@zq1012 300 150\n");
     ASSERT_EQ(r.go("Enter shot:pictures Esc Up Enter"), 0);
-    shot s = r.get("pictures");
+    kit_shot s = r.get("pictures");
     EXPECT_EQ(s.at(20, 20), 1);
     EXPECT_EQ(s.at(100, 100), 1);
     EXPECT_EQ(s.at(300, 150), 0);            // only the last line's picture
@@ -336,23 +235,23 @@ TEST_F(LabStages, InformationSectionChaptersAndMap)
     r.put("kelvo_r1.txt", "140 60 560 300 15 1 14 1\n#\nFFFF\n");
     ASSERT_EQ(r.go("Enter Enter shot:list Enter shot:empty PgDn shot:next Esc shot:back Down Enter shot:missing "
                    "Down Enter shot:map x shot:after Esc shot:menu Up Enter"), 0);
-    shot list = r.get("list");
+    kit_shot list = r.get("list");
     EXPECT_EQ(list.at(5, 5), 3);
     EXPECT_EQ(list.at(121, 101), 4);          // item 0 highlighted, the others on grey
     EXPECT_EQ(list.at(121, 101 + 14), 7);
     EXPECT_EQ(list.at(118, 150), 1);          // outline 2 pixels out in the text colour
-    shot empty = r.get("empty");
+    kit_shot empty = r.get("empty");
     EXPECT_TRUE(row_blank(empty, 145, 555, 65, 15));
     EXPECT_EQ(text_misses(empty, 545, 50, " 1 ", 14, 1), 0);
     EXPECT_EQ(text_misses(r.get("next"), 145, 65, "FFFF", 15, 1), 0);
-    shot back = r.get("back");
+    kit_shot back = r.get("back");
     EXPECT_EQ(back.at(121, 101), 4);          // the list is drawn afresh after the text
     EXPECT_EQ(back.at(50, 250), 3);
-    shot missing = r.get("missing");          // chapter 1 has no file: nothing changes
+    kit_shot missing = r.get("missing");          // chapter 1 has no file: nothing changes
     EXPECT_EQ(missing.at(121, 101 + 14), 4);
     EXPECT_EQ(missing.at(121, 101), 7);
-    shot map = r.get("map");
-    shot after = r.get("after");
+    kit_shot map = r.get("map");
+    kit_shot after = r.get("after");
     EXPECT_EQ(map.at(424, 35), 7);            // a plate of the map at the top left of the screen
     EXPECT_EQ(map.at(0, 0), 0);
     EXPECT_EQ(after.at(121, 101 + 28), 4);    // back in the list on the map's item
@@ -361,7 +260,7 @@ TEST_F(LabStages, InformationSectionChaptersAndMap)
 
 // The seven pixels of field text at field (x, y): highlighted white on light red, else black
 // on grey.
-int field_misses(const shot& s, int x, int y, const char* text, bool current)
+int field_misses(const kit_shot& s, int x, int y, const char* text, bool current)
 {
     return text_misses(s, x, y, text, current ? 15 : 0, current ? 12 : 7);
 }
@@ -374,7 +273,7 @@ TEST_F(LabStages, EntryFieldsClampKeepAndStoreTheAreas)
                    "5 2 0 Enter shot:clamped 3 Enter shot:low 4 x Enter shot:garbage 1 e 9 9 Enter shot:inf "
                    "Tab shot:second F1 shot:help Esc shot:redrawn 5 0 Enter M shot:menu "
                    "Enter shot:again Tab Tab shot:tabbed M Down Enter"), 0);
-    shot e = r.get("entry");
+    kit_shot e = r.get("entry");
     EXPECT_EQ(field_misses(e, 500, 70, " 30.0  ", true), 0);
     EXPECT_EQ(field_misses(e, 170, 240, " 10.0  ", false), 0);
     EXPECT_EQ(text_misses(e, 430, 70, "\x8f\xab\xae\xe9\xa0\xa4\xec:", 1, 7), 0);   // "Площадь:"
@@ -386,20 +285,20 @@ TEST_F(LabStages, EntryFieldsClampKeepAndStoreTheAreas)
     EXPECT_EQ(field_misses(r.get("garbage"), 500, 70, " 5.0   ", true), 0);
     EXPECT_EQ(field_misses(r.get("inf"), 500, 70, " 5.0   ", true), 0);
     EXPECT_EQ(r.tones(3000, 50), 2);
-    shot second = r.get("second");
+    kit_shot second = r.get("second");
     EXPECT_EQ(field_misses(second, 500, 70, " 5.0   ", false), 0);
     EXPECT_EQ(field_misses(second, 170, 240, " 10.0  ", true), 0);
     EXPECT_EQ(text_misses(r.get("help"), 205, 105, "HELP", 15, 4), 0);
-    shot redrawn = r.get("redrawn");
+    kit_shot redrawn = r.get("redrawn");
     EXPECT_EQ(field_misses(redrawn, 500, 70, " 5.0   ", false), 0);
     EXPECT_EQ(field_misses(redrawn, 170, 240, " 10.0  ", true), 0);
     EXPECT_EQ(redrawn.at(300, 100), second.at(300, 100));   // the map again where the help was
     // M stored both fields but leads back to the menu with items 2 and 3 as they were.
-    shot menu = r.get("menu");
+    kit_shot menu = r.get("menu");
     EXPECT_EQ(menu.at(430, row_y(1)), 0);
     EXPECT_TRUE(menu.any(200, 148, 440, 175, 8));
     EXPECT_FALSE(menu.any(200, 148, 440, 175, 0));
-    shot again = r.get("again");
+    kit_shot again = r.get("again");
     EXPECT_EQ(field_misses(again, 500, 70, " 5.0   ", true), 0);
     EXPECT_EQ(field_misses(again, 170, 240, " 50.0  ", false), 0);
     EXPECT_EQ(field_misses(r.get("tabbed"), 500, 70, " 5.0   ", true), 0);
@@ -416,26 +315,26 @@ TEST_F(LabStages, AttainableSetMatchesChstoolAndOpensItemTwo)
     for (const char* old : {"outputr9.chs", "fix_file.dat", "lab.prn", "lab.txt", "media.dat"}) r.put(old, "old\n");
     ASSERT_EQ(r.go(std::string("Enter Down Enter 4 5 Enter Tab 1 0 Enter shot:entry Enter ") + after_set +
                    " shot:menu Up Enter m shot:left Down Down Enter"), 0);
-    shot e = r.get("entry");
+    kit_shot e = r.get("entry");
     EXPECT_EQ(field_misses(e, 500, 70, " 45.0  ", false), 0);
     EXPECT_EQ(field_misses(e, 170, 240, " 10.0  ", true), 0);
-    shot menu = r.get("menu");
+    kit_shot menu = r.get("menu");
     EXPECT_EQ(menu.at(430, row_y(2)), 0);     // item 2 open and current
     EXPECT_TRUE(menu.any(200, 162, 440, 175, 8));
     for (const char* old : {"fix_file.dat", "lab.prn", "lab.txt", "media.dat"}) EXPECT_FALSE(exists(r.dir + "/" + old)) << old;
-    std::string lab_set = read_file(r.dir + "/outputr9.chs");
+    std::string lab_set = kit_read_file(r.dir + "/outputr9.chs");
     ASSERT_EQ(r.chstool({"approx", "inlabr9.chs", "tool.chs", "--rhs", "15=45", "--rhs", "19=10"}), 0);
-    std::string tool_set = read_file(r.dir + "/tool.chs");
+    std::string tool_set = kit_read_file(r.dir + "/tool.chs");
     ASSERT_GT(tool_set.size(), 100u);
     EXPECT_TRUE(lab_set == tool_set) << "outputr9.chs differs from chstool's set";
     std::string out;
     EXPECT_EQ(r.chstool({"check", "outputr9.chs"}, &out), 0) << out;
     EXPECT_EQ(r.tones(100, 100), 1);
     // Leaving a later entry with m keeps item 2 open: the set is still there.
-    shot left = r.get("left");
+    kit_shot left = r.get("left");
     EXPECT_EQ(left.at(430, row_y(1)), 0);
     EXPECT_TRUE(left.any(200, 148, 440, 161, 0));
-    EXPECT_TRUE(read_file(r.dir + "/outputr9.chs") == tool_set);
+    EXPECT_TRUE(kit_read_file(r.dir + "/outputr9.chs") == tool_set);
 }
 
 TEST_F(LabStages, CyrillicLayoutLeavesOnlyEnterToEndTheEntry)
@@ -448,7 +347,7 @@ TEST_F(LabStages, CyrillicLayoutLeavesOnlyEnterToEndTheEntry)
     EXPECT_EQ(field_misses(r.get("m"), 500, 70, " 12.0  ", true), 0);
     EXPECT_EQ(r.get("menu").at(430, row_y(2)), 0);
     ASSERT_EQ(r.chstool({"approx", "inlabr9.chs", "tool.chs", "--rhs", "15=12", "--rhs", "19=10"}), 0);
-    EXPECT_TRUE(read_file(r.dir + "/outputr9.chs") == read_file(r.dir + "/tool.chs"));
+    EXPECT_TRUE(kit_read_file(r.dir + "/outputr9.chs") == kit_read_file(r.dir + "/tool.chs"));
 }
 
 TEST_F(LabStages, UnreadableInputsEndWithStatusOne)
@@ -467,7 +366,7 @@ TEST_F(LabStages, UnreadableInputsEndWithStatusOne)
         r.put("outputr9.chs", "old\n");
         shell("cd '" + r.dir + "' && " + c.damage);
         EXPECT_EQ(r.go("Enter Down Enter Enter"), 1);
-        std::string err = read_file(r.dir + "/stderr.txt");
+        std::string err = kit_read_file(r.dir + "/stderr.txt");
         EXPECT_NE(err.find("kelvo: "), std::string::npos) << err;
         EXPECT_FALSE(exists(r.dir + "/outputr9.chs"));
     }
@@ -479,7 +378,7 @@ TEST_F(LabStages, LpFailureShowsItsMessageAndWaitsForAKey)
     // Row 1 made a greater-or-equal row: the farmers' income has no upper bound.
     shell("cd '" + r.dir + "' && sed -i '1s/.*/33 163 21 9/; 35s/.*/0 2/' modelr9.dat");
     EXPECT_EQ(r.go("Enter Down Enter Enter shot:failed x"), 1);
-    shot s = r.get("failed");
+    kit_shot s = r.get("failed");
     EXPECT_EQ(s.at(5, 5), 9);                 // the computing screen
     EXPECT_EQ(s.at(121, 81), 1);              // the blue box 120,80 - 500,220
     EXPECT_EQ(s.at(501, 221), 9);
@@ -488,7 +387,7 @@ TEST_F(LabStages, LpFailureShowsItsMessageAndWaitsForAKey)
     std::string start = read_cells(s, 365, 120, 15, 15, 1, std::string("0123456789 ") + cp866("чмс"));
     EXPECT_TRUE(is_time(start)) << start;
     EXPECT_EQ(s.at(300, 340), 1);
-    EXPECT_NE(read_file(r.dir + "/stderr.txt").find("kelvo: "), std::string::npos);
+    EXPECT_NE(kit_read_file(r.dir + "/stderr.txt").find("kelvo: "), std::string::npos);
 }
 
 TEST_F(LabStages, SetThatCannotBeWrittenLeavesItemTwoClosed)
@@ -497,7 +396,7 @@ TEST_F(LabStages, SetThatCannotBeWrittenLeavesItemTwoClosed)
     // A directory in the set file's place: it cannot be deleted at the start nor written over.
     shell("mkdir -p '" + r.dir + "/outputr9.chs/x'");
     ASSERT_EQ(r.go("Enter Down Enter Enter shot:message x shot:menu Down Enter"), 0);
-    shot s = r.get("message");
+    kit_shot s = r.get("message");
     EXPECT_EQ(s.at(121, 81), 1);               // the computing box stays behind the message
     EXPECT_EQ(text_misses(s, 140, 120, cp866("Начало счета:"), 14, 1), 0);
     EXPECT_EQ(text_misses(s, 140, 140, cp866("Время счета: "), 14, 1), 0);
@@ -506,7 +405,7 @@ TEST_F(LabStages, SetThatCannotBeWrittenLeavesItemTwoClosed)
     EXPECT_EQ(s.at(131, 166), 4);              // the red message box
     EXPECT_EQ(text_misses(s, 140, 172, cp866("Множество не записано:"), 14, 4), 0);
     EXPECT_EQ(r.tones(300, 100), 1);
-    shot menu = r.get("menu");
+    kit_shot menu = r.get("menu");
     EXPECT_EQ(menu.at(430, row_y(1)), 0);      // item 1 still current
     EXPECT_TRUE(menu.any(200, 148, 440, 175, 8));
     EXPECT_FALSE(menu.any(200, 148, 440, 175, 0));
