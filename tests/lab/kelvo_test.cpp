@@ -20,12 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_kit.h"
 #include "tests/xvfb_server.h"
 
 extern char** environ;
 
 namespace {
 
+// "." unless KELVO_RUN_DIR names it: a headless run starts ./kelvo inside the copy it runs in.
 std::string run_dir()
 {
     const char* d = getenv("KELVO_RUN_DIR");
@@ -44,113 +46,15 @@ std::vector<std::string> made_dirs;
 
 std::string temp_dir(const char* what)
 {
-    std::string t = std::string("/tmp/kelvo-") + what + "-XXXXXX";
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) return "";
+    std::string d = kit_temp_dir(what);
+    if (d.empty()) return "";
     if (made_dirs.empty())
         atexit([] {
             for (const std::string& d : made_dirs)
                 if (access(d.c_str(), F_OK) == 0 && system(("rm -rf '" + d + "'").c_str()) != 0) {}
         });
-    made_dirs.push_back(buf.data());
-    return buf.data();
-}
-
-std::string read_text(const std::string& path)
-{
-    std::string text;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
-void write_file(const std::string& path, const std::string& text)
-{
-    FILE* f = fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr) << path;
-    fputs(text.c_str(), f);
-    fclose(f);
-}
-
-// Runs the program with the given environment, in dir, and waits at most timeout_s seconds.
-// Result: the exit status, or -1 when it had to be killed or did not end normally.
-int run(const std::string& program, const std::string& dir, const std::vector<std::string>& env,
-        const std::string& stderr_path, int timeout_s = 30)
-{
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // posix_spawn has no chdir action in this libc: the child's working directory is set by
-    // changing ours around the spawn.
-    char old[4096];
-    if (!getcwd(old, sizeof old) || chdir(dir.c_str()) != 0) return -1;
-    pid_t pid;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, envp.data());
-    if (chdir(old) != 0) return -1;
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    for (int waited = 0; waited < timeout_s * 20; waited++) {
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(50000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-struct shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;   // palette indexes, row by row
-    std::vector<uint8_t> pal;  // R, G, B of each palette entry
-    int at(int x, int y) const { return px[(size_t)y * w + x]; }
-    // Whether some pixel of the rectangle has colour c.
-    bool any(int x1, int y1, int x2, int y2, int c) const
-    {
-        for (int y = y1; y <= y2; y++)
-            for (int x = x1; x <= x2; x++)
-                if (at(x, y) == c) return true;
-        return false;
-    }
-};
-
-bool read_shot(const std::string& path, shot* s)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
-    bool ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-    s->w = (int)png_get_image_width(png, info);
-    s->h = (int)png_get_image_height(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    png_colorp colours = nullptr;
-    int count = 0;
-    if (ok && png_get_PLTE(png, info, &colours, &count) == PNG_INFO_PLTE)
-        for (int i = 0; i < count; i++) s->pal.insert(s->pal.end(), {colours[i].red, colours[i].green, colours[i].blue});
-    s->px.resize((size_t)s->w * s->h);
-    for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(f);
-    return ok;
+    made_dirs.push_back(d);
+    return d;
 }
 
 // A new directory holding what kelvo reads: the programs, fonts, drivers, texts and pictures
@@ -181,22 +85,22 @@ struct headless_run {
         shots = shots_under.empty() ? work + "/shots"
                 : shots_under[0] == '/' ? shots_under : work + "/" + shots_under;
         if (shots_under.empty()) mkdir(shots.c_str(), 0755);
-        write_file(work + "/keys.txt", script);
+        kit_write_file(work + "/keys.txt", script);
         if (dir.empty()) copy = copy_without("");
-        status = run(run_dir() + "/kelvo", dir.empty() ? copy : dir,
-                     {"KELVO_VIDEO=headless", "KELVO_KEYS=" + work + "/keys.txt", "KELVO_SHOTS=" + shots,
-                      "PATH=/usr/bin:/bin"},
-                     work + "/stderr.txt");
+        status = kit_run(dir.empty() ? copy : dir, {run_dir() + "/kelvo"},
+                         {"KELVO_VIDEO=headless", "KELVO_KEYS=" + work + "/keys.txt", "KELVO_SHOTS=" + shots,
+                          "PATH=/usr/bin:/bin"},
+                         "/dev/null", work + "/stderr.txt", 30);
     }
     ~headless_run()
     {
         remove_dir(work);
         if (!copy.empty()) remove_dir(copy);
     }
-    shot get(const char* name)
+    kit_shot get(const char* name)
     {
-        shot s;
-        EXPECT_TRUE(read_shot(shots + "/" + name + ".png", &s)) << name;
+        kit_shot s;
+        EXPECT_TRUE(kit_read_shot(shots + "/" + name + ".png", &s) && !s.pal.empty()) << name;
         return s;
     }
     bool has(const char* name) { return access((shots + "/" + name + ".png").c_str(), F_OK) == 0; }
@@ -234,7 +138,7 @@ TEST_F(Kelvo, TitleScreenAndMainMenu)
 {
     headless_run r("@kelvo\nshot:title Enter Esc Esc shot:menu Up Enter Space\n");
     EXPECT_EQ(r.status, 0);
-    shot t = r.get("title");
+    kit_shot t = r.get("title");
     ASSERT_EQ(t.w, 640);
     ASSERT_EQ(t.h, 350);
     EXPECT_EQ(t.at(5, 5), 7);             // the grey title area 0..639 x 0..325
@@ -250,7 +154,7 @@ TEST_F(Kelvo, TitleScreenAndMainMenu)
     EXPECT_EQ(t.at(1, 340), 9);           // its frame two pixels outside
     EXPECT_TRUE(t.any(8, 332, 300, 345, 14));
 
-    shot m = r.get("menu");
+    kit_shot m = r.get("menu");
     EXPECT_EQ(m.at(10, 10), 12);          // the light red background
     EXPECT_EQ(m.at(430, row_y(0)), 0);    // item 0 highlighted
     EXPECT_TRUE(m.any(200, 120, 440, 133, 15));
@@ -275,7 +179,7 @@ TEST_F(Kelvo, DownFromItemOneReachesTheExit)
     struct { const char* shot; int item; } cases[] = {{"one", 1}, {"four", 4}, {"zero", 0}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.shot);
-        shot s = r.get(c.shot);
+        kit_shot s = r.get(c.shot);
         for (int item = 0; item < 5; item++)
             EXPECT_EQ(s.at(430, row_y(item)), item == c.item ? 0 : 7) << "item " << item;
     }
@@ -285,7 +189,7 @@ TEST_F(Kelvo, EscDoesNothingInTheMainMenu)
 {
     headless_run r("@kelvo\nEnter Esc Esc shot:before Esc Esc shot:after Down Down Enter Space\n");
     EXPECT_EQ(r.status, 0);
-    shot a = r.get("before"), b = r.get("after");
+    kit_shot a = r.get("before"), b = r.get("after");
     EXPECT_EQ(a.px, b.px);
 }
 
@@ -297,7 +201,7 @@ TEST_F(Kelvo, DataEntryItemOpensTheAnalysisItem)
     std::string dir = copy_without("gorix4m");
     headless_run r("@kelvo\nEnter Esc Esc Down Enter Enter Esc Esc Esc Esc Esc shot:after Down Enter Space\n", dir);
     EXPECT_EQ(r.status, 0);
-    shot s = r.get("after");
+    kit_shot s = r.get("after");
     EXPECT_EQ(s.at(430, row_y(2)), 0);
     EXPECT_EQ(s.at(430, row_y(1)), 7);
     EXPECT_TRUE(s.any(200, 162, 440, 175, 8));   // item 3 still disabled
@@ -310,7 +214,7 @@ TEST_F(Kelvo, ScriptUsedUpEndsWithStatusThree)
     headless_run r("@kelvo\nEnter Esc Esc\n");
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(r.has("kelvo-end"));
-    shot s = r.get("kelvo-end");
+    kit_shot s = r.get("kelvo-end");
     EXPECT_EQ(s.at(10, 10), 12);
 }
 
@@ -360,7 +264,7 @@ TEST_F(Kelvo, MissingDriverRunsOnWithAnEmptyScreen)
     // with no driver to clear the screen, stays); everything else is empty.
     for (const char* name : {"title", "menu"}) {
         SCOPED_TRACE(name);
-        shot s = r.get(name);
+        kit_shot s = r.get(name);
         bool empty = true;
         for (int y = 0; y < s.h; y++)
             for (int x = 0; x < s.w; x++) {
@@ -447,7 +351,7 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
             command(c.action);
         }
         EXPECT_EQ(wait_end(kelvo, 10), 0)
-            << "kelvo did not end with status 0: " << read_text(work + "/stderr.txt");
+            << "kelvo did not end with status 0: " << kit_read_file(work + "/stderr.txt");
         remove_dir(work);
         remove_dir(files);
     }
@@ -478,7 +382,7 @@ bool read_ppm(const std::string& path, rgb_image* img)
 // picture centred in the window. Judged at a grid of points whose neighbourhood in s has one
 // colour (so that the smoothing of the scaling does not count). Result: the share of such points
 // that show that colour; *checked their number.
-double share_shown(const rgb_image& win, const shot& s, int* checked)
+double share_shown(const rgb_image& win, const kit_shot& s, int* checked)
 {
     int rw, rh;
     if (win.w * 3 > win.h * 4) {
@@ -515,7 +419,7 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
         GTEST_SKIP() << "Xvfb or xdotool missing";
     headless_run reference("@kelvo\nshot:title Enter Esc Esc Up Enter Space\n");
     ASSERT_EQ(reference.status, 0);
-    shot title = reference.get("title");
+    kit_shot title = reference.get("title");
     ASSERT_EQ(title.pal.size(), 48u);
 
     xvfb_server xvfb;
@@ -565,7 +469,7 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
         }
     }
     command("DISPLAY=" + display + " " + XCLOSE + " " + id);
-    EXPECT_EQ(wait_end(kelvo, 10), 0) << read_text(work + "/stderr.txt");
+    EXPECT_EQ(wait_end(kelvo, 10), 0) << kit_read_file(work + "/stderr.txt");
     remove_dir(work);
     remove_dir(files);
 }
@@ -626,7 +530,7 @@ TEST_F(Kelvo, FarewellIsSeenInTheWindow)
         with_text += white > 20;
     }
     if (status == -2) status = wait_end(kelvo, 10);
-    EXPECT_EQ(status, 0) << read_text(work + "/stderr.txt");
+    EXPECT_EQ(status, 0) << kit_read_file(work + "/stderr.txt");
     EXPECT_GT(with_text, 0) << "the farewell text was never on the screen";
     std::sort(stages.begin(), stages.end());
     stages.erase(std::unique(stages.begin(), stages.end()), stages.end());
