@@ -24,28 +24,9 @@
 #include "platform/handover.h"
 #include "screen/gr_kernel.h"
 #include "screen/video.h"
+#include "tests/support/run_kit.h"
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "";
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
-void spit(const std::string& path, const std::string& text)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
 
 // Runs the test body in a fresh temporary directory and returns to the run directory after.
 class InTempDir : public ::testing::Test {
@@ -206,9 +187,9 @@ TEST_F(Report, BothFilesByteForByte)
     EXPECT_EQ(city_unrest, 1);                      // and were assessed
     EXPECT_EQ(farmer_unrest, 2);                    // 51.2 against 72.5
 
-    EXPECT_EQ(slurp("lab.txt"), expected_report);
+    EXPECT_EQ(kit_read_file("lab.txt"), expected_report);
     // lab.prn: the same lines in code page 866, each ending with CR LF.
-    std::string prn = slurp("lab.prn");
+    std::string prn = kit_read_file("lab.prn");
     std::string want;
     const char* p = expected_report;
     while (*p) {
@@ -248,7 +229,7 @@ TEST_F(Report, FilesThatCannotBeWritten)
     report_fixture();
     mkdir("lab.txt", 0755);   // neither report can replace a directory
     EXPECT_EQ(write_report(decision), report_no_txt);
-    EXPECT_EQ(slurp("lab.prn").substr(0, 5), "\x84\xae\xe5\xae\xa4");
+    EXPECT_EQ(kit_read_file("lab.prn").substr(0, 5), "\x84\xae\xe5\xae\xa4");
     remove("lab.prn");
     mkdir("lab.prn", 0755);
     EXPECT_EQ(write_report(decision), report_no_prn);
@@ -289,10 +270,10 @@ TEST_F(Description, ScaleAppendedToLineFour)
     cases[5].tmpl.replace(0, 6, std::string(79, 'y'));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        spit("outputr9.mcd", "old\n");
-        spit("outputr9.mc0", c.tmpl);
+        kit_write_file("outputr9.mcd", "old\n");
+        kit_write_file("outputr9.mc0", c.tmpl);
         EXPECT_EQ(make_mcd(c.scale), c.result);
-        std::string mcd = slurp("outputr9.mcd");
+        std::string mcd = kit_read_file("outputr9.mcd");
         if (c.result != mcd_ok) {
             EXPECT_EQ(mcd, "old\n");
             continue;
@@ -311,12 +292,12 @@ TEST_F(Description, ScaleAppendedToLineFour)
 TEST_F(Description, ShippedTemplateGivesTheShippedDescription)
 {
     // The shipped description is the template with the scale of the shipped areas' set.
-    std::string tmpl = slurp(KELVO_DATA_DIR "/outputr9.mc0"), shipped = slurp(KELVO_DATA_DIR "/outputr9.mcd");
+    std::string tmpl = kit_read_file(KELVO_DATA_DIR "/outputr9.mc0"), shipped = kit_read_file(KELVO_DATA_DIR "/outputr9.mcd");
     ASSERT_FALSE(tmpl.empty());
     ASSERT_FALSE(shipped.empty());
-    spit("outputr9.mc0", tmpl);
+    kit_write_file("outputr9.mc0", tmpl);
     ASSERT_EQ(make_mcd(6.369427f), mcd_ok);
-    EXPECT_EQ(slurp("outputr9.mcd"), shipped);
+    EXPECT_EQ(kit_read_file("outputr9.mcd"), shipped);
 }
 
 TEST_F(Description, GoalFile)
@@ -341,7 +322,7 @@ TEST_F(Description, GoalFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        spit("fix_file.dat", c.text);
+        kit_write_file("fix_file.dat", c.text);
         float g[3] = {-1, -1, -1};
         EXPECT_EQ(goal_file_read("fix_file.dat", g, 3), c.result);
         EXPECT_FLOAT_EQ(g[0], c.g0);
@@ -484,7 +465,7 @@ TEST_F(Child, StartsTheProgramWithItsExactArguments)
         int status = -1;
         EXPECT_EQ(child_run(STANDIN, (char* const*)visualizer_args, &status), c.result);
         EXPECT_EQ(status, c.status);
-        EXPECT_EQ(slurp(log), std::string("gorix4m\n/s1outputr9\n/p123\n/x\n/mmedia.dat\n/r\ncwd=") +
+        EXPECT_EQ(kit_read_file(log), std::string("gorix4m\n/s1outputr9\n/p123\n/x\n/mmedia.dat\n/r\ncwd=") +
                                   cwd + "\nwindow=\ngoal_file=0\nend\n");
     }
     remove(log.c_str());
@@ -508,7 +489,7 @@ TEST_F(Child, FoundBesideTheRunningProgramOnly)
     // Not from PATH, and not from the current directory.
     setenv("PATH", "/bin:/usr/bin", 1);
     EXPECT_EQ(child_beside("sh", path, sizeof path), child_missing);
-    spit("only_here", "#!/bin/sh\n");
+    kit_write_file("only_here", "#!/bin/sh\n");
     chmod("only_here", 0755);
     EXPECT_EQ(child_beside("only_here", path, sizeof path), child_missing);
     EXPECT_EQ(child_beside(name.c_str(), path, 8), child_missing);

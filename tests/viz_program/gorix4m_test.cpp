@@ -20,9 +20,9 @@ class Gorix : public InTempDir {
 protected:
     void SetUp() override
     {
-        run_dir();
+        kit_run_dir();
         InTempDir::SetUp();
-        if (access((run_dir() + "/gorix4m").c_str(), X_OK) != 0) GTEST_SKIP() << "gorix4m not built";
+        if (access((kit_run_dir() + "/gorix4m").c_str(), X_OK) != 0) GTEST_SKIP() << "gorix4m not built";
         copy_program(dir);
         write_simplex(dir, "s3", 3);
     }
@@ -55,7 +55,7 @@ TEST_F(Gorix, StartScreenAtItsCoordinates)
 {
     gorix_run r = run("/s1s3", "shot:start Esc");
     ASSERT_EQ(r.status, 0) << r.out;
-    shot s = r.get("start");
+    kit_shot s = r.get("start");
     // The buttons: grey, a white inner frame on the rectangle's edges, the icon at (8, 3).
     canvas (*icons[6])(void) = {icon_help, icon_axes, icon_next_slice, icon_previous_slice,
                                 icon_goal, icon_marker};
@@ -120,12 +120,12 @@ TEST_F(Gorix, GoalQuestionAnsweredByKeysAndButtons)
         if (c.written) expect_point(goal(), 4, 4, 2);
     }
     gorix_run en = run("/s1s3 /x", "F5 shot:ask n F9 F5 shot:ask_ru y");
-    shot a = en.get("ask");
+    kit_shot a = en.get("ask");
     EXPECT_GT(a.count(130, 3, 430, 16, 4), 100);      // the question in red on grey
     EXPECT_GT(a.count(481, 3, 519, 16, 15), 200);     // " Yes " on white
     EXPECT_GT(a.count(488, 3, 495, 16, 4), 10);       // with its Y in red
     EXPECT_EQ(a.count(496, 3, 519, 16, 4), 0);
-    shot ru = en.get("ask_ru");
+    kit_shot ru = en.get("ask_ru");
     EXPECT_GT(ru.count(512, 3, 519, 16, 4), 10);      // " Да(Y) ": the Y in red
     EXPECT_GT(ru.count(600, 3, 607, 16, 4), 10);      // " Нет(N) ": the N in red
     // The confirmation: a shrinking square with its tones.
@@ -155,7 +155,7 @@ TEST_F(Gorix, GoalFileThatCannotBeWrittenIsReported)
     ASSERT_EQ(mkdir((dir + "/adir").c_str(), 0755), 0);
     gorix_run r = run("/s1s3 /x /FFadir", "F5 y shot:failed Esc");
     EXPECT_EQ(r.status, 0);
-    shot s = r.get("failed");
+    kit_shot s = r.get("failed");
     EXPECT_GT(s.count(146, 2, 400, 16, 4), 50);   // the message stays in the status line
     EXPECT_EQ(s.at(397, 9), 7);                    // instead of the frontier message
     EXPECT_NE(r.sounds().find("200 100"), std::string::npos);
@@ -251,7 +251,7 @@ TEST_F(Gorix, NoSliceInTheRangeEndsTheRun)
     write_text(dir + "/view.dat", v);
     gorix_run r = run("/s1s3 /mview.dat", "shot:none Enter");
     EXPECT_EQ(r.status, 0);
-    shot s = r.get("none");
+    kit_shot s = r.get("none");
     EXPECT_EQ(s.at(260, 110), 12);
     EXPECT_GT(s.count(280, 130, 480, 173, 15), 300);
     EXPECT_FALSE(exists(dir + "/fix_file.dat"));
@@ -260,7 +260,7 @@ TEST_F(Gorix, NoSliceInTheRangeEndsTheRun)
 TEST_F(Gorix, TradeOffLineAndMouseSpeed)
 {
     gorix_run r = run("/s1s3 /mview.dat", "shot:plain F6 shot:line F6 shot:erased < < < < < < > > > > > > > > > Esc");
-    shot plain = r.get("plain"), line = r.get("line"), erased = r.get("erased");
+    kit_shot plain = r.get("plain"), line = r.get("line"), erased = r.get("erased");
     // The line of constant A + B through the marker at (4, 4), drawn by XOR and erased again.
     int changed = 0;
     for (int y = 31; y <= 311; y++)
@@ -278,8 +278,8 @@ TEST_F(Gorix, TradeOffLineAndMouseSpeed)
     EXPECT_EQ(snd.find("100 100\n", second + 1), std::string::npos);
     // F6 again erases the line even when the marker has moved on in between (here to the next
     // slice's frontier), leaving the screen as it is without the line.
-    shot moved = run("/s1s3", "F6 F3 F6 shot:moved Esc").get("moved");
-    shot ref = run("/s1s3", "F3 shot:ref Esc").get("ref");
+    kit_shot moved = run("/s1s3", "F6 F3 F6 shot:moved Esc").get("moved");
+    kit_shot ref = run("/s1s3", "F3 shot:ref Esc").get("ref");
     EXPECT_EQ(moved.px, ref.px);
 }
 
@@ -346,14 +346,14 @@ TEST_F(Gorix, AxesLayoutsLanguagesAndHelp)
 
     // Languages: the status line's colour square moves, the buttons change their texts.
     gorix_run l = run("/s1s3", "shot:en F9 shot:ru F1 shot:help_ru Enter F9 F1 shot:help_en Esc Esc");
-    shot en = l.get("en"), ru = l.get("ru");
+    kit_shot en = l.get("en"), ru = l.get("ru");
     EXPECT_EQ(en.at(397, 9), 9);
     EXPECT_EQ(ru.at(427, 9), 9);
     EXPECT_NE(en.count(41, 3, 100, 30, 0), ru.count(41, 3, 100, 30, 0));
     // Help: the page inside the large map's rectangle, rows in blue; the legend below untouched.
     for (const char* name : {"help_ru", "help_en"}) {
         SCOPED_TRACE(name);
-        shot h = l.get(name);
+        kit_shot h = l.get(name);
         EXPECT_EQ(h.at(130, 22), 7);
         EXPECT_EQ(h.at(634, 325), 7);
         EXPECT_GT(h.count(152, 30, 635, 300, 1), 500);
@@ -377,7 +377,7 @@ TEST_F(Gorix, AxesLayoutsLanguagesAndHelp)
     } layouts[] = {{"one", 0, 7, -1}, {"three", 7, 0, -1}, {"nine", 7, 7, 7}};
     for (const Layout& k : layouts) {
         SCOPED_TRACE(k.shot);
-        shot s = m.get(k.shot);
+        kit_shot s = m.get(k.shot);
         EXPECT_EQ(s.at(604, 120) == 7, k.right_edge == 7);
         EXPECT_EQ(s.at(375, 35), k.top_row);
         if (k.second_row >= 0) {
@@ -409,7 +409,7 @@ TEST_F(Gorix, StartUpFailures)
     // The title stays while the set loads: a bad description makes the loading wait for a key.
     write_text(dir + "/s3.mcd", "description\nbroken\n");
     gorix_run t = run("/s1s3", "shot:title Enter");
-    shot s = t.get("title");
+    kit_shot s = t.get("title");
     EXPECT_GT(s.count(10, 260, 225, 273, 4), 200);   // 27 diamonds
     EXPECT_GT(s.count(10, 275, 225, 288, 4), 40);    // "G o r i x - M i n i" between two
     EXPECT_GT(s.count(10, 310, 240, 323, 2), 100);   // the version in green
@@ -463,7 +463,7 @@ TEST_F(Gorix, LabCommandLineOnTheRegionalSet)
     EXPECT_EQ(media.substr(0, 34),
               "outputr9&\x84\xAE\xE5\xAE\xA4&\x8F\xE0\xA8\xA1\xEB\xAB\xEC&\x87\xA0\xA1\xAE\xAB\xA5\xA2.&\r\n");
     EXPECT_NE(media.find("\r\n0 1 2 \r\n"), std::string::npos);
-    shot s = r.get("lab");
+    kit_shot s = r.get("lab");
     EXPECT_GT(s.count(26, 220, 100, 228, 4), 20);   // "ЗНАЧЕНИЯ"
     // The next start finds the settings of this one: F2 there is kept although /p123 comes
     // first on the command line.

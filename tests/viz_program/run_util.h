@@ -3,7 +3,6 @@
 #define KELVO_TESTS_VIZ_PROGRAM_RUN_UTIL_H
 
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
@@ -12,65 +11,16 @@
 #include <sstream>
 
 #include "fixture.h"
+#include "tests/support/run_kit.h"
 
 extern char** environ;
-
-// The run directory: the tests start in it (or KELVO_RUN_DIR names it); the first call, made
-// before a test case changes directory, keeps it.
-inline std::string run_dir()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        const char* d = getenv("KELVO_RUN_DIR");
-        char buf[4096];
-        dir = d ? d : getcwd(buf, sizeof buf) ? buf : ".";
-    }
-    return dir;
-}
-
-// A headless screen shot: palette indexes row by row.
-struct shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    int at(int x, int y) const { return px[(size_t)y * w + x]; }
-    int count(int x1, int y1, int x2, int y2, int c) const
-    {
-        int n = 0;
-        for (int y = y1; y <= y2; y++)
-            for (int x = x1; x <= x2; x++) n += at(x, y) == c;
-        return n;
-    }
-};
-
-inline bool read_shot(const std::string& path, shot* s)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
-    s->w = (int)png_get_image_width(png, info);
-    s->h = (int)png_get_image_height(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    s->px.resize((size_t)s->w * s->h);
-    for (int y = 0; y < s->h; y++) memcpy(&s->px[(size_t)y * s->w], rows[y], s->w);
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(f);
-    return true;
-}
 
 // Copies what gorix4m reads into dir: the programs, fonts, drivers, help and pictures of the run
 // directory and the model files of the build's pristine copy (a user may have rewritten those
 // of the run directory).
 inline void copy_program(const std::string& dir)
 {
-    std::string cmd = "cd '" + run_dir() + "' && cp gorix4m chstool *.fnt *.drv *.hlp zq000* '" + dir +
+    std::string cmd = "cd '" + kit_run_dir() + "' && cp gorix4m chstool *.fnt *.drv *.hlp zq000* '" + dir +
                       "'/ && cd '" KELVO_DATA_DIR "' && cp inlabr9.chs modelr9.dat outputr9.mc0 outputr9.mcd '" +
                       dir + "'/";
     ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
@@ -123,10 +73,10 @@ struct gorix_run {
         waitpid(pid, &st, 0);
         status = -1;
     }
-    shot get(const char* name) const
+    kit_shot get(const char* name) const
     {
-        shot s;
-        EXPECT_TRUE(read_shot(dir + "/shots/" + name + ".png", &s)) << name;
+        kit_shot s;
+        EXPECT_TRUE(kit_read_shot(dir + "/shots/" + name + ".png", &s)) << name;
         return s;
     }
     std::string sounds() const { return read_text(dir + "/sound.log"); }
