@@ -12,30 +12,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/run_kit.h"
 
-std::string make_temp()
-{
-    char t[] = "/tmp/kelvo-install-XXXXXX";
-    return mkdtemp(t) ? t : "";
-}
+namespace {
 
 bool exists(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
-}
-
-std::string shell_out(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
 }
 
 // Runs argv in dir with env added to a clean environment; its output goes to log.
@@ -74,7 +58,7 @@ struct Installed : testing::Test {
     std::string root, prefix, home, elsewhere;
     void SetUp() override
     {
-        root = make_temp();
+        root = kit_temp_dir("install");
         ASSERT_FALSE(root.empty());
         prefix = root + "/tree/usr";
         home = root + "/home";
@@ -83,12 +67,12 @@ struct Installed : testing::Test {
         ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
         std::string cmd = "DESTDIR='" + root + "/tree' cmake --install '" KELVO_BUILD_DIR
                           "' --prefix /usr > '" + root + "/install.log' 2>&1";
-        ASSERT_EQ(system(cmd.c_str()), 0) << shell_out("cat '" + root + "/install.log'");
+        ASSERT_EQ(system(cmd.c_str()), 0) << kit_shell_out("cat '" + root + "/install.log'");
     }
     void TearDown() override { ASSERT_EQ(system(("rm -rf '" + root + "'").c_str()), 0); }
 
     // Every file of the installed tree with its size and modification time.
-    std::string tree() { return shell_out("cd '" + root + "/tree' && find . -printf '%p %s %T@\\n' | sort"); }
+    std::string tree() { return kit_shell_out("cd '" + root + "/tree' && find . -printf '%p %s %T@\\n' | sort"); }
 
     int launch(const std::string& keys, const std::vector<std::string>& args = {})
     {
@@ -118,7 +102,7 @@ TEST_F(Installed, LayoutManualAndVersion)
     for (const char* p : {"outputr9.chs", "lab.prn", "fix_file.dat", "media.dat"})
         EXPECT_FALSE(exists(prefix + "/share/kelvo/" + p)) << p;
     EXPECT_EQ(run({prefix + "/bin/kelvo", "--version"}, elsewhere, {}, root + "/v.log"), 0);
-    EXPECT_EQ(shell_out("cat '" + root + "/v.log'"), "kelvo " KELVO_VERSION "\n");
+    EXPECT_EQ(kit_shell_out("cat '" + root + "/v.log'"), "kelvo " KELVO_VERSION "\n");
     EXPECT_EQ(run({prefix + "/bin/kelvo", "--nonsense"}, elsewhere, {}, root + "/v.log"), 2);
 }
 
@@ -128,13 +112,13 @@ TEST_F(Installed, StudentsLabDirectory)
     // Title, the introduction texts, then the main menu's exit item and the closing text.
     const std::string to_the_exit = "Enter Esc Esc Up Enter Enter";
     int status = launch(to_the_exit);
-    EXPECT_EQ(status, 0) << shell_out("cat '" + root + "/run.log'");
+    EXPECT_EQ(status, 0) << kit_shell_out("cat '" + root + "/run.log'");
     std::string lab = home + "/.local/share/kelvo/lab";
     EXPECT_TRUE(exists(lab + "/ega.fnt"));
     EXPECT_TRUE(exists(lab + "/inlabr9.chs"));
     EXPECT_TRUE(exists(lab + "/.kelvo-version"));
     EXPECT_EQ(tree(), before);                                  // the installation is untouched
-    EXPECT_EQ(shell_out("ls -A '" + elsewhere + "'"), "");     // and so is the start directory
+    EXPECT_EQ(kit_shell_out("ls -A '" + elsewhere + "'"), "");     // and so is the start directory
 
     // A second start, with a report of the student's own there, keeps it.
     FILE* f = fopen((lab + "/lab.prn").c_str(), "w");
@@ -143,17 +127,17 @@ TEST_F(Installed, StudentsLabDirectory)
     fclose(f);
     status = launch(to_the_exit);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(shell_out("cat '" + lab + "/lab.prn'"), "my report\r\n");
+    EXPECT_EQ(kit_shell_out("cat '" + lab + "/lab.prn'"), "my report\r\n");
 
     // The first stages: the land areas as they stand, the attainable set, the visualizer left
     // without a goal. Their files land in the lab directory, nothing in the installation.
     status = launch("@kelvo\nEnter Esc Esc Down Enter Enter Enter\n@gorix4m\nEsc\n");
-    EXPECT_EQ(status, 3) << shell_out("cat '" + root + "/run.log'");
+    EXPECT_EQ(status, 3) << kit_shell_out("cat '" + root + "/run.log'");
     EXPECT_TRUE(exists(lab + "/outputr9.chs"));
     EXPECT_TRUE(exists(lab + "/media.dat"));   // the visualizer ran there too
     EXPECT_EQ(tree(), before);
-    EXPECT_EQ(shell_out("ls -A '" + elsewhere + "'"), "");
-    std::string check = shell_out("cd '" + lab + "' && '" + prefix + "/bin/chstool' check outputr9.chs; echo $?");
+    EXPECT_EQ(kit_shell_out("ls -A '" + elsewhere + "'"), "");
+    std::string check = kit_shell_out("cd '" + lab + "' && '" + prefix + "/bin/chstool' check outputr9.chs; echo $?");
     EXPECT_EQ(check.substr(check.size() - 2), "0\n") << check;
 
     // --dir chooses another lab directory, made with its parents.
@@ -175,10 +159,10 @@ TEST_F(Installed, RelativeScriptAndShotsFromTheStartDirectory)
                      {"HOME=" + home, "PATH=/usr/bin:/bin", "KELVO_VIDEO=headless",
                       "KELVO_KEYS=keys.txt", "KELVO_SHOTS=shots"},
                      root + "/run.log");
-    EXPECT_EQ(status, 0) << shell_out("cat '" + root + "/run.log'");
+    EXPECT_EQ(status, 0) << kit_shell_out("cat '" + root + "/run.log'");
     EXPECT_TRUE(exists(elsewhere + "/shots/title.png"));
     EXPECT_EQ(run({prefix + "/bin/kelvo", "--dir"}, elsewhere, {"HOME=" + home}, root + "/d.log"), 2);
-    EXPECT_NE(shell_out("cat '" + root + "/d.log'").find("--dir wants a directory"), std::string::npos);
+    EXPECT_NE(kit_shell_out("cat '" + root + "/d.log'").find("--dir wants a directory"), std::string::npos);
 }
 
 }  // namespace

@@ -9,13 +9,9 @@
 
 #include <string>
 
-namespace {
+#include "tests/support/run_kit.h"
 
-std::string make_temp()
-{
-    char t[] = "/tmp/kelvo-labdir-XXXXXX";
-    return mkdtemp(t) ? t : "";
-}
+namespace {
 
 void put(const std::string& path, const std::string& text)
 {
@@ -39,7 +35,7 @@ struct LabDir : testing::Test {
     std::string root, data, lab;
     void SetUp() override
     {
-        root = make_temp();
+        root = kit_temp_dir("labdir");
         ASSERT_FALSE(root.empty());
         data = root + "/share";
         lab = root + "/home/.local/share/kelvo/lab";

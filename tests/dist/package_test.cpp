@@ -6,19 +6,9 @@
 
 #include <string>
 
-namespace {
+#include "tests/support/run_kit.h"
 
-std::string shell_out(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+namespace {
 
 TEST(Package, ContentsAndDependencies)
 {
@@ -29,17 +19,17 @@ TEST(Package, ContentsAndDependencies)
     std::string dir = t;
     std::string cmd = "cd '" KELVO_BUILD_DIR "' && cpack -G DEB -B '" + dir +
                       "' > '" + dir + "/cpack.log' 2>&1";
-    ASSERT_EQ(system(cmd.c_str()), 0) << shell_out("cat '" + dir + "/cpack.log'");
+    ASSERT_EQ(system(cmd.c_str()), 0) << kit_shell_out("cat '" + dir + "/cpack.log'");
     std::string deb = dir + "/kelvo_" KELVO_VERSION "_amd64.deb";
-    std::string deps = shell_out("dpkg-deb -f '" + deb + "' Depends");
+    std::string deps = kit_shell_out("dpkg-deb -f '" + deb + "' Depends");
     for (const char* lib : {"libsdl2-2.0-0", "libpng16-16"})
         EXPECT_NE(deps.find(lib), std::string::npos) << lib << " in " << deps;
-    EXPECT_EQ(shell_out("dpkg-deb -f '" + deb + "' Section"), "education\n");
+    EXPECT_EQ(kit_shell_out("dpkg-deb -f '" + deb + "' Section"), "education\n");
     // The long description is one paragraph: a line indented further would show verbatim.
-    std::string description = shell_out("dpkg-deb -f '" + deb + "' Description");
+    std::string description = kit_shell_out("dpkg-deb -f '" + deb + "' Description");
     EXPECT_EQ(description.find("\n  "), std::string::npos) << description;
 
-    std::string files = shell_out("dpkg-deb -c '" + deb + "' | awk '{print $2, $6}'");
+    std::string files = kit_shell_out("dpkg-deb -c '" + deb + "' | awk '{print $2, $6}'");
     for (const char* f : {"./usr/bin/kelvo", "./usr/bin/chstool", "./usr/libexec/kelvo/kelvo",
                           "./usr/share/kelvo/ega.fnt", "./usr/share/applications/kelvo.desktop",
                           "./usr/share/icons/hicolor/64x64/apps/kelvo.png",
@@ -48,7 +38,7 @@ TEST(Package, ContentsAndDependencies)
 
     // Unpacked, the launcher answers.
     cmd = "dpkg-deb -x '" + deb + "' '" + dir + "/x' && '" + dir + "/x/usr/bin/kelvo' --version";
-    EXPECT_EQ(shell_out(cmd), "kelvo " KELVO_VERSION "\n");
+    EXPECT_EQ(kit_shell_out(cmd), "kelvo " KELVO_VERSION "\n");
     ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
