@@ -118,9 +118,9 @@ TEST_F(Ega, XorTwiceRestoresAndAndKeepsTheBackground) {
 }
 
 TEST_F(Ega, TextUsesTheGeneratedFonts) {
-    std::string ega = read_file(run_dir() + "/ega.fnt");
-    std::string cga = read_file(run_dir() + "/cga.fnt");
-    std::string ver = read_file(run_dir() + "/cga_ver.fnt");
+    std::string ega = kit_read_file(run_dir() + "/ega.fnt");
+    std::string cga = kit_read_file(run_dir() + "/cga.fnt");
+    std::string ver = kit_read_file(run_dir() + "/cga_ver.fnt");
     ASSERT_EQ(ega.size(), (size_t)fnt_head_size + 256 * 14);
     ASSERT_EQ(cga.size(), (size_t)fnt_head_size + 256 * 8);
     ASSERT_EQ(ver.size(), cga.size());
@@ -394,7 +394,7 @@ TEST(Device, DriverFilesNameTheBuiltInDevice) {
         device_entry e = device_bind((const uint8_t*)c.image.data(), (uint32_t)c.image.size());
         EXPECT_EQ(e != nullptr, c.bound);
     }
-    std::string file = read_file(run_dir() + "/ega.drv");
+    std::string file = kit_read_file(run_dir() + "/ega.drv");
     EXPECT_EQ(device_bind((const uint8_t*)file.data(), (uint32_t)file.size()), &ega_request);
     EXPECT_EQ(device_bind(nullptr, 0), nullptr);
 }

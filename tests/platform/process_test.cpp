@@ -35,7 +35,7 @@ run_result run_probe(const std::string& env, const std::string& args) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = read_file(dir + "/err.txt");
+    r.err = kit_read_file(dir + "/err.txt");
     return r;
 }
 
@@ -120,7 +120,7 @@ TEST(Window, RealKeysUnderXvfb) {
     EXPECT_EQ(system(keys.c_str()), 0);
     while (fgets(line, sizeof line, p)) out += line;
     int st = pclose(p);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_file(dir + "/err.txt");
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << kit_read_file(dir + "/err.txt");
     // Characters and scan codes as the BIOS gives them; the shift bits as typed.
     std::string want[] = {"97 30 ", "65 30 ", "0 59 ", "10 28 ", "0 72 "};
     size_t pos = out.find('\n') + 1;
@@ -156,9 +156,9 @@ TEST(Window, CloseWaitsForTheNextWaitForInput) {
     EXPECT_EQ(system(close.c_str()), 0);
     while (fgets(line, sizeof line, p)) out += line;
     int st = pclose(p);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_file(dir + "/err.txt");
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << kit_read_file(dir + "/err.txt");
     EXPECT_EQ(out, "ready\nwritten\n");
-    std::string text = read_file(dir + "/out.txt");
+    std::string text = kit_read_file(dir + "/out.txt");
     EXPECT_GE(text.size(), 4u);
     EXPECT_EQ(text.substr(text.size() >= 4 ? text.size() - 4 : 0), "end\n") << text.size() << " bytes";
     remove_dir(dir);
@@ -177,7 +177,7 @@ TEST(Window, ToneIsASquareWaveOfItsFrequencyAndLength) {
                                  " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir + "/tone.raw",
                              "tone 440 300");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string raw = read_file(dir + "/tone.raw");
+    std::string raw = kit_read_file(dir + "/tone.raw");
     size_t n = raw.size() / 2, sounding = 0, flips = 0;
     int last = 0;
     for (size_t i = 0; i < n; i++) {

@@ -6,17 +6,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-std::string read_file(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "";
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
 void write_file(const std::string& path, const std::string& data) {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return;

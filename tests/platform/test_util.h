@@ -1,5 +1,5 @@
 // Helpers of the platform tests: request blocks for the EGA driver, files of the run
-// directory, temporary directories and PNG decoding.
+// directory (whole files are read with the shared kit), temporary directories and PNG decoding.
 #ifndef KELVO_TESTS_PLATFORM_TEST_UTIL_H
 #define KELVO_TESTS_PLATFORM_TEST_UTIL_H
 
@@ -11,6 +11,7 @@
 
 #include "platform/ega_device.h"
 #include "platform/farptr.h"
+#include "tests/support/run_kit.h"
 
 // Sends one request: code, the word at +2, then the words from +4 on. Returns the block.
 inline std::vector<uint8_t> send(int code, int count, std::initializer_list<int> words) {
@@ -73,8 +74,7 @@ inline std::vector<uint8_t> snapshot() {
     return std::vector<uint8_t>(&ega_screen.pixels[0][0], &ega_screen.pixels[0][0] + ega_width * ega_height);
 }
 
-// The whole content of a file ("" when it cannot be read).
-std::string read_file(const std::string& path);
+// Writes data as the whole file (nothing when it cannot be opened).
 void write_file(const std::string& path, const std::string& data);
 
 // The run directory (KELVO_RUN_DIR, or the current directory).

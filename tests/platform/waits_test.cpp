@@ -143,7 +143,7 @@ TEST_F(Waits, TonesAreLoggedAndTakeOnlyTheProgramsTime) {
     speaker_tone(440, 20);
     speaker_tone(10, 100);  // below 19 Hz: the pause only
     speaker_tone(3000, 50);
-    EXPECT_EQ(read_file(shots + "/sound.log"), "440 20\n10 100\n3000 50\n");
+    EXPECT_EQ(kit_read_file(shots + "/sound.log"), "440 20\n10 100\n3000 50\n");
     uint64_t passed = pc_clock_us() - before;
     EXPECT_GE(passed, 170000u);
     EXPECT_LT(passed, 171000u);

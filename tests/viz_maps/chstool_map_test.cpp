@@ -14,7 +14,7 @@ int chstool(const std::string& args, std::string* err = nullptr)
 {
     std::string cmd = std::string(CHSTOOL) + " " + args + " 2>chstool.err";
     int st = system(cmd.c_str());
-    if (err) *err = read_file("chstool.err");
+    if (err) *err = kit_read_file("chstool.err");
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
