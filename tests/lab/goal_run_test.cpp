@@ -347,15 +347,9 @@ TEST(GoalRun, SetWithoutVerticesIsRefusedBeforeTheVisualizer)
 
 // ---- the window handed over, in a real window under Xvfb
 
-int command(const std::string& cmd)
-{
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
 {
-    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
     xvfb_server xvfb;
     ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
@@ -385,22 +379,22 @@ TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
     // Real key events through the server (XTEST) to the focused window; keys sent to a
     // window by id would be lost once it hides, leaving the server with a key held down.
     auto keys = [&](const char* k) {
-        command(x + "windowfocus --sync " + win + " >/dev/null 2>&1; sleep 0.3");
-        command(x + "key --delay 300 " + k);
+        kit_command(x + "windowfocus --sync " + win + " >/dev/null 2>&1; sleep 0.3");
+        kit_command(x + "key --delay 300 " + k);
     };
-    ASSERT_EQ(command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' >/dev/null 2>&1"), 0)
+    ASSERT_EQ(kit_command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' >/dev/null 2>&1"), 0)
         << "no kelvo window";
     // Title, item 1, the areas as they are: the set, then the visualizer.
     keys("Return Down Return Return");
     bool hidden = false;
     for (int i = 0; i < 100 && !hidden; i++) {
         hidden = access(lab.file("standin.txt").c_str(), F_OK) == 0 &&
-                 command(env + "xdotool search --onlyvisible --name '^kelvo$' >/dev/null 2>&1") != 0;
+                 kit_command(env + "xdotool search --onlyvisible --name '^kelvo$' >/dev/null 2>&1") != 0;
         if (!hidden) usleep(50000);
     }
     EXPECT_TRUE(hidden) << "kelvo's window stayed visible while the visualizer ran";
     // Back: the window shows again where the visualizer left its own.
-    EXPECT_EQ(command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' >/dev/null 2>&1"), 0)
+    EXPECT_EQ(kit_command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' >/dev/null 2>&1"), 0)
         << "kelvo's window did not come back";
     usleep(500000);
     FILE* p = popen((x + "getwindowgeometry " + win + " 2>/dev/null").c_str(), "r");

@@ -278,12 +278,6 @@ TEST_F(Kelvo, MissingDriverRunsOnWithAnEmptyScreen)
 
 // ---- a real window under Xvfb
 
-int command(const std::string& cmd)
-{
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 // Starts kelvo in a window on display, in dir, its standard error into err_path.
 pid_t start_in_window(const std::string& display, const std::string& dir, const std::string& err_path)
 {
@@ -303,23 +297,9 @@ pid_t start_in_window(const std::string& display, const std::string& dir, const 
     return kelvo;
 }
 
-// Waits at most seconds for the process to end. Result: its exit status, or -1 (killed, or
-// not ended normally).
-int wait_end(pid_t pid, int seconds)
-{
-    int status = 0;
-    for (int i = 0; i < seconds * 20; i++) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(50000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
 TEST_F(Kelvo, RealWindowUnderXvfb)
 {
-    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
     xvfb_server xvfb;
     ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
@@ -344,13 +324,13 @@ TEST_F(Kelvo, RealWindowUnderXvfb)
         ASSERT_GE(kelvo, 0);
         // The window shows once the graphics mode is set: the title screen waits for a key.
         int found =
-            command(env + "timeout 20 xdotool search --sync --onlyvisible --name kelvo >/dev/null 2>&1");
+            kit_command(env + "timeout 20 xdotool search --sync --onlyvisible --name kelvo >/dev/null 2>&1");
         EXPECT_EQ(found, 0) << "no kelvo window";
         if (found == 0) {
-            command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.5");
-            command(c.action);
+            kit_command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.5");
+            kit_command(c.action);
         }
-        EXPECT_EQ(wait_end(kelvo, 10), 0)
+        EXPECT_EQ(kit_wait_end(kelvo, 10), 0)
             << "kelvo did not end with status 0: " << kit_read_file(work + "/stderr.txt");
         remove_dir(work);
         remove_dir(files);
@@ -415,7 +395,7 @@ double share_shown(const rgb_image& win, const kit_shot& s, int* checked)
 
 TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
 {
-    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
     headless_run reference("@kelvo\nshot:title Enter Esc Esc Up Enter Space\n");
     ASSERT_EQ(reference.status, 0);
@@ -439,7 +419,7 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
     }
     ASSERT_FALSE(id.empty()) << "no kelvo window";
     // The whole window on the screen, where the screenshot can see it.
-    command(x + "windowmove " + id + " 0 0; sleep 0.5");
+    kit_command(x + "windowmove " + id + " 0 0; sleep 0.5");
     // The title screen waits for a key all along: only the window system's events can redraw.
     // Without a window manager a window may land partly off the screen: it is moved back.
     const std::string home = "; " + x + "windowmove " + id + " 0 0";
@@ -454,9 +434,9 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        command(c.action + "; sleep 0.7");
+        kit_command(c.action + "; sleep 0.7");
         std::string grab = work + "/grab.ppm";
-        ASSERT_EQ(command("DISPLAY=" + display + " " + XGRAB + " " + id + " " + grab), 0);
+        ASSERT_EQ(kit_command("DISPLAY=" + display + " " + XGRAB + " " + id + " " + grab), 0);
         rgb_image win;
         ASSERT_TRUE(read_ppm(grab, &win));
         int checked = 0;
@@ -468,8 +448,8 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
             EXPECT_EQ(win.h, 768);
         }
     }
-    command("DISPLAY=" + display + " " + XCLOSE + " " + id);
-    EXPECT_EQ(wait_end(kelvo, 10), 0) << kit_read_file(work + "/stderr.txt");
+    kit_command("DISPLAY=" + display + " " + XCLOSE + " " + id);
+    EXPECT_EQ(kit_wait_end(kelvo, 10), 0) << kit_read_file(work + "/stderr.txt");
     remove_dir(work);
     remove_dir(files);
 }
@@ -478,7 +458,7 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
 // (several stages of it on the screen), and the program ends with status 0.
 TEST_F(Kelvo, FarewellIsSeenInTheWindow)
 {
-    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
     xvfb_server xvfb;
     ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
@@ -496,10 +476,10 @@ TEST_F(Kelvo, FarewellIsSeenInTheWindow)
         if (p) pclose(p);
     }
     ASSERT_FALSE(id.empty()) << "no kelvo window";
-    command(x + "windowmove " + id + " 0 0; sleep 0.3");
+    kit_command(x + "windowmove " + id + " 0 0; sleep 0.3");
     // Title, the introduction texts, main menu, down to the exit item, the closing text; grabs
     // follow while the farewell runs.
-    command(x + "key --window " + id + " --delay 150 Return Escape Escape Down Down Return Escape");
+    kit_command(x + "key --window " + id + " --delay 150 Return Escape Escape Down Down Return Escape");
     std::string grab = work + "/grab.ppm";
     int with_text = 0;
     std::vector<int> stages;   // rows wiped from the top at the box's centre, per grab
@@ -510,7 +490,7 @@ TEST_F(Kelvo, FarewellIsSeenInTheWindow)
             status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
             break;
         }
-        if (command("DISPLAY=" + display + " " + XGRAB + " " + id + " " + grab + " 2>/dev/null") != 0) continue;
+        if (kit_command("DISPLAY=" + display + " " + XGRAB + " " + id + " " + grab + " 2>/dev/null") != 0) continue;
         rgb_image win;
         if (!read_ppm(grab, &win) || win.w != 800 || win.h != 600) continue;
         // Screen pixel (sx, sy) in the 800 x 600 window.
@@ -529,7 +509,7 @@ TEST_F(Kelvo, FarewellIsSeenInTheWindow)
             }
         with_text += white > 20;
     }
-    if (status == -2) status = wait_end(kelvo, 10);
+    if (status == -2) status = kit_wait_end(kelvo, 10);
     EXPECT_EQ(status, 0) << kit_read_file(work + "/stderr.txt");
     EXPECT_GT(with_text, 0) << "the farewell text was never on the screen";
     std::sort(stages.begin(), stages.end());

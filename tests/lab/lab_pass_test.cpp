@@ -25,12 +25,6 @@ extern char** environ;
 
 namespace {
 
-int command(const std::string& cmd)
-{
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 // A copy of the run directory with both programs. The gorix4m beside kelvo is a small wrapper
 // that records what it was given and keeps the goal file (which kelvo deletes) for the test,
 // then runs the real visualizer with exactly the same arguments. Its n-th run plays
@@ -91,30 +85,7 @@ int run_headless(const both_programs& p, const std::string& script)
     std::vector<std::string> env = {"KELVO_VIDEO=headless", "KELVO_KEYS=" + p.file("keys.txt"),
                                     "KELVO_SHOTS=" + p.file("shots"), "KELVO_SOUND_LOG=" + p.file("sound.txt"),
                                     "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    std::string program = p.file("kelvo");
-    char* argv[] = {&program[0], nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, p.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char old[4096];
-    if (!getcwd(old, sizeof old) || chdir(p.dir.c_str()) != 0) return -1;
-    pid_t pid;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, envp.data());
-    if (chdir(old) != 0) return -1;
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int ws = 0;
-    for (int i = 0; i < 1200; i++) {
-        if (waitpid(pid, &ws, WNOHANG) == pid) return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-        usleep(50000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &ws, 0);
-    return -1;
+    return kit_run(p.dir, {p.file("kelvo")}, env, "/dev/null", p.file("stderr.txt"), 60);
 }
 
 // The decision of chstool goal for the goal of a goal-file line: x 1 ... x 33.
@@ -273,7 +244,7 @@ std::string output_of(const std::string& cmd)
 
 TEST_F(LabPass, RealWindowsUnderXvfb)
 {
-    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
     xvfb_server xvfb;
     ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
@@ -295,17 +266,17 @@ TEST_F(LabPass, RealWindowsUnderXvfb)
         _exit(101);
     }
     auto visible = [&](const char* name) {
-        return command(env + "xdotool search --onlyvisible --name '^" + name + "$' >/dev/null 2>&1") == 0;
+        return kit_command(env + "xdotool search --onlyvisible --name '^" + name + "$' >/dev/null 2>&1") == 0;
     };
     auto wait_visible = [&](const char* name) {
-        return command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^" + name +
+        return kit_command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^" + name +
                        "$' >/dev/null 2>&1") == 0;
     };
     // Real key events through the server (XTEST) to the named program's focused window.
     auto keys = [&](const char* name, const char* k) {
         std::string win = "$(" + env + "xdotool search --onlyvisible --name '^" + name + "$' | head -1)";
-        command(x + "windowfocus --sync " + win + " >/dev/null 2>&1; sleep 0.3");
-        command(x + "key --delay 300 " + k);
+        kit_command(x + "windowfocus --sync " + win + " >/dev/null 2>&1; sleep 0.3");
+        kit_command(x + "key --delay 300 " + k);
     };
     auto geometry = [&](const char* name) {
         std::string win = "$(" + env + "xdotool search --onlyvisible --name '^" + name + "$' | head -1)";

@@ -77,6 +77,24 @@ std::string kit_shell_out(const std::string& cmd)
     return out;
 }
 
+int kit_command(const std::string& cmd)
+{
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+int kit_wait_end(int pid, int seconds)
+{
+    int status = 0;
+    for (int i = 0; i < seconds * 20; i++) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
 int kit_run(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
             const std::string& out_path, const std::string& err_path, int timeout_s)
 {
@@ -98,14 +116,7 @@ int kit_run(const std::string& dir, const std::vector<std::string>& args, const 
     if (chdir(old) != 0) return -1;
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) return -1;
-    int status = 0;
-    for (int waited = 0; waited < timeout_s * 20; waited++) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(50000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
+    return kit_wait_end(pid, timeout_s);
 }
 
 bool kit_read_shot(const std::string& path, kit_shot* s)

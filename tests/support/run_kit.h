@@ -27,6 +27,13 @@ std::vector<std::string> kit_lines_of(const std::string& text, const char* eol);
 // Everything cmd writes on standard output.
 std::string kit_shell_out(const std::string& cmd);
 
+// Runs cmd with the shell. Result: its exit status, or -1 when it did not end normally.
+int kit_command(const std::string& cmd);
+
+// Waits at most seconds for the child pid to end, killing it then. Result: its exit status, or
+// -1 when it was killed or did not end normally.
+int kit_wait_end(int pid, int seconds);
+
 // Runs args[0] with args in dir with exactly env, standard output and error into the files, and
 // waits at most timeout_s seconds. Result: the exit status, or -1 when it could not start, had
 // to be killed or did not end normally.

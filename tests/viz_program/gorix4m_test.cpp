@@ -478,15 +478,9 @@ TEST_F(Gorix, LabCommandLineOnTheRegionalSet)
 
 namespace {
 
-int command(const std::string& cmd)
-{
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 TEST_F(Gorix, RealWindowMouseAndClose)
 {
-    if (command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
     xvfb_server xvfb;
     ASSERT_TRUE(xvfb_start(&xvfb, "1280x1024x24")) << "Xvfb did not start";
@@ -534,11 +528,11 @@ TEST_F(Gorix, RealWindowMouseAndClose)
             execl("./gorix4m", "./gorix4m", "/s1s3", "/x", "/mview.dat", (char*)nullptr);
             _exit(101);
         }
-        int found = command(env + "timeout 20 xdotool search --sync --onlyvisible --name gorix4m >/dev/null 2>&1");
+        int found = kit_command(env + "timeout 20 xdotool search --sync --onlyvisible --name gorix4m >/dev/null 2>&1");
         EXPECT_EQ(found, 0) << "no gorix4m window";
         if (found == 0) {
-            command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.7");
-            command(c.action);
+            kit_command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.7");
+            kit_command(c.action);
         }
         int status = -1;
         for (int i = 0; i < 200; i++) {
