@@ -112,8 +112,7 @@ struct lab_run {
         mkdir(shots.c_str(), 0755);
         // The model files come from the build's pristine copy: a user may have rewritten those
         // of the run directory.
-        shell("cd '" + kit_run_dir() + "' && cp kelvo chstool *.fnt *.drv zq* '" + dir + "'/ && cd '" KELVO_DATA_DIR
-              "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" + dir + "'/");
+        shell("cd '" + kit_run_dir() + "' && cp kelvo chstool *.fnt *.drv zq* '" + dir + "'/ && " + kit_copy_model_cmd(dir));
     }
     ~lab_run() { shell("rm -rf '" + dir + "'"); }
     void put(const std::string& name, const std::string& text) { kit_write_file(dir + "/" + name, text); }

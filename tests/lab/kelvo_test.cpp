@@ -63,10 +63,8 @@ std::string temp_dir(const char* what)
 std::string copy_without(const char* left_out)
 {
     std::string dir = temp_dir("copy");
-    std::string cmd = "cd '" + run_dir() + "' && for f in kelvo gorix4m *.fnt *.drv kelvo_r*.txt *.hlp zq*; "
-                      "do [ ! -e \"$f\" ] || cp \"$f\" '" + dir + "'/ || exit 1; done && "
-                      "cd '" KELVO_DATA_DIR "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" +
-                      dir + "'/";
+    std::string cmd = kit_copy_run_files_cmd(dir, "kelvo gorix4m *.fnt *.drv kelvo_r*.txt *.hlp zq*") + " && " +
+                      kit_copy_model_cmd(dir);
     if (*left_out) cmd += " && rm -f '" + dir + "/" + left_out + "'";
     if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
     return dir;

@@ -39,9 +39,8 @@ struct both_programs {
         // to the main menu, whatever texts the lab ships.
         // The model files come from the build's pristine copy: a user may have rewritten those
         // of the run directory.
-        std::string cmd = "cd '" + kit_run_dir() + "' && for f in kelvo *.fnt *.drv *.hlp zq*; do [ ! -e \"$f\" ] || cp \"$f\" '" +
-                          dir + "'/ || exit 1; done && cp gorix4m '" + dir + "/gorix4m.real' && cd '" KELVO_DATA_DIR
-                          "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" + dir + "'/";
+        std::string cmd = kit_copy_run_files_cmd(dir, "kelvo *.fnt *.drv *.hlp zq*") + " && cp gorix4m '" + dir +
+                          "/gorix4m.real' && " + kit_copy_model_cmd(dir);
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
         kit_write_file(dir + "/gorix4m",
              "#!/bin/sh\n"

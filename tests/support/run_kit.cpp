@@ -77,6 +77,17 @@ std::string kit_shell_out(const std::string& cmd)
     return out;
 }
 
+std::string kit_copy_run_files_cmd(const std::string& dir, const char* patterns)
+{
+    return "cd '" + kit_run_dir() + "' && for f in " + patterns + "; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
+           "'/ || exit 1; done";
+}
+
+std::string kit_copy_model_cmd(const std::string& dir)
+{
+    return "cd '" KELVO_DATA_DIR "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" + dir + "'/";
+}
+
 int kit_command(const std::string& cmd)
 {
     int rc = system(cmd.c_str());

@@ -27,6 +27,14 @@ std::vector<std::string> kit_lines_of(const std::string& text, const char* eol);
 // Everything cmd writes on standard output.
 std::string kit_shell_out(const std::string& cmd);
 
+// A shell command copying the files of the run directory that the patterns (separated by
+// blanks) name into dir; a pattern naming nothing is passed over.
+std::string kit_copy_run_files_cmd(const std::string& dir, const char* patterns);
+
+// A shell command copying the shipped model files into dir from the build's pristine copy (a
+// user may have rewritten those of the run directory).
+std::string kit_copy_model_cmd(const std::string& dir);
+
 // Runs cmd with the shell. Result: its exit status, or -1 when it did not end normally.
 int kit_command(const std::string& cmd);
 

@@ -20,9 +20,8 @@ extern char** environ;
 // of the run directory).
 inline void copy_program(const std::string& dir)
 {
-    std::string cmd = "cd '" + kit_run_dir() + "' && cp gorix4m chstool *.fnt *.drv *.hlp zq000* '" + dir +
-                      "'/ && cd '" KELVO_DATA_DIR "' && cp inlabr9.chs modelr9.dat outputr9.mc0 outputr9.mcd '" +
-                      dir + "'/";
+    std::string cmd = "cd '" + kit_run_dir() + "' && cp gorix4m chstool *.fnt *.drv *.hlp zq000* '" + dir + "'/ && " +
+                      kit_copy_model_cmd(dir);
     ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
 }
 
