@@ -82,17 +82,7 @@ struct lab_copy {
         ASSERT_EQ(chdir(old), 0);
         posix_spawn_file_actions_destroy(&fa);
         ASSERT_EQ(rc, 0);
-        int ws = 0;
-        for (int i = 0; i < 1200; i++) {
-            if (waitpid(pid, &ws, WNOHANG) == pid) {
-                status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-                return;
-            }
-            usleep(50000);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &ws, 0);
-        status = -1;
+        status = kit_wait_end(pid, 60);
     }
     kit_shot get(const char* name) const
     {

@@ -39,38 +39,11 @@ struct gorix_run {
         std::vector<std::string> words = {dir + "/gorix4m"};
         std::istringstream in(args);
         for (std::string w; in >> w;) words.push_back(w);
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(&w[0]);
-        argv.push_back(nullptr);
         std::vector<std::string> env = {"KELVO_VIDEO=headless", "KELVO_KEYS=" + dir + "/keys.txt",
                                         "KELVO_SHOTS=" + shots, "KELVO_SOUND_LOG=" + dir + "/sound.log"};
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(&e[0]);
-        envp.push_back(nullptr);
         std::string out_path = dir + "/stdout.txt";
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, (dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char old[4096];
-        if (!getcwd(old, sizeof old) || chdir(dir.c_str()) != 0) return;
-        pid_t pid;
-        int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-        if (chdir(old) != 0) return;
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) return;
-        int st = 0;
-        for (int waited = 0; waited < 60 * 20; waited++) {
-            if (waitpid(pid, &st, WNOHANG) == pid) {
-                status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-                out = read_text(out_path);
-                return;
-            }
-            usleep(50000);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &st, 0);
-        status = -1;
+        status = kit_run(dir, words, env, out_path, dir + "/stderr.txt", 60);
+        out = kit_read_file(out_path);
     }
     kit_shot get(const char* name) const
     {
