@@ -337,7 +337,7 @@ TEST(GoalRun, SetWithoutVerticesIsRefusedBeforeTheVisualizer)
 
 TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
 {
-    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (!kit_have_xvfb())
         GTEST_SKIP() << "Xvfb or xdotool missing";
     xvfb_server xvfb;
     ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
@@ -349,10 +349,7 @@ TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
     ASSERT_GE(kelvo, 0);
     if (kelvo == 0) {
         if (chdir(lab.dir.c_str()) != 0) _exit(100);
-        setenv("DISPLAY", display.c_str(), 1);
-        unsetenv("KELVO_VIDEO");
-        unsetenv("KELVO_KEYS");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        kit_window_child_env(display);
         setenv("STANDIN_LOG", lab.file("standin.txt").c_str(), 1);
         setenv("STANDIN_GOAL", goal_text, 1);
         setenv("STANDIN_SLEEP_MS", "2500", 1);

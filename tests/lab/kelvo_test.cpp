@@ -283,10 +283,7 @@ pid_t start_in_window(const std::string& display, const std::string& dir, const 
     pid_t kelvo = fork();
     if (kelvo == 0) {
         if (chdir(dir.c_str()) != 0) _exit(100);
-        setenv("DISPLAY", display.c_str(), 1);
-        unsetenv("KELVO_VIDEO");
-        unsetenv("KELVO_KEYS");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        kit_window_child_env(display);
         int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
         execl(program.c_str(), program.c_str(), (char*)nullptr);
@@ -297,7 +294,7 @@ pid_t start_in_window(const std::string& display, const std::string& dir, const 
 
 TEST_F(Kelvo, RealWindowUnderXvfb)
 {
-    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (!kit_have_xvfb())
         GTEST_SKIP() << "Xvfb or xdotool missing";
     xvfb_server xvfb;
     ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
@@ -393,7 +390,7 @@ double share_shown(const rgb_image& win, const kit_shot& s, int* checked)
 
 TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
 {
-    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (!kit_have_xvfb())
         GTEST_SKIP() << "Xvfb or xdotool missing";
     headless_run reference("@kelvo\nshot:title Enter Esc Esc Up Enter Space\n");
     ASSERT_EQ(reference.status, 0);
@@ -456,7 +453,7 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
 // (several stages of it on the screen), and the program ends with status 0.
 TEST_F(Kelvo, FarewellIsSeenInTheWindow)
 {
-    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (!kit_have_xvfb())
         GTEST_SKIP() << "Xvfb or xdotool missing";
     xvfb_server xvfb;
     ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";

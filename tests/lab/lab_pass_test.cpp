@@ -243,7 +243,7 @@ std::string output_of(const std::string& cmd)
 
 TEST_F(LabPass, RealWindowsUnderXvfb)
 {
-    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (!kit_have_xvfb())
         GTEST_SKIP() << "Xvfb or xdotool missing";
     xvfb_server xvfb;
     ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
@@ -255,10 +255,7 @@ TEST_F(LabPass, RealWindowsUnderXvfb)
     ASSERT_GE(kelvo, 0);
     if (kelvo == 0) {
         if (chdir(p.dir.c_str()) != 0) _exit(100);
-        setenv("DISPLAY", display.c_str(), 1);
-        unsetenv("KELVO_VIDEO");
-        unsetenv("KELVO_KEYS");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        kit_window_child_env(display);
         int fd = open(p.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
         execl(p.file("kelvo").c_str(), "kelvo", (char*)nullptr);

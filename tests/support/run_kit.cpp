@@ -94,6 +94,19 @@ int kit_command(const std::string& cmd)
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
+bool kit_have_xvfb()
+{
+    return kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") == 0;
+}
+
+void kit_window_child_env(const std::string& display)
+{
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("KELVO_VIDEO");
+    unsetenv("KELVO_KEYS");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 int kit_wait_end(int pid, int seconds)
 {
     int status = 0;

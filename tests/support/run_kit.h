@@ -35,6 +35,13 @@ std::string kit_copy_run_files_cmd(const std::string& dir, const char* patterns)
 // user may have rewritten those of the run directory).
 std::string kit_copy_model_cmd(const std::string& dir);
 
+// Whether Xvfb and xdotool are installed, for the runs in a real window.
+bool kit_have_xvfb();
+
+// In a forked child before it starts a program: a real window on display instead of the
+// headless screen and key script of the test run, and no sound device.
+void kit_window_child_env(const std::string& display);
+
 // Runs cmd with the shell. Result: its exit status, or -1 when it did not end normally.
 int kit_command(const std::string& cmd);
 

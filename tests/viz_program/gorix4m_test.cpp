@@ -480,7 +480,7 @@ namespace {
 
 TEST_F(Gorix, RealWindowMouseAndClose)
 {
-    if (kit_command("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+    if (!kit_have_xvfb())
         GTEST_SKIP() << "Xvfb or xdotool missing";
     xvfb_server xvfb;
     ASSERT_TRUE(xvfb_start(&xvfb, "1280x1024x24")) << "Xvfb did not start";
@@ -518,10 +518,7 @@ TEST_F(Gorix, RealWindowMouseAndClose)
         ASSERT_GE(child, 0);
         if (child == 0) {
             if (chdir(dir.c_str()) != 0) _exit(100);
-            setenv("DISPLAY", display.c_str(), 1);
-            unsetenv("KELVO_VIDEO");
-            unsetenv("KELVO_KEYS");
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            kit_window_child_env(display);
             int fd = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, 1);
             dup2(fd, 2);
