@@ -93,24 +93,6 @@ struct lab_copy {
     bool has_shot(const char* name) const { return access((dir + "/shots/" + name + ".png").c_str(), F_OK) == 0; }
 };
 
-// The decision of chstool goal for the same set, goal and areas: x 1 ... x 33.
-std::vector<double> chstool_decision(const std::string& dir, const std::string& goal)
-{
-    std::string cmd = "cd '" + dir + "' && '" + kit_run_dir() + "/chstool' goal outputr9.chs --goal " + goal +
-                      " --rhs 15=45 --rhs 19=10";
-    std::vector<double> x(34, 0.0);
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return x;
-    char line[256];
-    while (fgets(line, sizeof line, p)) {
-        int j;
-        double v;
-        if (sscanf(line, "x %d %lg", &j, &v) == 2 && j >= 1 && j <= 33) x[j] = v;
-    }
-    pclose(p);
-    return x;
-}
-
 // Main menu rows: 14 pixels from y = 120; an enabled, not highlighted item has black text.
 bool item_enabled(const kit_shot& s, int item)
 {
@@ -167,7 +149,7 @@ TEST(GoalRun, StudentsWholePass)
     }
 
     // The decision is chstool goal's for the goal in the goal file and the areas 45 and 10.
-    std::vector<double> x = chstool_decision(lab.dir, "11.304,7.2,3");
+    std::vector<double> x = kit_chstool_decision(lab.dir, "11.304,7.2,3");
     char want[256];
     snprintf(want, sizeof want, cp866("Прибыль бизнесменов                      :  %8.2f %% от максим"),
              (double)((float)x[2] * 10.0f));
@@ -261,7 +243,7 @@ TEST(GoalRun, AreasChangedWithoutComputingLeaveTheSetsDecision)
     std::vector<std::string> p = kit_lines_of(kit_read_file(lab.file("lab.prn")), "\r\n");
     ASSERT_EQ(p.size(), 21u);
     EXPECT_EQ(p[20], cp866("Суммарн.площадь:         10.00              45.00"));
-    std::vector<double> x = chstool_decision(lab.dir, "11.304,7.2,3");
+    std::vector<double> x = kit_chstool_decision(lab.dir, "11.304,7.2,3");
     for (int k = 1; k <= 9; k++) {
         char want[96];
         snprintf(want, sizeof want, "    %1d           %14.2f     %14.2f", k, (double)(float)x[24 + k],
@@ -345,20 +327,12 @@ TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
     std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
 
     lab_copy lab;
-    pid_t kelvo = fork();
+    pid_t kelvo = kit_start_in_window(lab.dir, lab.file("kelvo"), display, lab.file("stderr.txt"),
+                                      {{"STANDIN_LOG", lab.file("standin.txt")},
+                                       {"STANDIN_GOAL", goal_text},
+                                       {"STANDIN_SLEEP_MS", "2500"},
+                                       {"STANDIN_PLACE", "40,30,720,540,0"}});
     ASSERT_GE(kelvo, 0);
-    if (kelvo == 0) {
-        if (chdir(lab.dir.c_str()) != 0) _exit(100);
-        kit_window_child_env(display);
-        setenv("STANDIN_LOG", lab.file("standin.txt").c_str(), 1);
-        setenv("STANDIN_GOAL", goal_text, 1);
-        setenv("STANDIN_SLEEP_MS", "2500", 1);
-        setenv("STANDIN_PLACE", "40,30,720,540,0", 1);
-        int fd = open(lab.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 2);
-        execl(lab.file("kelvo").c_str(), "kelvo", (char*)nullptr);
-        _exit(101);
-    }
     std::string visible = env + "xdotool search --onlyvisible --name '^kelvo$' 2>/dev/null | head -1";
     std::string win = "$(" + visible + ")";
     // Real key events through the server (XTEST) to the focused window; keys sent to a
@@ -382,11 +356,7 @@ TEST(GoalRun, WindowHandedToTheVisualizerAndBack)
     EXPECT_EQ(kit_command(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' >/dev/null 2>&1"), 0)
         << "kelvo's window did not come back";
     usleep(500000);
-    FILE* p = popen((x + "getwindowgeometry " + win + " 2>/dev/null").c_str(), "r");
-    std::string geometry;
-    char line[256];
-    while (p && fgets(line, sizeof line, p)) geometry += line;
-    if (p) pclose(p);
+    std::string geometry = kit_shell_out(x + "getwindowgeometry " + win + " 2>/dev/null");
     EXPECT_NE(geometry.find("720x540"), std::string::npos) << geometry;
     // The visualizer was handed kelvo's place: four numbers of a window and "not full screen".
     std::string log = kit_read_file(lab.file("standin.txt"));

@@ -279,17 +279,7 @@ TEST_F(Kelvo, MissingDriverRunsOnWithAnEmptyScreen)
 // Starts kelvo in a window on display, in dir, its standard error into err_path.
 pid_t start_in_window(const std::string& display, const std::string& dir, const std::string& err_path)
 {
-    std::string program = run_dir() + "/kelvo";
-    pid_t kelvo = fork();
-    if (kelvo == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(100);
-        kit_window_child_env(display);
-        int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 2);
-        execl(program.c_str(), program.c_str(), (char*)nullptr);
-        _exit(101);
-    }
-    return kelvo;
+    return kit_start_in_window(dir, run_dir() + "/kelvo", display, err_path);
 }
 
 TEST_F(Kelvo, RealWindowUnderXvfb)
@@ -405,13 +395,8 @@ TEST_F(Kelvo, WindowShowsTheScreenAfterResizesAndFullScreen)
     pid_t kelvo = start_in_window(display, files, work + "/stderr.txt");
     ASSERT_GT(kelvo, 0);
     std::string x = "DISPLAY=" + display + " xdotool ";
-    std::string id;
-    {
-        FILE* p = popen((x + "search --sync --onlyvisible --name kelvo 2>/dev/null | head -1").c_str(), "r");
-        char buf[64] = "";
-        if (p && fgets(buf, sizeof buf, p)) id = strtok(buf, "\n");
-        if (p) pclose(p);
-    }
+    std::string id = kit_shell_out(x + "search --sync --onlyvisible --name kelvo 2>/dev/null | head -1");
+    id = id.substr(0, id.find('\n'));
     ASSERT_FALSE(id.empty()) << "no kelvo window";
     // The whole window on the screen, where the screenshot can see it.
     kit_command(x + "windowmove " + id + " 0 0; sleep 0.5");
@@ -463,13 +448,8 @@ TEST_F(Kelvo, FarewellIsSeenInTheWindow)
     pid_t kelvo = start_in_window(display, files, work + "/stderr.txt");
     ASSERT_GT(kelvo, 0);
     std::string x = "DISPLAY=" + display + " xdotool ";
-    std::string id;
-    {
-        FILE* p = popen((x + "search --sync --onlyvisible --name kelvo 2>/dev/null | head -1").c_str(), "r");
-        char buf[64] = "";
-        if (p && fgets(buf, sizeof buf, p)) id = strtok(buf, "\n");
-        if (p) pclose(p);
-    }
+    std::string id = kit_shell_out(x + "search --sync --onlyvisible --name kelvo 2>/dev/null | head -1");
+    id = id.substr(0, id.find('\n'));
     ASSERT_FALSE(id.empty()) << "no kelvo window";
     kit_command(x + "windowmove " + id + " 0 0; sleep 0.3");
     // Title, the introduction texts, main menu, down to the exit item, the closing text; grabs

@@ -94,19 +94,7 @@ std::vector<double> chstool_decision(const std::string& dir, const std::string& 
     EXPECT_EQ(sscanf(goal_line.c_str(), "%lg %lg %lg", &g[0], &g[1], &g[2]), 3) << goal_line;
     char goal[128];
     snprintf(goal, sizeof goal, "%.7g,%.7g,%.7g", g[0], g[1], g[2]);
-    std::string cmd = "cd '" + dir + "' && '" + kit_run_dir() + "/chstool' goal outputr9.chs --goal " + goal +
-                      " --rhs 15=45 --rhs 19=10";
-    std::vector<double> x(34, 0.0);
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return x;
-    char line[256];
-    while (fgets(line, sizeof line, p)) {
-        int j;
-        double v;
-        if (sscanf(line, "x %d %lg", &j, &v) == 2 && j >= 1 && j <= 33) x[j] = v;
-    }
-    pclose(p);
-    return x;
+    return kit_chstool_decision(dir, goal);
 }
 
 // Title, item 1 with areas 45 and 10, the set; in the visualizer the marker moved and the goal
@@ -231,16 +219,6 @@ TEST_F(LabPass, EscInTheVisualizerFixesNoGoal)
 
 // ---- a real window under Xvfb
 
-std::string output_of(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char line[256];
-    while (p && fgets(line, sizeof line, p)) out += line;
-    if (p) pclose(p);
-    return out;
-}
-
 TEST_F(LabPass, RealWindowsUnderXvfb)
 {
     if (!kit_have_xvfb())
@@ -251,16 +229,8 @@ TEST_F(LabPass, RealWindowsUnderXvfb)
     std::string env = "DISPLAY=" + display + " ", x = env + "xdotool ";
 
     both_programs p;
-    pid_t kelvo = fork();
+    pid_t kelvo = kit_start_in_window(p.dir, p.file("kelvo"), display, p.file("stderr.txt"));
     ASSERT_GE(kelvo, 0);
-    if (kelvo == 0) {
-        if (chdir(p.dir.c_str()) != 0) _exit(100);
-        kit_window_child_env(display);
-        int fd = open(p.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 2);
-        execl(p.file("kelvo").c_str(), "kelvo", (char*)nullptr);
-        _exit(101);
-    }
     auto visible = [&](const char* name) {
         return kit_command(env + "xdotool search --onlyvisible --name '^" + name + "$' >/dev/null 2>&1") == 0;
     };
@@ -276,7 +246,7 @@ TEST_F(LabPass, RealWindowsUnderXvfb)
     };
     auto geometry = [&](const char* name) {
         std::string win = "$(" + env + "xdotool search --onlyvisible --name '^" + name + "$' | head -1)";
-        std::string g = output_of(x + "getwindowgeometry " + win + " 2>/dev/null");
+        std::string g = kit_shell_out(x + "getwindowgeometry " + win + " 2>/dev/null");
         size_t at = g.find("Geometry:");
         return at == std::string::npos ? std::string() : g.substr(at, g.find('\n', at) - at);
     };

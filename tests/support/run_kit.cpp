@@ -77,6 +77,19 @@ std::string kit_shell_out(const std::string& cmd)
     return out;
 }
 
+std::vector<double> kit_chstool_decision(const std::string& dir, const std::string& goal)
+{
+    std::string out = kit_shell_out("cd '" + dir + "' && '" + kit_run_dir() + "/chstool' goal outputr9.chs --goal " +
+                                    goal + " --rhs 15=45 --rhs 19=10");
+    std::vector<double> x(34, 0.0);
+    for (const std::string& line : kit_lines_of(out, "\n")) {
+        int j;
+        double v;
+        if (sscanf(line.c_str(), "x %d %lg", &j, &v) == 2 && j >= 1 && j <= 33) x[j] = v;
+    }
+    return x;
+}
+
 std::string kit_copy_run_files_cmd(const std::string& dir, const char* patterns)
 {
     return "cd '" + kit_run_dir() + "' && for f in " + patterns + "; do [ ! -e \"$f\" ] || cp \"$f\" '" + dir +
@@ -86,6 +99,23 @@ std::string kit_copy_run_files_cmd(const std::string& dir, const char* patterns)
 std::string kit_copy_model_cmd(const std::string& dir)
 {
     return "cd '" KELVO_DATA_DIR "' && cp inlabr9.chs outputr9.mcd outputr9.mc0 modelr9.dat '" + dir + "'/";
+}
+
+int kit_start_in_window(const std::string& dir, const std::string& program, const std::string& display,
+                        const std::string& err_path,
+                        const std::vector<std::pair<std::string, std::string>>& env)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(100);
+        kit_window_child_env(display);
+        for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
+        int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) dup2(fd, 2);
+        execl(program.c_str(), "kelvo", (char*)nullptr);
+        _exit(101);
+    }
+    return pid;
 }
 
 int kit_command(const std::string& cmd)

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The run directory: KELVO_RUN_DIR, or the current directory at the first call (made before a
@@ -27,6 +28,10 @@ std::vector<std::string> kit_lines_of(const std::string& text, const char* eol);
 // Everything cmd writes on standard output.
 std::string kit_shell_out(const std::string& cmd);
 
+// The decision chstool goal computes in dir for outputr9.chs, the goal "G1,G2,G3" and the areas
+// 45 / 10 of the tests' passes: x[1] ... x[33] (x[0] unused, 0 where nothing was printed).
+std::vector<double> kit_chstool_decision(const std::string& dir, const std::string& goal);
+
 // A shell command copying the files of the run directory that the patterns (separated by
 // blanks) name into dir; a pattern naming nothing is passed over.
 std::string kit_copy_run_files_cmd(const std::string& dir, const char* patterns);
@@ -41,6 +46,13 @@ bool kit_have_xvfb();
 // In a forked child before it starts a program: a real window on display instead of the
 // headless screen and key script of the test run, and no sound device.
 void kit_window_child_env(const std::string& display);
+
+// Starts program (argument 0 "kelvo") in dir in a real window on display, with the extra
+// environment variables env (name, value) and standard error into err_path. Result: the child's
+// process id, or -1 when it could not be forked.
+int kit_start_in_window(const std::string& dir, const std::string& program, const std::string& display,
+                        const std::string& err_path,
+                        const std::vector<std::pair<std::string, std::string>>& env = {});
 
 // Runs cmd with the shell. Result: its exit status, or -1 when it did not end normally.
 int kit_command(const std::string& cmd);
