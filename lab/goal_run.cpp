@@ -17,6 +17,7 @@
 #include "lab/lab.h"
 #include "lab/picture.h"
 #include "lab/report.h"
+#include "lab/visualizer.h"
 #include "lp/goal_lp.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
@@ -157,10 +158,8 @@ static int prepare_set(char* data_name)
 // warning box.
 static int run_visualizer(float* goal)
 {
-    char path[4096];
-    int ran = child_beside(visualizer_name, path, sizeof path);
     int status = 0;
-    if (ran == child_ok) ran = child_run(path, (char* const*)visualizer_args, &status);
+    int ran = visualizer_run((char* const*)visualizer_args, &status);
     // The visualizer leaves the screen in text mode; the lab's screen comes back cleared.
     picture_mode();
     gr_clear();

@@ -7,13 +7,13 @@
 #include <stdint.h>
 
 #include "lab/lab.h"
+#include "lab/visualizer.h"
 
 // Files of the goal run, in the current directory.
 #define goal_set_file lab_set_file
 #define goal_template_file "outputr9.mc0"
 #define goal_description_file "outputr9.mcd"
 #define goal_file "fix_file.dat"
-#define visualizer_name "gorix4m"
 
 // The goal tolerance handed to the goal LP.
 #define goal_tolerance 0.001f
