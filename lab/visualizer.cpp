@@ -8,7 +8,10 @@
 #include "platform/child.h"
 #include "platform/pc.h"
 #include "screen/screen_keep.h"
-#include "viz/startup.h"
+#include "viz/gorix.h"
+
+// The lab reads the visualizer's status for a set it could not load by its own name.
+static_assert((int)visualizer_exit_no_set == (int)gorix_exit_no_set, "gorix4m's status for an unread set");
 
 int visualizer_runs_inside(void)
 {
