@@ -2,7 +2,6 @@
 // sits on the frontier of the current slice: every move goes through snap_to_frontier.
 #include "viz/marker.h"
 
-#include "platform/pcx.h"
 #include "screen/gr_kernel.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
