@@ -18,8 +18,8 @@ const int16_t approx_start_signed = 4;  // start, some criteria signed (crit_sig
 const int16_t approx_solve = 0;         // solve max direction.f and call again with state 0
 const int16_t approx_over = -1;         // every facet estimated, the largest estimate within precision
 const int16_t approx_top_limit = -2;    // a vertex was due but top_count reached vertex_limit
-const int16_t approx_imprecise = -3;    // the facet check failed, a rotation lost its normal, or the
-                                        // facet list outgrew what its vertices can span
+// approx_imprecise = -3 (polytope.h): the facet check failed, a rotation lost its normal, or the
+//                                     facet list outgrew what its vertices can span
 const int16_t approx_inside = -4;       // an LP optimum lies more than tol_inside inside its facet
 // approx_no_memory = -5 (polytope.h): an allocation failed
 const int16_t approx_not_bodily = -6;   // an axis showed no extent above precision: the set is flat

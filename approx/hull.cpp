@@ -50,7 +50,7 @@ static facet* chain_join(facet* first, facet* second)
 // The bit and word of the new vertex's identifier (the most recently issued one).
 static inline void set_new_bit(uint32_t* words)
 {
-    words[last_word] |= id_mask;
+    words[polytope.last_word] |= polytope.id_mask;
 }
 
 // Addresses of the facets in the order of a list as it last stood, used only to load facets a
@@ -112,7 +112,7 @@ void hull_classify()
     facet** bt = &beneath;
     beneath_hints.count = 0;
     int at = 0;
-    for (facet* f = facet_list; f; at++) {
+    for (facet* f = polytope.facet_list; f; at++) {
         int ahead = at + hint_ahead;
         const facet_hint* h = ahead < list_hints.count ? &list_hints.at[ahead]
                               : ahead - list_hints.count < far_hints.count
@@ -124,7 +124,7 @@ void hull_classify()
         }
         facet* next = f->next;
         f->next = 0;
-        double d = facet_distance_inline(f->coef, new_vertex->coords);
+        double d = facet_distance_inline(f->coef, polytope.new_vertex->coords);
         float ad = (float)fabs(d);
         f->key = ad;
         if (ad <= tol_on_facet) {
@@ -143,13 +143,13 @@ void hull_classify()
     groups.on = on;
     groups.near = beneath;
     groups.far = 0;
-    facet_list = chain_join(vis, chain_join(on, beneath));
+    polytope.facet_list = chain_join(vis, chain_join(on, beneath));
 }
 
 // Restores facet_list as one chain in group order (the state a failed update leaves).
 static void groups_rejoin()
 {
-    facet_list = chain_join(groups.visible, chain_join(groups.on, chain_join(groups.near, groups.far)));
+    polytope.facet_list = chain_join(groups.visible, chain_join(groups.on, chain_join(groups.near, groups.far)));
 }
 
 // Unlinks the groups from each other so each is a chain of its own.
@@ -171,12 +171,12 @@ static void groups_split()
 
 bool ridge_test_fails(const facet* v, const facet* f, const uint32_t* r)
 {
-    if (incidence_size(v) == ridge_size) return false;
+    if (incidence_size(v) == polytope.ridge_size) return false;
     const facet* x = v;
     bool strict = true;
     bool in_visible = true;
-    uint32_t* w = union_words;
-    memset(w, 0, incidence_bytes);
+    uint32_t* w = polytope.union_words;
+    memset(w, 0, polytope.incidence_bytes);
     facet* chains[3] = {groups.visible, groups.on, groups.near};
     for (int c = 0; c < 3; c++) {
         if (c == 1) {  // the first facet past the visible group
@@ -189,15 +189,15 @@ bool ridge_test_fails(const facet* v, const facet* f, const uint32_t* r)
                 strict = false;
             } else {
                 bool subset = true;
-                for (int i = 0; i <= last_word && subset; i++)
+                for (int i = 0; i <= polytope.last_word && subset; i++)
                     if (r[i] & ~g->incidence[i]) subset = false;
                 if (!subset) continue;
                 if (strict) return true;
             }
             if (in_visible) {
-                for (int i = 0; i <= last_word; i++) w[i] |= g->incidence[i] & ~r[i];
+                for (int i = 0; i <= polytope.last_word; i++) w[i] |= g->incidence[i] & ~r[i];
             } else {
-                for (int i = 0; i <= last_word; i++)
+                for (int i = 0; i <= polytope.last_word; i++)
                     if (g->incidence[i] & ~r[i] & w[i]) return true;
             }
         }
@@ -212,7 +212,7 @@ int16_t facet_rotate(facet* a, facet* b, facet* n)
     float kb = (float)b->key;
     if (b->coef[0] == ideal_mark) {
         // a ridge at infinity: the visible facet moves parallel through the new vertex
-        if (n != a) memcpy(n->coef, a->coef, coef_bytes);
+        if (n != a) memcpy(n->coef, a->coef, polytope.coef_bytes);
         n->coef[0] -= ka;
         n->coef[1] -= ka;
         facet_move_point(n, a);
@@ -242,16 +242,16 @@ int16_t facet_rotate(facet* a, facet* b, facet* n)
         } else {
             sumsq += v * v;
         }
-        combo[i] = v;
+        polytope.combo[i] = v;
     }
     double factor;
-    if (ridge_size == k + 1 && sumsq < 0.5)
+    if (polytope.ridge_size == k + 1 && sumsq < 0.5)
         factor = 0.0;
     else if (sumsq == 0.0)
         return approx_imprecise;  // the normal vanished: no hyperplane to build
     else
         factor = 1.0 / sqrt(sumsq);
-    for (int i = 0; i < k + 2; i++) n->coef[i] = (float)(combo[i] * factor);
+    for (int i = 0; i < k + 2; i++) n->coef[i] = (float)(polytope.combo[i] * factor);
     return approx_ok;
 }
 
@@ -281,26 +281,26 @@ static bool vertex_table_room(int n)
 static bool vertex_table_sync()
 {
     const int k = crit_count;
-    if (vertex_table_generation == vertex_generation && vertex_table_count > 0) {
-        if (vertex_list == vertex_table_head) return true;
-        if (vertex_list && vertex_list->next == vertex_table_head) {
+    if (vertex_table_generation == polytope.vertex_generation && vertex_table_count > 0) {
+        if (polytope.vertex_list == vertex_table_head) return true;
+        if (polytope.vertex_list && polytope.vertex_list->next == vertex_table_head) {
             if (!vertex_table_room(vertex_table_count + 1)) return false;
-            memcpy(vertex_table + vertex_table_count * k, vertex_list->coords, sizeof(float) * k);
+            memcpy(vertex_table + vertex_table_count * k, polytope.vertex_list->coords, sizeof(float) * k);
             vertex_table_count++;
-            vertex_table_head = vertex_list;
+            vertex_table_head = polytope.vertex_list;
             return true;
         }
     }
     vertex_table_count = 0;
     vertex_table_head = 0;
     int n = 0;
-    for (const vertex* v = vertex_list; v; v = v->next) n++;
+    for (const vertex* v = polytope.vertex_list; v; v = v->next) n++;
     if (n == 0 || !vertex_table_room(n)) return false;
     int j = n;
-    for (const vertex* v = vertex_list; v; v = v->next) memcpy(vertex_table + --j * k, v->coords, sizeof(float) * k);
+    for (const vertex* v = polytope.vertex_list; v; v = v->next) memcpy(vertex_table + --j * k, v->coords, sizeof(float) * k);
     vertex_table_count = n;
-    vertex_table_head = vertex_list;
-    vertex_table_generation = vertex_generation;
+    vertex_table_head = polytope.vertex_list;
+    vertex_table_generation = polytope.vertex_generation;
     return true;
 }
 
@@ -313,16 +313,16 @@ struct vertex_walk {
 
 static inline const float* walk_start(vertex_walk* w)
 {
-    w->v = new_vertex;
+    w->v = polytope.new_vertex;
     w->first = true;
     w->j = vertex_table_count;
-    return new_vertex ? new_vertex->coords : 0;
+    return polytope.new_vertex ? polytope.new_vertex->coords : 0;
 }
 
 static inline const float* walk_next(vertex_walk* w)
 {
     if (vertex_table_ready) return --w->j >= 0 ? vertex_table + w->j * crit_count : 0;
-    w->v = w->first ? vertex_list : w->v->next;
+    w->v = w->first ? polytope.vertex_list : w->v->next;
     w->first = false;
     return w->v ? w->v->coords : 0;
 }
@@ -386,8 +386,8 @@ static void fit_to_vertices(facet* n)
     const int cap = (int)(sizeof pts / sizeof pts[0]);
     int count = 0;
     double size = 0.0;
-    int word = last_word;
-    uint32_t bit = id_mask;
+    int word = polytope.last_word;
+    uint32_t bit = polytope.id_mask;
     vertex_walk w;
     for (const float* x = walk_start(&w); x && word >= 0 && count < cap; x = walk_next(&w)) {
         if (n->incidence[word] & bit) {
@@ -502,20 +502,20 @@ static void note_plane(const facet* n, float before, int walked)
     }
     plane_near_count = count;
     plane_facet = n;
-    memcpy(plane_coef, n->coef, coef_bytes);
+    memcpy(plane_coef, n->coef, polytope.coef_bytes);
 }
 
 int16_t hull_check_facet(facet* n)
 {
-    if (progress_level >= 3 && facet_check) facet_dump(n);
+    if (polytope.progress_level >= 3 && polytope.facet_check) facet_dump(n);
     plane_near_count = -1;
     const bool keep = vertex_table_ready && walk_reserve(vertex_table_count + 1);
     const float before = n->coef[1];
     int walked = 0;
     float maxd = -1e6f;
     float mind = 1e6f;
-    int word = last_word;
-    uint32_t bit = id_mask;
+    int word = polytope.last_word;
+    uint32_t bit = polytope.id_mask;
     vertex_walk w;
     for (const float* x = walk_start(&w); x && word >= 0; x = walk_next(&w)) {
         float m;
@@ -543,9 +543,9 @@ int16_t hull_check_facet(facet* n)
     if (spread != 0.0f) {
         float half = ldexpf(spread, -1);
         mind += half;
-        if (half > max_inconsistency) {
-            max_inconsistency = half;
-            if (half > check_limit && facet_check) return approx_imprecise;
+        if (half > polytope.max_inconsistency) {
+            polytope.max_inconsistency = half;
+            if (half > check_limit && polytope.facet_check) return approx_imprecise;
         }
     }
     n->coef[1] -= mind;
@@ -561,11 +561,11 @@ int16_t hull_check_facet(facet* n)
 static void name_vertices_on(facet* n)
 {
     if (plane_near_count >= 0 && vertex_table_ready && plane_facet == n &&
-        memcmp(plane_coef, n->coef, coef_bytes) == 0) {
+        memcmp(plane_coef, n->coef, polytope.coef_bytes) == 0) {
         // only the vertices the facet check found near the plane; identifier of walk position t
         // is the new vertex's minus t
-        int id_new = 32 * last_word;
-        for (uint32_t b = id_mask; b && b != 0x80000000u; b <<= 1) id_new++;
+        int id_new = 32 * polytope.last_word;
+        for (uint32_t b = polytope.id_mask; b && b != 0x80000000u; b <<= 1) id_new++;
         for (int c = 0; c < plane_near_count; c++) {
             int t = plane_near[c];
             int id = id_new - t;
@@ -579,8 +579,8 @@ static void name_vertices_on(facet* n)
         return;
     }
     plane_near_count = -1;
-    int word = last_word;
-    uint32_t bit = id_mask;
+    int word = polytope.last_word;
+    uint32_t bit = polytope.id_mask;
     vertex_walk w;
     walk_start(&w);
     for (const float* x = walk_next(&w); x; x = walk_next(&w)) {
@@ -599,14 +599,14 @@ static void name_vertices_on(facet* n)
 
 static bool incidence_within(const facet* a, const facet* b)
 {
-    for (int i = 0; i <= last_word; i++)
+    for (int i = 0; i <= polytope.last_word; i++)
         if (a->incidence[i] & ~b->incidence[i]) return false;
     return true;
 }
 
 static bool incidence_equal(const facet* a, const facet* b)
 {
-    return memcmp(a->incidence, b->incidence, incidence_bytes) == 0;
+    return memcmp(a->incidence, b->incidence, polytope.incidence_bytes) == 0;
 }
 
 // Removes from the chain *made the new facets that are copies of another facet through the new
@@ -701,17 +701,17 @@ static int16_t add_vertex_update()
     // U: every vertex of a visible facet (the groups are unlinked first, so that the walk
     // stops at the last visible facet)
     groups_split();
-    uint32_t* u = union_words;
-    memset(u, 0, incidence_bytes);
+    uint32_t* u = polytope.union_words;
+    memset(u, 0, polytope.incidence_bytes);
     for (facet* v = groups.visible; v; v = v->next)
-        for (int i = 0; i <= last_word; i++) u[i] |= v->incidence[i];
+        for (int i = 0; i <= polytope.last_word; i++) u[i] |= v->incidence[i];
     // Every common vertex of a visible facet and another facet lies in U, so the counts below
     // need only U's non-zero words; a polytope of many vertices has few of them near one vertex.
-    if (!union_at_reserve(last_word + 1)) return approx_no_memory;
+    if (!union_at_reserve(polytope.last_word + 1)) return approx_no_memory;
     int u_count = 0;
-    for (int i = 0; i <= last_word; i++)
+    for (int i = 0; i <= polytope.last_word; i++)
         if (u[i]) union_at[u_count++] = i;
-    const int enough = ridge_size - 1;   // common vertices a ridge needs
+    const int enough = polytope.ridge_size - 1;   // common vertices a ridge needs
 
     // near/far split of the beneath group
     {
@@ -750,18 +750,18 @@ static int16_t add_vertex_update()
         far_usable = usable;
     }
 
-    facet* pool = spare_facet;
+    facet* pool = polytope.spare_facet;
     facet* p = pool;
     bool p_counted = false;   // a failure left p built and counted (no record for the next one)
     int16_t rc = approx_ok;
     for (int pass = 0; pass < 2 && rc == approx_ok; pass++) {
         facet* kept = pass == 0 ? groups.near : groups.on;
         for (facet* f = kept; f && rc == approx_ok; f = f->next) {
-            bool need_test = ridge_test && incidence_size(f) != ridge_size;
+            bool need_test = polytope.ridge_test && incidence_size(f) != polytope.ridge_size;
             for (facet* v = groups.visible; v; v = v->next) {
                 if (bit_count_and_at(v->incidence, f->incidence, union_at, u_count, enough) < enough)
                     continue;
-                for (int i = 0; i <= last_word; i++) p->incidence[i] = v->incidence[i] & f->incidence[i];
+                for (int i = 0; i <= polytope.last_word; i++) p->incidence[i] = v->incidence[i] & f->incidence[i];
                 if (need_test && ridge_test_fails(v, f, p->incidence)) continue;
                 if (pass == 1) {
                     set_new_bit(f->incidence);
@@ -773,9 +773,9 @@ static int16_t add_vertex_update()
                 if (rc == approx_ok) rc = hull_check_facet(p);
                 if (rc != approx_ok) break;
                 name_vertices_on(p);
-                facet_count += 1;
-                all_facets += 1;
-                if (progress_level > 1) approx_progress(progress_facets | progress_all_facets);
+                polytope.facet_count += 1;
+                polytope.all_facets += 1;
+                if (polytope.progress_level > 1) approx_progress(progress_facets | progress_all_facets);
                 if (!p->next) {
                     facet* extra = 0;
                     if (facet_new(&extra) != approx_ok) {
@@ -793,7 +793,7 @@ static int16_t add_vertex_update()
         // the old polytope stays; the records built so far, and the one the failure met, go
         // back to the pool uncounted
         for (facet* f = pool;; f = f->next) {
-            if (f != p || p_counted) facet_count -= 1;
+            if (f != p || p_counted) polytope.facet_count -= 1;
             if (facet_has_support(f)) give_back_point(f);
             if (f == p) break;
         }
@@ -813,26 +813,26 @@ static int16_t add_vertex_update()
         while (last->next != p) last = last->next;
         last->next = 0;
     }
-    facet_count -= drop_copies(&made, groups.on, &p);
+    polytope.facet_count -= drop_copies(&made, groups.on, &p);
     // the visible facets and the unused pool become the spare chain
     for (facet* v = groups.visible; v; v = v->next) {
-        facet_count -= 1;
+        polytope.facet_count -= 1;
         facet_drop_point(v);
-        if (progress_level > 1) approx_progress(progress_facets | progress_estimated);
+        if (polytope.progress_level > 1) approx_progress(progress_facets | progress_estimated);
     }
-    spare_facet = chain_join(groups.visible, p);
-    facet_list = chain_join(made, chain_join(groups.on, chain_join(groups.near, groups.far)));
+    polytope.spare_facet = chain_join(groups.visible, p);
+    polytope.facet_list = chain_join(made, chain_join(groups.on, chain_join(groups.near, groups.far)));
     // the order the next classification will walk: the new, on and near facets, then the far
     // ones, whose addresses the near/far walk recorded
     list_hints.count = 0;
     if (far_hints.count >= 0) {
-        for (facet* f = facet_list; f && f != groups.far; f = f->next) hint_add(&list_hints, f);
+        for (facet* f = polytope.facet_list; f && f != groups.far; f = f->next) hint_add(&list_hints, f);
     }
     if (list_hints.count < 0 || far_hints.count < 0) {
         list_hints.count = 0;
         far_hints.count = 0;
     }
-    if (free_spares) facet_free_spare_chain();
+    if (polytope.free_spares) facet_free_spare_chain();
     return approx_ok;
 }
 
@@ -852,11 +852,11 @@ int16_t approx_raise()
     // Every detached facet is turned into scratch first and the polytope changes only when all
     // of them succeed: a failed step (the facet check, a vanishing normal) leaves the axis pair
     // and the detached facets as they were, without the pending vertex's bit.
-    facet* detached = detached_list;
+    facet* detached = polytope.detached_list;
     int count = 0;
     for (facet* g = detached; g; g = g->next) count++;
-    size_t coef_floats = (size_t)coef_bytes / sizeof(float);
-    size_t words = (size_t)incidence_bytes / sizeof(uint32_t);
+    size_t coef_floats = (size_t)polytope.coef_bytes / sizeof(float);
+    size_t words = (size_t)polytope.incidence_bytes / sizeof(uint32_t);
     size_t slots = count > 0 ? count : 1;
     facet* turned = (facet*)calloc(slots, sizeof(facet));
     float* coefs = (float*)malloc(slots * coef_floats * sizeof(float));
@@ -867,46 +867,46 @@ int16_t approx_raise()
         free(bits);
         return approx_no_memory;
     }
-    float w = spare_facet->coef[0];
-    axis_facet->key = w;
-    spare_facet->key = w;
+    float w = polytope.spare_facet->coef[0];
+    polytope.axis_facet->key = w;
+    polytope.spare_facet->key = w;
     int16_t rc = approx_ok;
     int t = 0;
     for (facet* g = detached; g && rc == approx_ok; g = g->next, t++) {
         facet* n = &turned[t];
         n->coef = coefs + t * coef_floats;
         n->incidence = bits + t * words;
-        memcpy(n->coef, g->coef, coef_bytes);
-        memcpy(n->incidence, g->incidence, incidence_bytes);
+        memcpy(n->coef, g->coef, polytope.coef_bytes);
+        memcpy(n->incidence, g->incidence, polytope.incidence_bytes);
         set_new_bit(n->incidence);
-        double c = facet_distance(g->coef, new_vertex->coords);
+        double c = facet_distance(g->coef, polytope.new_vertex->coords);
         g->key = fabs(c);
         n->key = g->key;
         if ((float)fabs(c) > tol_on_facet) {
-            rc = facet_rotate(c > 0 ? axis_facet : spare_facet, g, n);
+            rc = facet_rotate(c > 0 ? polytope.axis_facet : polytope.spare_facet, g, n);
             if (rc == approx_ok) rc = hull_check_facet(n);
             n->next = n;   // marks a turned facet for the commit below
         }
     }
     if (rc == approx_ok) {
         // once linked behind the axis facet the detached facets belong to the list again
-        axis_facet->next = detached;
-        detached_list = 0;
+        polytope.axis_facet->next = detached;
+        polytope.detached_list = 0;
         t = 0;
         for (facet* g = detached; g; g = g->next, t++) {
             facet* n = &turned[t];
-            memcpy(g->coef, n->coef, coef_bytes);
-            memcpy(g->incidence, n->incidence, incidence_bytes);
+            memcpy(g->coef, n->coef, polytope.coef_bytes);
+            memcpy(g->incidence, n->incidence, polytope.incidence_bytes);
             if (n->next) {
                 name_vertices_on(g);
-                all_facets += 1;
+                polytope.all_facets += 1;
             }
             facet_drop_point(g);
         }
-        spare_facet->point = 0;
-        spare_facet->next = 0;
-        estimated_count -= 1;
-        if (progress_level > 1)
+        polytope.spare_facet->point = 0;
+        polytope.spare_facet->next = 0;
+        polytope.estimated_count -= 1;
+        if (polytope.progress_level > 1)
             approx_progress(progress_facets | progress_estimated | progress_all_facets);
     }
     free(turned);

@@ -11,18 +11,21 @@
 
 // ---- result codes shared by the store operations ------------------------------------------------
 const int16_t approx_ok = 0;          // operation done
+const int16_t approx_imprecise = -3;  // the facet check failed, a rotation lost its normal, or the
+                                      // facet list outgrew what its vertices can span
 const int16_t approx_no_memory = -5;  // an allocation failed ("NOT ENOUGH MEMORY")
 const int16_t approx_bad_k = -8;      // approx_reset: criterion count outside 1 .. approx_max_criteria
 
 // ---- the criteria linkage shared with the attainable-set run and the set-file reader ------------
+// These four stand apart from the store: they are the interface through which the caller's LP
+// and the refinement meet (set_read fills crit_count and crit_columns, the caller's LP reads the
+// direction and writes the point), and the LP side uses them without the polytope.
 const int approx_max_criteria = 10;   // largest k the store accepts; the reader rejects more
 
 extern int16_t crit_count;                            // k, number of criteria (1 .. approx_max_criteria)
 extern int16_t crit_columns[approx_max_criteria];     // [0 .. k-1]: LP column of each criterion (1-based column numbers)
 extern float approx_direction[approx_max_criteria];   // [0 .. k-1]: unit direction handed to the caller for its LP
 extern float approx_point[approx_max_criteria];       // [0 .. k-1]: criterion values of the caller's LP optimum
-extern int16_t crit_sign[approx_max_criteria];        // [0 .. k-1]: +1 larger preferred, -1 smaller, 0 unsigned;
-                                                      // all 0 when the header signs no criterion (filled by the reader)
 
 // ---- records -------------------------------------------------------------------------------------
 struct facet {
@@ -51,50 +54,56 @@ static inline bool facet_has_support(const facet* f)
     return f->point != 0 && f->point != axis_marker;
 }
 
-// ---- store state ---------------------------------------------------------------------------------
-extern facet* facet_list;        // the facets of the polytope
-extern facet* spare_facet;       // one spare record followed by its chain of recycled records; also the
-                                 // second facet of an axis pair while the dimension is being raised
-extern facet* axis_facet;        // raising phase: the coordinate facet being spanned; null otherwise
-extern facet* detached_list;     // raising phase: the facets set aside meanwhile; null otherwise
-extern vertex* vertex_list;      // the vertices, newest first
-extern uint32_t vertex_generation; // changes whenever vertex_list is released (a list built since is another one)
-extern facet* best_facet;        // facet with the largest estimate among those holding a point; null if none
-extern facet* chosen_facet;      // facet whose normal was handed out for the pending LP
-extern vertex* new_vertex;       // vertex being added by the current update
-extern int16_t ridge_size;       // k in the cone form, k+1 in the bounded form; a ridge needs ridge_size-1
-                                 // common vertices
-extern int16_t bounded_mode;     // 0 cone form (unbounded in the non-preferred directions), 1 simplex form;
-                                 // a fresh start uses the value found (0 after approx_free), the reader sets it
-extern uint32_t id_mask;         // bit of the most recently issued identifier in its word (0 before the first)
-extern int16_t last_word;        // index of the last incidence word in use (-1 before the first identifier)
-extern int32_t incidence_bytes;  // 4 * (last_word + 1)
-extern int32_t coef_bytes;       // 4 * (k + 2)
-extern int32_t point_bytes;      // 4 * k
-extern int16_t id_pending;       // 1 while an identifier is issued for a vertex not yet in vertex_list
-extern uint32_t* union_words;    // scratch bit set [0 .. last_word], incidence_bytes long
-extern double* combo;            // scratch [0 .. k+1] of the facet rotation
+// ---- the store: one instance, polytope -------------------------------------------------------------
+struct polytope_store {
+    facet* facet_list;        // the facets of the polytope
+    facet* spare_facet;       // one spare record followed by its chain of recycled records; also the
+                              // second facet of an axis pair while the dimension is being raised
+    facet* axis_facet;        // raising phase: the coordinate facet being spanned; null otherwise
+    facet* detached_list;     // raising phase: the facets set aside meanwhile; null otherwise
+    vertex* vertex_list;      // the vertices, newest first
+    uint32_t vertex_generation; // changes whenever vertex_list is released (a list built since is another one)
+    facet* best_facet;        // facet with the largest estimate among those holding a point; null if none
+    facet* chosen_facet;      // facet whose normal was handed out for the pending LP
+    vertex* new_vertex;       // vertex being added by the current update
+    int16_t ridge_size;       // k in the cone form, k+1 in the bounded form; a ridge needs ridge_size-1
+                              // common vertices
+    int16_t bounded_mode;     // 0 cone form (unbounded in the non-preferred directions), 1 simplex form;
+                              // a fresh start uses the value found (0 after approx_free), the reader sets it
+    int16_t crit_sign[approx_max_criteria]; // [0 .. k-1]: +1 larger preferred, -1 smaller, 0 unsigned;
+                              // all 0 when the header signs no criterion (filled by the reader)
+    uint32_t id_mask;         // bit of the most recently issued identifier in its word (0 before the first)
+    int16_t last_word;        // index of the last incidence word in use (-1 before the first identifier)
+    int32_t incidence_bytes;  // 4 * (last_word + 1)
+    int32_t coef_bytes;       // 4 * (k + 2)
+    int32_t point_bytes;      // 4 * k
+    int16_t id_pending;       // 1 while an identifier is issued for a vertex not yet in vertex_list
+    uint32_t* union_words;    // scratch bit set [0 .. last_word], incidence_bytes long
+    double* combo;            // scratch [0 .. k+1] of the facet rotation
 
-// counters
-extern int32_t facet_count;      // facets in facet_list
-extern int32_t top_count;        // vertex identifiers issued (the incidence width in bits)
-extern int32_t estimated_count;  // facets holding a support point
-extern int32_t all_est;          // support points requested (LPs solved)
-extern int32_t all_facets;       // facets ever built
-extern float discrepancy;        // largest estimate over all facets (for the progress display)
+    // counters
+    int32_t facet_count;      // facets in facet_list
+    int32_t top_count;        // vertex identifiers issued (the incidence width in bits)
+    int32_t estimated_count;  // facets holding a support point
+    int32_t all_est;          // support points requested (LPs solved)
+    int32_t all_facets;       // facets ever built
+    float discrepancy;        // largest estimate over all facets (for the progress display)
 
-// stored parameters (kept in the set file)
-extern float max_inconsistency;  // largest half-spread met by the facet check (tol_on_facet at start)
-extern float min_extent;         // smallest extent of an axis pair (estimate_start at start)
+    // stored parameters (kept in the set file)
+    float max_inconsistency;  // largest half-spread met by the facet check (tol_on_facet at start)
+    float min_extent;         // smallest extent of an axis pair (estimate_start at start)
 
-// ---- settings (start-up defaults in brackets; the attainable-set run overrides some) -------------
-extern int16_t approx_language;  // [0] message tables: 0 Russian (code page 866), 1 English
-extern int16_t progress_level;   // [1] 0 none, 1 heading and full lines, 2 field updates, 3 facet dumps
-extern int16_t facet_check;      // [1] check every new facet against the vertices
-extern int16_t free_spares;      // [0] trim the spare chain to the single spare after each update
-extern int16_t ridge_test;       // [1] combinatorial adjacency test of candidate ridges
-extern float precision;          // [0.001] stop when the best estimate is not above it
-extern int32_t vertex_limit;     // [0] stop when top_count reaches it; 0 or less: no limit
+    // settings (start-up defaults in brackets; the attainable-set run overrides some)
+    int16_t approx_language;  // [0] message tables: 0 Russian (code page 866), 1 English
+    int16_t progress_level;   // [1] 0 none, 1 heading and full lines, 2 field updates, 3 facet dumps
+    int16_t facet_check;      // [1] check every new facet against the vertices
+    int16_t free_spares;      // [0] trim the spare chain to the single spare after each update
+    int16_t ridge_test;       // [1] combinatorial adjacency test of candidate ridges
+    float precision;          // [0.001] stop when the best estimate is not above it
+    int32_t vertex_limit;     // [0] stop when top_count reaches it; 0 or less: no limit
+};
+
+extern polytope_store polytope;
 
 const float tol_relative = 1e-5f;   // cancellation tolerance of distances and rotations
 const float tol_on_facet = 9e-6f;   // a vertex this close lies on a facet

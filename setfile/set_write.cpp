@@ -29,14 +29,14 @@ int set_backup_name(const char* path, char* out, int size)
 static void reverse_vertices()
 {
     vertex* done = 0;
-    vertex* v = vertex_list;
+    vertex* v = polytope.vertex_list;
     while (v) {
         vertex* next = v->next;
         v->next = done;
         done = v;
         v = next;
     }
-    vertex_list = done;
+    polytope.vertex_list = done;
 }
 
 // Writes the body (counters, facets, points, owners, incidence, then the checksum in its place)
@@ -48,16 +48,16 @@ static int16_t write_body(FILE* f, int* too_many)
     int ok = 1;
     long F = 0, E = 0, nv = 0;
     *too_many = 0;
-    for (facet* g = facet_list; g; g = g->next) {
+    for (facet* g = polytope.facet_list; g; g = g->next) {
         F++;
         if (facet_has_support(g)) E++;
     }
-    for (vertex* v = vertex_list; v; v = v->next) nv++;
-    facet_count = (int32_t)F;
-    estimated_count = (int32_t)E;
+    for (vertex* v = polytope.vertex_list; v; v = v->next) nv++;
+    polytope.facet_count = (int32_t)F;
+    polytope.estimated_count = (int32_t)E;
     const long V = E + nv;
     // The counts are 16-bit fields of the file.
-    if (F > 32767 || V > 32767 || top_count > 32767 || top_count < 0) {
+    if (F > 32767 || V > 32767 || polytope.top_count > 32767 || polytope.top_count < 0) {
         *too_many = 1;
         return set_write_failed;
     }
@@ -66,10 +66,10 @@ static int16_t write_body(FILE* f, int* too_many)
     ok &= set_put_u16(f, 1);
     ok &= set_put_u16(f, (uint16_t)V);
     ok &= set_put_u16(f, 1);
-    ok &= set_put_u16(f, (uint16_t)top_count);
+    ok &= set_put_u16(f, (uint16_t)polytope.top_count);
     ok &= set_put_u16(f, 0);
-    ok &= set_put_float(f, max_inconsistency);
-    ok &= set_put_float(f, min_extent);
+    ok &= set_put_float(f, polytope.max_inconsistency);
+    ok &= set_put_float(f, polytope.min_extent);
     long checksum_at = ftell(f);
     ok &= set_put_u32(f, 0);
     ok &= set_put_u32(f, 0);
@@ -78,7 +78,7 @@ static int16_t write_body(FILE* f, int* too_many)
     long position = 0;
     for (int j = 0; j < k + 2; j++) {
         int i = set_coef_of_array(j, k);
-        for (facet* g = facet_list; g; g = g->next) {
+        for (facet* g = polytope.facet_list; g; g = g->next) {
             ok &= set_put_float(f, g->coef[i]);
             sum = set_checksum_add(sum, &g->coef[i], 1, position++);
         }
@@ -86,13 +86,13 @@ static int16_t write_body(FILE* f, int* too_many)
 
     reverse_vertices();
     for (int c = 0; c < k; c++) {
-        for (vertex* v = vertex_list; v; v = v->next) ok &= set_put_float(f, v->coords[c]);
-        for (facet* g = facet_list; g; g = g->next)
+        for (vertex* v = polytope.vertex_list; v; v = v->next) ok &= set_put_float(f, v->coords[c]);
+        for (facet* g = polytope.facet_list; g; g = g->next)
             if (facet_has_support(g)) ok &= set_put_float(f, g->point[c]);
     }
-    for (vertex* v = vertex_list; v; v = v->next) ok &= set_put_u16(f, (uint16_t)-1);
+    for (vertex* v = polytope.vertex_list; v; v = v->next) ok &= set_put_u16(f, (uint16_t)-1);
     long count = 0;
-    for (facet* g = facet_list; g; g = g->next) {
+    for (facet* g = polytope.facet_list; g; g = g->next) {
         count++;
         if (facet_has_support(g)) ok &= set_put_u16(f, (uint16_t)count);
     }
@@ -100,10 +100,10 @@ static int16_t write_body(FILE* f, int* too_many)
 
     // ceil(T / 32) words: a word opened by an identifier still pending holds no issued vertex
     // and is left out, so the reader finds exactly the width top_count implies.
-    const long W = (top_count + 31) / 32;
+    const long W = (polytope.top_count + 31) / 32;
     for (long w = 0; w < W; w++)
-        for (facet* g = facet_list; g; g = g->next)
-            ok &= set_put_u32(f, w <= last_word ? g->incidence[w] : 0);
+        for (facet* g = polytope.facet_list; g; g = g->next)
+            ok &= set_put_u32(f, w <= polytope.last_word ? g->incidence[w] : 0);
 
     if (checksum_at < 0 || fseek(f, checksum_at, SEEK_SET) != 0) ok = 0;
     else ok &= set_put_u32(f, sum);
