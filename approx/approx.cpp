@@ -8,32 +8,9 @@
 #include <string.h>
 
 #include "approx/hull.h"
+#include "approx/raise.h"
 #include "approx/progress.h"
-#include "base/cp866.h"
 #include "base/scaled.h"
-
-// ---- messages ------------------------------------------------------------------------------------
-
-static const char* const english_messages[9] = {
-    "THE PROCESS IS OVER", "TOP LIMIT IS ACHIEVED", "INSUFFICIENT PRECISION",
-    "TOP INSIDE THE SET",  "NOT ENOUGH MEMORY",     "THE SET IS NOT BODILY",
-    "INTERRUPTION",        "NO RESULT",
-    "discrepancy   facets    tops   estim all_est all_facets",
-};
-
-static const char* const russian_messages[9] = {
-    "ПРОЦЕСС ОКОНЧЕН",     "ВСЕ СДЕЛАНО", "ТОЧНОСТЬ НЕДОСТАТОЧНА",
-    "ВЕРШИНА ВНУТРИ МНОЖЕСТВА", "МАЛО ПАМЯТИ", "МНОЖЕСТВО НЕ ТЕЛЕСНО",
-    "ПРЕРЫВАНИЕ",          "НЕТ РЕЗУЛЬТАТА",
-    "точность   неравенств  вершин  оценок оценено построено",
-};
-
-const char* approx_message(int16_t code)
-{
-    if (code > -1 || code < approx_heading) return "";
-    int i = -code - 1;
-    return polytope.approx_language == 1 ? english_messages[i] : cp866(russian_messages[i]);
-}
 
 // ---- phases ----------------------------------------------------------------------------------
 
@@ -124,8 +101,10 @@ static void refresh(bool after_update = false)
         if (candidates_valid) {
             if (candidate_count + hull_far.open_count > candidate_size) {
                 candidates_valid = false;
-            } else {
-                memcpy(candidates + candidate_count, hull_far.open, sizeof(facet*) * hull_far.open_count);
+            } else if (hull_far.open_count > 0) {
+                // (no far facet open: the summary's array may not exist yet)
+                memcpy(candidates + candidate_count, hull_far.open,
+                       sizeof(facet*) * hull_far.open_count);
                 candidate_count += hull_far.open_count;
             }
         }

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "approx/messages.h"
 #include "approx/polytope.h"
 
 // States passed to approx_step.
@@ -25,17 +26,13 @@ const int16_t approx_inside = -4;       // an LP optimum lies more than tol_insi
 const int16_t approx_not_bodily = -6;   // an axis showed no extent above precision: the set is flat
 const int16_t approx_interrupt = -7;    // text only: the run was interrupted
 const int16_t approx_no_result = -8;    // text only: no result
-const int16_t approx_heading = -9;      // message index of the progress heading
+// approx_heading = -9 (messages.h): message index of the progress heading
 
 // One step of the refinement. direction and point are approx_direction and approx_point
 // (float[crit_count]). Result 0: solve the LP for direction, store its optimum in point and
 // call with state 0; negative: the outcome (codes above). States 3 and above 4 return the
 // state unchanged and do nothing.
 int16_t approx_step(float* direction, float* point, int16_t state);
-
-// The text of an outcome code -1 .. -8, or the progress heading for -9, in approx_language
-// (Russian texts in code page 866). Any other code gives "".
-const char* approx_message(int16_t code);
 
 // The precision the polytope in the store guarantees: the largest distance by which a point of
 // the set may lie beyond a facet, as the LPs measured it. It is the largest estimate over the

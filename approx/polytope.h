@@ -148,6 +148,12 @@ static inline double facet_distance_inline(const float* coef, const float* x)
     return facet_sum_cancel(sum, m);
 }
 
+// Adds the most recently issued identifier (the new vertex's) to the incidence words.
+static inline void incidence_set_new(uint32_t* words)
+{
+    words[polytope.last_word] |= polytope.id_mask;
+}
+
 // Pushes a new record on *list with coef (coef_bytes) and incidence (incidence_bytes) storage,
 // point null; key, coef and incidence contents uninitialised. Result 0, or -5 (nothing pushed).
 int16_t facet_new(facet** list);

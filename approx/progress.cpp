@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "approx/approx.h"
+#include "approx/messages.h"
 
 // One field of the table: its bit, 1-based column and format.
 struct progress_field {

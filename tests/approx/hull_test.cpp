@@ -6,6 +6,8 @@
 
 #include "approx/approx.h"
 #include "approx/hull.h"
+#include "approx/plane.h"
+#include "approx/raise.h"
 
 namespace {
 
