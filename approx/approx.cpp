@@ -431,12 +431,16 @@ int16_t approx_step(float* direction, float* point, int16_t state)
     }
 }
 
-float approx_precision_reached()
+// The two parts of approx_precision_reached: the largest distance facet_distance cannot tell from
+// zero at a facet's scale over the set's range (*resolution), and the largest estimate (*largest).
+static void reach_parts(float* resolution, float* largest)
 {
+    *resolution = 0.0f;
+    *largest = 0.0f;
     // the range of the set as far as the store knows it: vertices and support points
     float range[approx_max_criteria] = {0};
     const int k = crit_count;
-    if (k < 1 || k > approx_max_criteria) return 0.0f;
+    if (k < 1 || k > approx_max_criteria) return;
     for (const vertex* v = polytope.vertex_list; v; v = v->next)
         for (int i = 0; i < k; i++)
             if (fabsf(v->coords[i]) > range[i]) range[i] = fabsf(v->coords[i]);
@@ -446,7 +450,6 @@ float approx_precision_reached()
             if (facet_has_support(f))
                 for (int i = 0; i < k; i++)
                     if (fabsf(f->point[i]) > range[i]) range[i] = fabsf(f->point[i]);
-    float reached = 0.0f;
     for (facet* c : chains)
         for (facet* f = c; f; f = f->next) {
             if (f->coef[0] == ideal_mark) continue;
@@ -456,8 +459,21 @@ float approx_precision_reached()
                 if (t > m) m = t;
             }
             float resolved = scaled_by(m, tol_relative);
-            if (resolved > reached) reached = resolved;
-            if (f->coef[0] > reached) reached = f->coef[0];
+            if (resolved > *resolution) *resolution = resolved;
+            if (f->coef[0] > *largest) *largest = f->coef[0];
         }
-    return reached;
+}
+
+float approx_precision_reached()
+{
+    float resolution, largest;
+    reach_parts(&resolution, &largest);
+    return largest > resolution ? largest : resolution;
+}
+
+float approx_resolution()
+{
+    float resolution, largest;
+    reach_parts(&resolution, &largest);
+    return resolution;
 }

@@ -42,4 +42,9 @@ int16_t approx_step(float* direction, float* point, int16_t state);
 // without facets.
 float approx_precision_reached();
 
+// The part of approx_precision_reached that the distance's cancellation rule sets: the largest
+// distance facet_distance cannot tell from zero at a facet's scale over the set's range. A run
+// that ends over claims max(precision, approx_resolution()); 0 for a store without facets.
+float approx_resolution();
+
 #endif

@@ -172,13 +172,17 @@ bool ridge_test_fails(const facet* v, const facet* f, const uint32_t* r)
     bool in_visible = true;
     uint32_t* w = polytope.union_words;
     memset(w, 0, polytope.incidence_bytes);
-    facet* chains[3] = {groups.visible, groups.on, groups.near};
+    // Each group ends at its own end or where the next one starts: the groups are chains of
+    // their own during an update, one list right after the classification.
+    facet* chains[4] = {groups.visible, groups.on, groups.near, groups.far};
     for (int c = 0; c < 3; c++) {
         if (c == 1) {  // the first facet past the visible group
             strict = true;
             in_visible = false;
         }
-        for (facet* g = chains[c]; g; g = g->next) {
+        const facet* end = chains[c + 1];
+        for (int d = c + 2; !end && d < 4; d++) end = chains[d];
+        for (facet* g = chains[c]; g && g != end; g = g->next) {
             if (g == x) {
                 x = f;
                 strict = false;

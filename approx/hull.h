@@ -34,7 +34,8 @@ struct hull_far_summary {
 };
 extern hull_far_summary hull_far;
 
-// True when visible facet v and kept facet f are not adjacent along r = v & f (incidence words).
+// True when visible facet v and kept facet f are not adjacent along r = v & f (incidence words),
+// judged from the groups of the last hull_classify (or of the update running).
 bool ridge_test_fails(const facet* v, const facet* f, const uint32_t* r);
 
 #endif

@@ -1,5 +1,5 @@
 // The hull update pieces on small fixtures: the rotation, the translation at infinity, the
-// vanishing normal, the classification and the facet check.
+// vanishing normal, the classification, the ridge test and the facet check.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <string.h>
@@ -115,6 +115,57 @@ TEST(hull_classify, groups_keep_their_order)
     EXPECT_EQ(f4->key, 1.0);
     polytope.new_vertex = 0;
     facet_free_chain(&polytope.facet_list);
+}
+
+// The ridge test on the groups of a classification, cone form in 3 criteria (a ridge needs 2
+// common vertices). Facets carry vertex identifiers 0 ... 7 only; their planes put them in the
+// group named (offset 1 visible, -1 beneath). V and F share R = {0, 1}. Each case lists the
+// visible facets and the beneath ones in list order, and whether V and F are adjacent along R.
+TEST(hull_ridge, a_third_facet_through_the_ridge_decides_adjacency)
+{
+    struct ridge_case {
+        const char* what;
+        std::vector<std::vector<int>> visible;   // V is the one named {0, 1, 2, 3}
+        std::vector<std::vector<int>> beneath;   // F is the one named {0, 1, 4, 5}
+        bool fails;
+    };
+    const std::vector<int> V = {0, 1, 2, 3}, F = {0, 1, 4, 5};
+    const ridge_case cases[] = {
+        {"no other facet holds R", {V, {2, 6, 7}}, {F, {4, 6, 7}}, false},
+        {"an earlier visible facet holds R", {{0, 1, 6}, V}, {F}, true},
+        {"a later visible facet holds R", {V, {0, 1, 6}}, {F}, false},
+        {"a beneath facet holds R and a vertex of V", {V, {6, 7}}, {F, {0, 1, 2}}, true},
+        {"a beneath facet holds R but no vertex of V", {V, {6, 7}}, {F, {0, 1, 7}}, false},
+        {"a beneath facet before F holds R", {V}, {{0, 1, 7}, F}, true},
+        {"V is a simplex", {{0, 1, 2}, {0, 1, 6}}, {F}, false},
+    };
+    for (const ridge_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        approx_reset(3);
+        polytope.ridge_size = 3;
+        for (int i = 0; i < 8; i++) ASSERT_EQ(incidence_new_id(), approx_ok);
+        facet* v = 0;
+        facet* f = 0;
+        facet** tail = &polytope.facet_list;
+        for (int group = 0; group < 2; group++)
+            for (const std::vector<int>& ids : group == 0 ? c.visible : c.beneath) {
+                facet* g = make_facet({1, group == 0 ? 1.0f : -1.0f, 0, 0, 0}, 0);
+                g->incidence[0] = 0;
+                for (int t : ids) g->incidence[0] |= 0x80000000u >> t;
+                if (ids == V || (group == 0 && !v)) v = g;
+                if (ids == F) f = g;
+                *tail = g;
+                tail = &g->next;
+            }
+        float coords[3] = {0, 0, 0};
+        vertex nv{coords, 0};
+        polytope.new_vertex = &nv;
+        hull_classify();
+        uint32_t r = v->incidence[0] & f->incidence[0];
+        EXPECT_EQ(ridge_test_fails(v, f, &r), c.fails);
+        polytope.new_vertex = 0;
+        approx_free();
+    }
 }
 
 TEST(hull_check, centres_the_offset_and_limits_the_spread)
