@@ -383,11 +383,20 @@ static int16_t add_vertex()
 static int16_t approx_run(float* direction)
 {
     for (;;) {
+        // an LP may attach one more stored point (vertices are at most the identifiers)
+        if (polytope.top_count + polytope.estimated_count + 1 > polytope.count_limit) {
+            polytope.file_limit = approx_limit_points;
+            return approx_top_limit;
+        }
         if (approx_choose(direction)) return approx_solve;
         if (polytope.progress_level > 0) approx_progress(progress_full);
         if (!polytope.best_facet || !(polytope.best_facet->coef[0] > polytope.precision))
             return polytope.axis_facet ? approx_not_bodily : approx_over;
         if (polytope.vertex_limit > 0 && polytope.top_count >= polytope.vertex_limit) return approx_top_limit;
+        if (polytope.top_count >= polytope.count_limit) {
+            polytope.file_limit = approx_limit_ids;
+            return approx_top_limit;
+        }
         int16_t rc = add_vertex();
         if (rc != approx_ok) return rc;
         refresh(true);
@@ -404,6 +413,8 @@ static bool point_is_finite(const float* point)
 int16_t approx_step(float* direction, float* point, int16_t state)
 {
     int16_t rc;
+    if (state == approx_start_plain || state == approx_start_signed || state == approx_resume)
+        polytope.file_limit = approx_limit_none;
     switch (state) {
     case approx_start_plain:
     case approx_start_signed:
@@ -413,8 +424,9 @@ int16_t approx_step(float* direction, float* point, int16_t state)
         return approx_run(direction);
     case approx_resume:
         if (crit_count < 1 || crit_count > approx_max_criteria || !polytope.combo) return approx_no_result;
-        polytope.new_vertex = 0;
-        polytope.id_pending = 0;
+        // A store read from a file has no pending identifier; one left in memory by a stop
+        // before a hull update (a file limit) is the next vertex's, with its record.
+        if (!polytope.id_pending) polytope.new_vertex = 0;
         if (polytope.progress_level > 0) approx_progress(progress_heading);
         refresh();
         return approx_run(direction);

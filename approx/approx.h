@@ -18,7 +18,8 @@ const int16_t approx_start_signed = 4;  // start, some criteria signed (crit_sig
 // Results of approx_step: 0 asks for an LP, a negative code ends the process.
 const int16_t approx_solve = 0;         // solve max direction.f and call again with state 0
 const int16_t approx_over = -1;         // every facet estimated, the largest estimate within precision
-const int16_t approx_top_limit = -2;    // a vertex was due but top_count reached vertex_limit
+// approx_top_limit = -2 (polytope.h): a vertex was due but top_count reached vertex_limit, or
+//                                     the set file's limit file_limit names would be passed
 // approx_imprecise = -3 (polytope.h): the facet check failed, a rotation lost its normal, or the
 //                                     facet list outgrew what its vertices can span
 const int16_t approx_inside = -4;       // an LP optimum lies more than tol_inside inside its facet

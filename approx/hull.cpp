@@ -358,6 +358,8 @@ static int16_t add_vertex_update()
         far_usable = usable;
     }
 
+    int visible_count = 0;
+    for (facet* v = groups.visible; v; v = v->next) visible_count++;
     facet* pool = polytope.spare_facet;
     facet* p = pool;
     bool p_counted = false;   // a failure left p built and counted (no record for the next one)
@@ -384,6 +386,14 @@ static int16_t add_vertex_update()
                 polytope.facet_count += 1;
                 polytope.all_facets += 1;
                 if (polytope.progress_level > 1) approx_progress(progress_facets | progress_all_facets);
+                // the visible facets go: a list that would still be longer than a set file holds
+                // ends the run with the polytope as it was
+                if (polytope.facet_count - visible_count > polytope.count_limit) {
+                    rc = approx_top_limit;
+                    polytope.file_limit = approx_limit_facets;
+                    p_counted = true;
+                    break;
+                }
                 if (!p->next) {
                     facet* extra = 0;
                     if (facet_new(&extra) != approx_ok) {

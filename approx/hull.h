@@ -13,8 +13,9 @@
 void hull_classify();
 
 // Replaces the facets that see new_vertex (after hull_classify) by the facets through
-// new_vertex and their ridges with the kept facets. Result 0; -3 (the facet check failed or a
-// rotation lost its normal); -5 (memory). On failure facet_list is still the old polytope.
+// new_vertex and their ridges with the kept facets. Result 0; -2 (the new list would hold more
+// facets than a set file can: file_limit is set); -3 (the facet check failed or a rotation lost
+// its normal); -5 (memory). On failure facet_list is still the old polytope.
 int16_t hull_add_vertex();
 
 // What the last successful hull_add_vertex saw of its far group (the beneath facets without a

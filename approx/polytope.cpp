@@ -29,6 +29,7 @@ polytope_store polytope = [] {
     p.ridge_test = 1;
     p.precision = 0.001f;
     p.vertex_limit = 0;
+    p.count_limit = approx_file_limit;
     return p;
 }();
 

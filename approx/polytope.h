@@ -11,10 +11,23 @@
 
 // ---- result codes shared by the store operations ------------------------------------------------
 const int16_t approx_ok = 0;          // operation done
+const int16_t approx_top_limit = -2;  // a vertex limit or a limit of the set file stops the run
 const int16_t approx_imprecise = -3;  // the facet check failed, a rotation lost its normal, or the
                                       // facet list outgrew what its vertices can span
 const int16_t approx_no_memory = -5;  // an allocation failed ("NOT ENOUGH MEMORY")
 const int16_t approx_bad_k = -8;      // approx_reset: criterion count outside 1 .. approx_max_criteria
+
+// ---- the set file's limits ------------------------------------------------------------------------
+// The set file holds its counts in signed 16-bit fields: facets, stored points (vertices and
+// attached support points) and vertex identifiers. The refinement stops before passing one of
+// them (outcome -2, with file_limit naming it), so that the polytope reached can be written.
+const int32_t approx_file_limit = 32767;
+enum : int16_t {
+    approx_limit_none = 0,       // no file limit was met (a -2 then comes from vertex_limit)
+    approx_limit_ids = 1,        // the vertex identifiers
+    approx_limit_facets = 2,     // the facets
+    approx_limit_points = 3      // the stored points
+};
 
 // ---- the criteria linkage shared with the attainable-set run and the set-file reader ------------
 // These four stand apart from the store: they are the interface through which the caller's LP
@@ -101,6 +114,10 @@ struct polytope_store {
     int16_t ridge_test;       // [1] combinatorial adjacency test of candidate ridges
     float precision;          // [0.001] stop when the best estimate is not above it
     int32_t vertex_limit;     // [0] stop when top_count reaches it; 0 or less: no limit
+
+    int32_t count_limit;      // [approx_file_limit] largest facet, point and identifier count the
+                              // refinement lets the polytope reach (a smaller one tries the stop)
+    int16_t file_limit;       // the count that ended the last run with -2 (approx_limit_...)
 };
 
 extern polytope_store polytope;

@@ -140,18 +140,8 @@ int chs_approx(int argc, char** argv)
         solved++;
     }
     lp_free();
-    // Only a run that ended by its precision or by the vertex limit leaves a usable set.
-    if (state != approx_over && state != approx_top_limit) {
-        approx_free();
-        return chs_error("approx", "the run failed: outcome %d %s; no set written", state,
-                         approx_message(state));
-    }
-
-    int16_t w = set_write(output);
-    if (w != set_write_ok) {
-        approx_free();
-        return chs_set_error("approx", input);
-    }
+    // The outcome is told whatever follows, so a run that cannot be stored still says how it
+    // ended and how far it came.
     long vertices = 0;
     for (vertex* v = polytope.vertex_list; v; v = v->next) vertices++;
     // The outcome claims no more than the set holds: below the resolution at its scale the
@@ -164,9 +154,34 @@ int chs_approx(int argc, char** argv)
         printf("outcome %d %s\n", state, approx_message(state));
     printf("vertices %ld facets %ld lps %ld\n", vertices, (long)polytope.facet_count, solved);
     printf("precision reached %.3g asked %.3g\n", reached, polytope.precision);
-    if (state == approx_top_limit)
-        printf("note: the vertex limit of %ld was reached before the precision; the set is "
-               "coarser than asked\n", (long)polytope.vertex_limit);
+    if (state == approx_top_limit) {
+        static const char* const limit_names[] = {"", "vertex identifiers", "facets", "stored points"};
+        if (polytope.file_limit != approx_limit_none)
+            printf("note: one more vertex would have passed the set file's limit of %ld %s; the "
+                   "set reached so far is written, coarser than asked\n",
+                   (long)polytope.count_limit, limit_names[polytope.file_limit]);
+        else
+            printf("note: the vertex limit of %ld was reached before the precision; the set is "
+                   "coarser than asked\n", (long)polytope.vertex_limit);
+    }
+    fflush(stdout);
+    // Only a run that ended by its precision or by a limit leaves a usable set.
+    if (state != approx_over && state != approx_top_limit) {
+        approx_free();
+        return chs_error("approx", "the run failed: outcome %d %s; no set written", state,
+                         approx_message(state));
+    }
+
+    int16_t w = set_write(output);
+    if (w != set_write_ok) {
+        approx_free();
+        const set_failure& f = set_last_failure;
+        if (f.message == set_msg_data && !strcmp(f.role, "output"))
+            return chs_error("approx", "cannot write the output set file %s: the set holds %s, "
+                             "more than the %ld a set file can count", output, f.detail,
+                             (long)approx_file_limit);
+        return chs_set_error("approx", input);
+    }
     approx_free();
     return 0;
 }

@@ -41,13 +41,15 @@ static void reverse_vertices()
 
 // Writes the body (counters, facets, points, owners, incidence, then the checksum in its place)
 // to f, positioned after the separator, without closing it. Result: set_write_ok; set_write_failed
-// when a count does not fit the file's 16-bit fields (*too_many set) or a write failed.
-static int16_t write_body(FILE* f, int* too_many)
+// when a count does not fit the file's 16-bit fields (too_many then names it, such as "40000
+// facets") or a write failed.
+const int count_text_size = 64;
+static int16_t write_body(FILE* f, char* too_many)
 {
     const int k = crit_count;
     int ok = 1;
     long F = 0, E = 0, nv = 0;
-    *too_many = 0;
+    too_many[0] = 0;
     for (facet* g = polytope.facet_list; g; g = g->next) {
         F++;
         if (facet_has_support(g)) E++;
@@ -57,10 +59,13 @@ static int16_t write_body(FILE* f, int* too_many)
     polytope.estimated_count = (int32_t)E;
     const long V = E + nv;
     // The counts are 16-bit fields of the file.
-    if (F > 32767 || V > 32767 || polytope.top_count > 32767 || polytope.top_count < 0) {
-        *too_many = 1;
-        return set_write_failed;
-    }
+    if (F > approx_file_limit)
+        snprintf(too_many, count_text_size, "%ld facets", F);
+    else if (V > approx_file_limit)
+        snprintf(too_many, count_text_size, "%ld stored points", V);
+    else if (polytope.top_count > approx_file_limit || polytope.top_count < 0)
+        snprintf(too_many, count_text_size, "%ld vertex identifiers", (long)polytope.top_count);
+    if (too_many[0]) return set_write_failed;
 
     ok &= set_put_u16(f, (uint16_t)F);
     ok &= set_put_u16(f, 1);
@@ -113,9 +118,10 @@ static int16_t write_body(FILE* f, int* too_many)
 
 // Records a failure of the file role/name and prints its message ("%s %s" with the name when
 // with_name, else the message alone).
-static void say(int16_t message, const char* role, const char* name, int sys_error, int with_name)
+static void say(int16_t message, const char* role, const char* name, int sys_error, int with_name,
+                const char* detail = 0)
 {
-    set_note_failure(message, role, name, 0, sys_error);
+    set_note_failure(message, role, name, detail, sys_error);
     if (!set_print_failures) return;
     if (with_name) printf("%s %s", set_message(message), name);
     else printf("%s", set_message(message));
@@ -124,15 +130,15 @@ static void say(int16_t message, const char* role, const char* name, int sys_err
 
 int16_t set_write_body(FILE* f)
 {
-    int too_many = 0;
-    int16_t r = write_body(f, &too_many);
+    char too_many[count_text_size];
+    int16_t r = write_body(f, too_many);
     int e = errno;
     if (fclose(f) != 0 && r == set_write_ok) {
         r = set_write_failed;
         e = errno;
     }
     if (r != set_write_ok) {
-        if (too_many) say(set_msg_data, "output", "", 0, 0);
+        if (too_many[0]) say(set_msg_data, "output", "", 0, 0, too_many);
         else say(set_msg_disk, "output", "", e, 0);
     }
     return r;
@@ -202,12 +208,12 @@ int16_t set_write(const char* path)
     }
     fclose(src);
     ok &= putc(set_separator, out) != EOF;
-    int too_many = 0;
-    if (ok && write_body(out, &too_many) != set_write_ok) ok = 0;
+    char too_many[count_text_size] = "";
+    if (ok && write_body(out, too_many) != set_write_ok) ok = 0;
     if (!ok) {
         int e = errno;
         out_abort(&of);
-        if (too_many) say(set_msg_data, "output", path, 0, 0);
+        if (too_many[0]) say(set_msg_data, "output", path, 0, 0, too_many);
         else say(set_msg_disk, "output", path, e, 0);
         return set_write_failed;
     }

@@ -248,6 +248,45 @@ TEST(approx_refine, vertex_limit_stops_with_a_consistent_store)
     }
 }
 
+// The set file counts facets, stored points and identifiers in 16 bits: the refinement stops
+// before its polytope passes such a count (lowered here), with -2 and the count named, and what
+// it leaves is sound and can be refined further.
+TEST(approx_refine, file_counts_stop_before_they_are_passed)
+{
+    struct limit_case {
+        body b;
+        int32_t limit;
+        int16_t named;   // the count expected to end the run
+    };
+    const limit_case cases[] = {
+        {sphere_body("points", 3, 200, 21u), 90, approx_limit_points},
+        {sphere_body("facets", 4, 150, 23u), 600, approx_limit_facets},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.b.id);
+        polytope.count_limit = c.limit;
+        run_result r = run_refinement(c.b, run_setup());
+        EXPECT_EQ(r.code, approx_top_limit);
+        EXPECT_EQ(polytope.file_limit, c.named);
+        EXPECT_LE(polytope.facet_count, c.limit);
+        EXPECT_LE(polytope.top_count, c.limit);
+        EXPECT_LE((int32_t)store_vertices().size() + polytope.estimated_count, c.limit);
+        expect_sound_store(c.b, 1e30);
+        polytope.count_limit = approx_file_limit;
+        int16_t code = approx_step(approx_direction, approx_point, approx_resume);
+        while (code == approx_solve) {
+            const point_t& p = oracle_max(c.b, approx_direction);
+            for (int i = 0; i < c.b.k; i++) approx_point[i] = p[i];
+            code = approx_step(approx_direction, approx_point, approx_point_ready);
+        }
+        EXPECT_EQ(code, approx_over);
+        EXPECT_EQ(polytope.file_limit, approx_limit_none);
+        expect_sound_store(c.b, 1.01e-4);
+        approx_free();
+    }
+    polytope.count_limit = approx_file_limit;
+}
+
 // An LP that does not return the maximum: a point deep inside the facet asked for, or no number.
 TEST(approx_refine, wrong_optimum_is_inside)
 {

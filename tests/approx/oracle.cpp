@@ -114,7 +114,8 @@ run_result run_refinement(const body& b, const run_setup& s, int max_calls)
 std::vector<id_vertex> store_vertices()
 {
     std::vector<id_vertex> out;
-    int id = polytope.top_count - 1 - (polytope.id_pending ? 1 : 0);
+    // a pending identifier (a vertex whose update failed) is not counted in top_count
+    int id = polytope.top_count - 1;
     for (vertex* v = polytope.vertex_list; v; v = v->next) out.push_back({id--, v->coords});
     return out;
 }

@@ -455,6 +455,14 @@ TEST_F(SetWrite, FailuresAreReported)
         out = captured_stdout([] { EXPECT_EQ(set_write("/dev/full"), set_write_failed); });
         EXPECT_EQ(out, "Disk full");
     }
+
+    // Counts beyond the file's 16-bit fields: the failure names the count, no file is left.
+    polytope.top_count = 40000;
+    out = captured_stdout([] { EXPECT_EQ(set_write("out.chs"), set_write_failed); });
+    EXPECT_EQ(out, "Data are incorrect");
+    EXPECT_STREQ(set_last_failure.detail, "40000 vertex identifiers");
+    EXPECT_FALSE(file_exists("out.chs"));
+    polytope.top_count = 0;
 }
 
 TEST_F(SetWrite, PendingIdentifierWordIsLeftOut)
