@@ -39,6 +39,47 @@ static void reverse_vertices()
     polytope.vertex_list = done;
 }
 
+// The body's arrays are written through a buffer of little-endian bytes, a block at a time
+// rather than a call per value (a large set holds millions of incidence words).
+struct body_buffer {
+    FILE* f;
+    int ok;
+    size_t used;
+    uint8_t bytes[16384];
+};
+
+static void buffer_flush(body_buffer* b)
+{
+    if (b->used && fwrite(b->bytes, 1, b->used, b->f) != b->used) b->ok = 0;
+    b->used = 0;
+}
+
+static inline void buffer_u32(body_buffer* b, uint32_t v)
+{
+    if (b->used + 4 > sizeof b->bytes) buffer_flush(b);
+    uint8_t* p = b->bytes + b->used;
+    p[0] = (uint8_t)(v & 0xFF);
+    p[1] = (uint8_t)((v >> 8) & 0xFF);
+    p[2] = (uint8_t)((v >> 16) & 0xFF);
+    p[3] = (uint8_t)(v >> 24);
+    b->used += 4;
+}
+
+static inline void buffer_u16(body_buffer* b, uint16_t v)
+{
+    if (b->used + 2 > sizeof b->bytes) buffer_flush(b);
+    b->bytes[b->used] = (uint8_t)(v & 0xFF);
+    b->bytes[b->used + 1] = (uint8_t)(v >> 8);
+    b->used += 2;
+}
+
+static inline void buffer_float(body_buffer* b, float v)
+{
+    uint32_t u;
+    memcpy(&u, &v, 4);
+    buffer_u32(b, u);
+}
+
 // Writes the body (counters, facets, points, owners, incidence, then the checksum in its place)
 // to f, positioned after the separator, without closing it. Result: set_write_ok; set_write_failed
 // when a count does not fit the file's 16-bit fields (too_many then names it, such as "40000
@@ -81,25 +122,29 @@ static int16_t write_body(FILE* f, char* too_many)
 
     uint32_t sum = 0;
     long position = 0;
+    body_buffer buf;
+    buf.f = f;
+    buf.ok = 1;
+    buf.used = 0;
     for (int j = 0; j < k + 2; j++) {
         int i = set_coef_of_array(j, k);
         for (facet* g = polytope.facet_list; g; g = g->next) {
-            ok &= set_put_float(f, g->coef[i]);
+            buffer_float(&buf, g->coef[i]);
             sum = set_checksum_add(sum, &g->coef[i], 1, position++);
         }
     }
 
     reverse_vertices();
     for (int c = 0; c < k; c++) {
-        for (vertex* v = polytope.vertex_list; v; v = v->next) ok &= set_put_float(f, v->coords[c]);
+        for (vertex* v = polytope.vertex_list; v; v = v->next) buffer_float(&buf, v->coords[c]);
         for (facet* g = polytope.facet_list; g; g = g->next)
-            if (facet_has_support(g)) ok &= set_put_float(f, g->point[c]);
+            if (facet_has_support(g)) buffer_float(&buf, g->point[c]);
     }
-    for (vertex* v = polytope.vertex_list; v; v = v->next) ok &= set_put_u16(f, (uint16_t)-1);
+    for (vertex* v = polytope.vertex_list; v; v = v->next) buffer_u16(&buf, (uint16_t)-1);
     long count = 0;
     for (facet* g = polytope.facet_list; g; g = g->next) {
         count++;
-        if (facet_has_support(g)) ok &= set_put_u16(f, (uint16_t)count);
+        if (facet_has_support(g)) buffer_u16(&buf, (uint16_t)count);
     }
     reverse_vertices();
 
@@ -108,7 +153,9 @@ static int16_t write_body(FILE* f, char* too_many)
     const long W = (polytope.top_count + 31) / 32;
     for (long w = 0; w < W; w++)
         for (facet* g = polytope.facet_list; g; g = g->next)
-            ok &= set_put_u32(f, w <= polytope.last_word ? g->incidence[w] : 0);
+            buffer_u32(&buf, w <= polytope.last_word ? g->incidence[w] : 0);
+    buffer_flush(&buf);
+    ok &= buf.ok;
 
     if (checksum_at < 0 || fseek(f, checksum_at, SEEK_SET) != 0) ok = 0;
     else ok &= set_put_u32(f, sum);
