@@ -470,7 +470,7 @@ static void reach_parts(float* resolution, float* largest)
                 float t = fabsf(f->coef[2 + i]) * range[i];
                 if (t > m) m = t;
             }
-            float resolved = scaled_by(m, tol_relative);
+            float resolved = scaled_by(m, polytope.distance_tolerance);
             if (resolved > *resolution) *resolution = resolved;
             if (f->coef[0] > *largest) *largest = f->coef[0];
         }

@@ -38,9 +38,9 @@ int16_t approx_step(float* direction, float* point, int16_t state);
 // The precision the polytope in the store guarantees: the largest distance by which a point of
 // the set may lie beyond a facet, as the LPs measured it. It is the largest estimate over the
 // facets, but no less, for each facet, than the distance facet_distance cannot tell from zero
-// at the facet's scale (tol_relative of the largest term a point of the set's range gives), so
-// with criterion values around 50 nothing below about 5e-4 can be claimed. 0 for a store
-// without facets.
+// at the facet's scale (distance_tolerance of the largest term a point of the set's range
+// gives), so with criterion values around 50 and the standard tolerance nothing below about 5e-4
+// can be claimed. 0 for a store without facets.
 float approx_precision_reached();
 
 // The part of approx_precision_reached that the distance's cancellation rule sets: the largest

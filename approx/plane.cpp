@@ -300,7 +300,7 @@ static void note_plane(const facet* n, float before, int walked)
     int count = 0;
     for (int t = 1; t < walked; t++) {
         float m = walk_terms[t] > after_term ? walk_terms[t] : after_term;
-        double bound = (double)scaled_by(m, tol_relative);
+        double bound = (double)scaled_by(m, polytope.distance_tolerance);
         if (bound < tol_bound) bound = tol_bound;
         bound += base_slack + 1e-6 * crit_count * (double)walk_terms[t] + 1e-30;
         // (a sum that is not a number stays a candidate)

@@ -30,6 +30,7 @@ polytope_store polytope = [] {
     p.precision = 0.001f;
     p.vertex_limit = 0;
     p.count_limit = approx_file_limit;
+    p.distance_tolerance = tol_relative;
     return p;
 }();
 

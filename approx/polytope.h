@@ -115,6 +115,12 @@ struct polytope_store {
     float precision;          // [0.001] stop when the best estimate is not above it
     int32_t vertex_limit;     // [0] stop when top_count reaches it; 0 or less: no limit
 
+    float distance_tolerance; // [tol_relative] relative cancellation of facet_distance: a distance
+                              // within it of its largest term is 0. It, not single precision,
+                              // sets the finest precision a run can reach (about 1e-5 of the
+                              // offsets: 5e-4 ... 1.6e-3 for criterion values of 40 ... 130);
+                              // the set file does not record it, and chstool check judges the
+                              // incidence by the standard value, so only that is used outside tests
     int32_t count_limit;      // [approx_file_limit] largest facet, point and identifier count the
                               // refinement lets the polytope reach (a smaller one tries the stop)
     int16_t file_limit;       // the count that ended the last run with -2 (approx_limit_...)
@@ -154,7 +160,7 @@ static inline double facet_sum(const float* coef, const float* x, float* m_out)
 // facet_distance from facet_sum's results: a sum within tol_relative of the largest term is 0.
 static inline double facet_sum_cancel(double sum, float m)
 {
-    if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, tol_relative)) return 0.0;
+    if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, polytope.distance_tolerance)) return 0.0;
     return sum;
 }
 

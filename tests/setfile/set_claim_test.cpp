@@ -181,6 +181,7 @@ TEST_F(SetClaimTest, EveryFacetOfAFinishedSetIsWithinThePrecisionClaimed)
         float precision;
         int vertex_limit;
         std::vector<std::pair<int, double>> rhs;
+        float tolerance = tol_relative;   // the distance's relative cancellation
     };
     const model_case cases[] = {
         {"regional, lab settings", 0, 0, 0, 0, 1e-4f, 128, {}},
@@ -188,15 +189,22 @@ TEST_F(SetClaimTest, EveryFacetOfAFinishedSetIsWithinThePrecisionClaimed)
         {"3 criteria 30 x 40", 3, 30, 40, 1, 1e-3f, 0, {}},
         {"4 criteria 30 x 40", 4, 30, 40, 2, 1e-2f, 0, {}},
         {"3 criteria 50 x 70", 3, 50, 70, 3, 1e-2f, 0, {}},
+        // a finer cancellation of the distance reaches what single precision allows
+        {"4 criteria 30 x 40, finer distances", 4, 30, 40, 2, 1e-4f, 0, {}, 3e-7f},
     };
     for (const model_case& mc : cases) {
         SCOPED_TRACE(mc.what);
         if (mc.k == 0) copy_regional();
         else write_generated(mc.k, mc.rows, mc.cols, mc.seed);
+        polytope.distance_tolerance = mc.tolerance;
         claim_run r = refine_and_measure(mc.k == 0 ? "inlabr9.chs" : "g.chs", mc.precision,
                                          mc.vertex_limit, mc.rhs);
+        polytope.distance_tolerance = tol_relative;
         EXPECT_EQ(r.outcome, approx_over);
         EXPECT_GT(r.facets, 3);
+        if (mc.tolerance < tol_relative) {
+            EXPECT_LT(r.resolution, mc.precision);
+        }
         EXPECT_EQ(r.above, 0) << "worst reach " << r.worst << " beyond a facet; claimed "
                               << std::max(mc.precision, r.resolution);
     }
