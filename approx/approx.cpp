@@ -85,7 +85,8 @@ static void refresh(bool after_update = false)
         if (!any || f->coef[0] > polytope.discrepancy) polytope.discrepancy = f->coef[0];
         any = true;
         if (f->point) {
-            if (!polytope.best_facet || f->coef[0] > polytope.best_facet->coef[0]) polytope.best_facet = f;
+            if (!polytope.best_facet || f->coef[0] > polytope.best_facet->coef[0])
+                polytope.best_facet = f;
         } else if (candidates_valid) {
             if (candidate_count == candidate_size) {
                 candidates_valid = false;  // facet_count was short of the list
@@ -96,7 +97,8 @@ static void refresh(bool after_update = false)
     }
     if (use_far && hull_far.any) {
         if (!any || hull_far.top > polytope.discrepancy) polytope.discrepancy = hull_far.top;
-        if (hull_far.best && (!polytope.best_facet || hull_far.best->coef[0] > polytope.best_facet->coef[0]))
+        if (hull_far.best &&
+            (!polytope.best_facet || hull_far.best->coef[0] > polytope.best_facet->coef[0]))
             polytope.best_facet = hull_far.best;
         if (candidates_valid) {
             if (candidate_count + hull_far.open_count > candidate_size) {
@@ -392,7 +394,8 @@ static int16_t approx_run(float* direction)
         if (polytope.progress_level > 0) approx_progress(progress_full);
         if (!polytope.best_facet || !(polytope.best_facet->coef[0] > polytope.precision))
             return polytope.axis_facet ? approx_not_bodily : approx_over;
-        if (polytope.vertex_limit > 0 && polytope.top_count >= polytope.vertex_limit) return approx_top_limit;
+        if (polytope.vertex_limit > 0 && polytope.top_count >= polytope.vertex_limit)
+            return approx_top_limit;
         if (polytope.top_count >= polytope.count_limit) {
             polytope.file_limit = approx_limit_ids;
             return approx_top_limit;
@@ -423,7 +426,8 @@ int16_t approx_step(float* direction, float* point, int16_t state)
         refresh();
         return approx_run(direction);
     case approx_resume:
-        if (crit_count < 1 || crit_count > approx_max_criteria || !polytope.combo) return approx_no_result;
+        if (crit_count < 1 || crit_count > approx_max_criteria || !polytope.combo)
+            return approx_no_result;
         // A store read from a file has no pending identifier; one left in memory by a stop
         // before a hull update (a file limit) is the next vertex's, with its record.
         if (!polytope.id_pending) polytope.new_vertex = 0;

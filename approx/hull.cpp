@@ -144,7 +144,8 @@ void hull_classify()
 // Restores facet_list as one chain in group order (the state a failed update leaves).
 static void groups_rejoin()
 {
-    polytope.facet_list = chain_join(groups.visible, chain_join(groups.on, chain_join(groups.near, groups.far)));
+    polytope.facet_list =
+        chain_join(groups.visible, chain_join(groups.on, chain_join(groups.near, groups.far)));
 }
 
 // Unlinks the groups from each other so each is a chain of its own.
@@ -371,7 +372,8 @@ static int16_t add_vertex_update()
             for (facet* v = groups.visible; v; v = v->next) {
                 if (bit_count_and_at(v->incidence, f->incidence, union_at, u_count, enough) < enough)
                     continue;
-                for (int i = 0; i <= polytope.last_word; i++) p->incidence[i] = v->incidence[i] & f->incidence[i];
+                for (int i = 0; i <= polytope.last_word; i++)
+                    p->incidence[i] = v->incidence[i] & f->incidence[i];
                 if (need_test && ridge_test_fails(v, f, p->incidence)) continue;
                 if (pass == 1) {
                     incidence_set_new(f->incidence);

@@ -103,7 +103,8 @@ static bool vertex_table_sync()
     for (const vertex* v = polytope.vertex_list; v; v = v->next) n++;
     if (n == 0 || !vertex_table_room(n)) return false;
     int j = n;
-    for (const vertex* v = polytope.vertex_list; v; v = v->next) memcpy(vertex_table + --j * k, v->coords, sizeof(float) * k);
+    for (const vertex* v = polytope.vertex_list; v; v = v->next)
+        memcpy(vertex_table + --j * k, v->coords, sizeof(float) * k);
     vertex_table_count = n;
     vertex_table_head = polytope.vertex_list;
     vertex_table_generation = polytope.vertex_generation;

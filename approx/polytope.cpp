@@ -156,8 +156,9 @@ int16_t incidence_new_id()
     polytope.union_words = u;
     if (!grow_chain(polytope.facet_list, old, bytes)) return approx_no_memory;
     // the axis pair's list reaches the spare; the detached facets are outside it meanwhile
-    if (!(polytope.facet_list && polytope.facet_list->next == polytope.spare_facet) && polytope.spare_facet &&
-        !grow_chain(polytope.spare_facet, old, bytes))
+    const bool pair_reaches_spare =
+        polytope.facet_list && polytope.facet_list->next == polytope.spare_facet;
+    if (!pair_reaches_spare && polytope.spare_facet && !grow_chain(polytope.spare_facet, old, bytes))
         return approx_no_memory;
     if (!grow_chain(polytope.detached_list, old, bytes)) return approx_no_memory;
     polytope.id_mask = 0x80000000u;
@@ -173,7 +174,8 @@ int incidence_size(const facet* f)
 
 static bool in_axis_pair_state()
 {
-    return polytope.axis_facet && polytope.facet_list && polytope.facet_list->next == polytope.spare_facet && polytope.spare_facet;
+    return polytope.axis_facet && polytope.facet_list &&
+           polytope.facet_list->next == polytope.spare_facet && polytope.spare_facet;
 }
 
 void approx_reconnect()
