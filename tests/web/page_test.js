@@ -1,0 +1,181 @@
+// The page in a real browser (Chromium, headless) against the native program:
+// - the test contract: index.html?keys=SCRIPT with a whole pass gives the title "kelvo ended
+//   STATUS", lab-txt and the shot of the native run of the same script; so does kelvo.html
+//   opened as a file;
+// - the files last: the page opened again in the same browser profile has the set file and
+//   the report of the first run;
+// - real input: keys typed into the page as a keyboard gives them reach the lab as in the
+//   window (the canvas shows what the native run shows);
+// - figures: the page's weight gzipped, the time until the title is on screen, the CPU used
+//   while the lab waits for a key.
+// node page_test.js WEB_BUILD HOST_RUN_DIR CHROMIUM [VISUALIZER] [SCREENSHOT_DIR]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { run_native, png_decode, shot_difference } = require('./lab_runs.js');
+const { serve, launch } = require('./browser.js');
+
+const [web_build, host_run, chromium, visualizer, screenshot_dir] = process.argv.slice(2);
+const inside = visualizer === 'inside';
+const web_dir = path.join(web_build, 'web');
+const env = inside ? { KELVO_VISUALIZER: 'inside' } : {};
+
+// A whole pass that ends at the main menu: with the visualizer, entry, set, the goal fixed,
+// results and report; without it, the goal run finds no visualizer.
+const pass = inside
+  ? '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter Enter Enter shot:menu\n' +
+    '@gorix4m\nLeft Left Left F5 y\n'
+  : 'Enter Esc Esc Down Enter 4 5 Enter Enter Enter Enter Enter shot:menu\n';
+
+let failures = 0;
+function check(ok, what) {
+  if (!ok) {
+    failures++;
+    console.log('  FAILED: ' + what);
+  }
+}
+
+function data_url_png(url) {
+  const m = /^data:image\/png;base64,(.*)$/.exec(url || '');
+  return m ? Buffer.from(m[1], 'base64') : null;
+}
+
+// The page's results after a played script: title, lab-txt, the shot's PNG.
+async function contract_results(page) {
+  const ended = await page.until("document.title.indexOf('kelvo ended ') == 0 && " +
+                                 "(document.title == 'kelvo ended 0' || document.getElementById('shot').src != '')",
+                                 120000);
+  check(ended, 'the page never said that the program ended (title "' + await page.eval('document.title') + '")');
+  return {
+    title: await page.eval('document.title'),
+    lab_txt: await page.eval("document.getElementById('lab-txt').textContent"),
+    shot: data_url_png(await page.eval("document.getElementById('shot').src")),
+  };
+}
+
+function compare_with_native(r, native, what) {
+  check(r.title === 'kelvo ended ' + native.status, what + ': title "' + r.title + '", native status ' + native.status);
+  const txt = native.lab['lab.txt'] ? native.lab['lab.txt'].toString('utf8') : '';
+  check(r.lab_txt === txt, what + ': lab-txt differs from the native lab.txt');
+  const end = native.shots['kelvo-end.png'];
+  check(!!r.shot, what + ': no shot');
+  if (r.shot && end) {
+    const p = png_decode(r.shot);
+    check(p.width === 640 && p.height === 350 && p.palette.length === 16, what + ': the shot is not 640 x 350 with 16 colours');
+    const d = shot_difference(r.shot, end);
+    check(d === null, what + ': the shot differs from the native end shot: ' + d);
+  }
+}
+
+// The canvas as palette indexes of the native shot png (-1 for a colour not in its palette).
+async function canvas_matches(page, png) {
+  const rgba = Buffer.from(await page.eval(
+    "(function(){var c=document.getElementById('canvas');var d=c.getContext('2d').getImageData(0,0,640,350).data;" +
+    "var s='';for(var i=0;i<d.length;i+=0x8000)s+=String.fromCharCode.apply(null,d.subarray(i,i+0x8000));return btoa(s);})()"),
+    'base64');
+  const p = png_decode(png);
+  let differ = 0;
+  for (let i = 0; i < p.px.length; i++) {
+    const c = p.palette[p.px[i]];
+    if (rgba[4 * i] !== c[0] || rgba[4 * i + 1] !== c[1] || rgba[4 * i + 2] !== c[2]) differ++;
+  }
+  return differ;
+}
+
+async function main() {
+  // Page weight: what a browser downloads, gzipped.
+  const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(web_dir, f)), { level: 9 }).length;
+  const page_files = ['index.html', 'kelvo.js', 'kelvo.wasm', 'kelvo.data'];
+  const weight = page_files.reduce((n, f) => n + gz(f), 0);
+  console.log('page weight gzipped: ' + (weight / 1024).toFixed(0) + ' KB (' +
+              page_files.map((f) => f + ' ' + (gz(f) / 1024).toFixed(0)).join(', ') +
+              '); kelvo.html ' + (gz('kelvo.html') / 1024).toFixed(0) + ' KB gzipped, ' +
+              (fs.statSync(path.join(web_dir, 'kelvo.html')).size / 1024).toFixed(0) + ' KB as a file');
+  check(weight < 400 * 1024, 'the page weighs more than 400 KB gzipped');
+
+  const native = run_native(web_build, host_run, pass, env, true);
+  const server = await serve(web_dir);
+  let browser = await launch(chromium);
+  try {
+    // The test contract on the served page; then the same profile again: the files lasted.
+    console.log('a whole pass played on index.html?keys=');
+    let page = await browser.open(server.url + 'index.html?keys=' + encodeURIComponent(pass));
+    const t0 = Date.now();
+    const played = await contract_results(page);
+    console.log('  ended after ' + (Date.now() - t0) + ' ms (native ' + native.ms.toFixed(0) + ' ms)');
+    compare_with_native(played, native, 'index.html');
+    await page.close();
+
+    console.log('the page opened again: the stored files are there');
+    page = await browser.open(server.url + 'index.html?keys=' + encodeURIComponent('Enter\n'));
+    const again = await contract_results(page);
+    check(again.lab_txt === played.lab_txt, 'the second opening shows another lab.txt');
+    const stored = await page.eval(
+      "(function(){var b=kelvo_lab.kelvo_page.read('outputr9.chs');return b?btoa(String.fromCharCode.apply(null,b)):null;})()");
+    check(stored !== null && Buffer.from(stored, 'base64').equals(native.lab['outputr9.chs']),
+          'the set file was not kept as the native run wrote it');
+    await page.close();
+    await browser.close();
+
+    console.log('kelvo.html opened as a file');
+    browser = await launch(chromium);
+    page = await browser.open('file://' + path.join(web_dir, 'kelvo.html') + '?keys=' + encodeURIComponent(pass));
+    compare_with_native(await contract_results(page), native, 'kelvo.html');
+    await page.close();
+    await browser.close();
+
+    // Real input, as a student types it, in a fresh profile.
+    console.log('keys typed into the page');
+    browser = await launch(chromium);
+    const typed = run_native(web_build, host_run, 'shot:title Enter Esc Esc shot:menu Down Enter shot:entry ' +
+                             'Backspace Backspace 4 5 shot:typed F1 shot:help\n', env, true);
+    page = await browser.open(server.url + 'index.html');
+    const shown = await page.until('kelvo_lab.kelvo_page && kelvo_lab.kelvo_page.first_picture_ms > 0', 20000);
+    check(shown, 'the title never came on screen');
+    const start_ms = await page.eval('kelvo_lab.kelvo_page.first_picture_ms');
+    console.log('  the title on screen ' + start_ms.toFixed(0) + ' ms after the page was opened');
+    const steps = [
+      ['title', []],
+      ['menu', [['Enter', 'Enter', 13], ['Escape', 'Escape', 27], ['Escape', 'Escape', 27]]],
+      ['entry', [['ArrowDown', 'ArrowDown', 40], ['Enter', 'Enter', 13]]],
+      ['typed', [['Backspace', 'Backspace', 8], ['Backspace', 'Backspace', 8], ['Digit4', '4', 52], ['Digit5', '5', 53]]],
+      ['help', [['F1', 'F1', 112]]],
+    ];
+    let idle_cpu = null;
+    for (const [shot, keys] of steps) {
+      // At a human's pace: the data entry drops keys typed ahead, as it always did.
+      for (const k of keys) {
+        await page.key(k[0], k[1], k[2]);
+        await new Promise((r) => setTimeout(r, 250));
+      }
+      const end = Date.now() + 10000;
+      let differ = -1;
+      while (Date.now() < end && (differ = await canvas_matches(page, typed.shots[shot + '.png'])) !== 0)
+        await new Promise((r) => setTimeout(r, 100));
+      check(differ === 0, 'after the keys for ' + shot + ' the canvas differs from the native shot in ' + differ + ' pixels');
+      if (screenshot_dir) await page.screenshot(path.join(screenshot_dir, 'page-' + shot + '.png'));
+      if (shot === 'menu') {
+        // The CPU the page uses while the lab waits for a key, over two seconds.
+        await page.send('Performance.enable');
+        const busy = async () => (await page.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+        const b0 = await busy();
+        await new Promise((r) => setTimeout(r, 2000));
+        idle_cpu = (await busy() - b0) / 2;
+        console.log('  CPU while the lab waits for a key: ' + (idle_cpu * 100).toFixed(1) + ' %');
+      }
+    }
+    check(idle_cpu !== null && idle_cpu < 0.05, 'the page is busy while the lab waits for a key');
+    await page.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(failures ? failures + ' checks failed' : 'the page agrees with the native lab');
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.log('FAILED: ' + (e.stack || e));
+  process.exit(1);
+});
