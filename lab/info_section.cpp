@@ -3,7 +3,7 @@
 // item 0; info_link also serves the data entry's F1.
 #include "lab/info_section.h"
 
-#include "lab/lab_run.h"
+#include "lab/lab.h"
 #include "lab/picture.h"
 #include "lab/text_pager.h"
 #include "menu/lmenu.h"
@@ -44,7 +44,7 @@ void info_section(void)
     // A new record on every entry: the highlight starts on the first chapter each time.
     lmenu menu = {};
     if (!lmenu_init(lmenu_vertical, &menu, 120, 100, info_chapters, info_chapters, 0, 0, texts,
-                    lab_font, info_link))
+                    lab.font, info_link))
         return;
     menu_colors(&menu, 7, 1, 4, 14);
     menu_return_keys(&menu, 1);

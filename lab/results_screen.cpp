@@ -1,6 +1,6 @@
 // The results screen: the decision on the region's map with its land pies, criterion bars and
-// the political assessment, then the report on the screen. assess is called by the report
-// writer; results_screen is run by main_dispatch for main menu items 1, 2 and 3.
+// the political assessment, then the report on the screen. Run by main_dispatch for main menu
+// items 1, 2 and 3.
 #include "lab/results_screen.h"
 
 #include <math.h>
@@ -8,18 +8,13 @@
 #include <string.h>
 
 #include "base/cp866.h"
-#include "lab/goal_run.h"
+#include "lab/assessment.h"
 #include "lab/lab.h"
 #include "lab/picture.h"
 #include "screen/draw.h"
 #include "screen/gr_kernel.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
-
-int16_t farmer_unrest = 0;
-int16_t business_unrest = 0;
-int16_t city_unrest = 0;
-int16_t unrest_total = 0;
 
 const int16_t tech_colour[9] = {1, 9, 3, 11, 2, 14, 10, 4, 12};
 
@@ -32,22 +27,6 @@ enum {
 };
 
 #define land_min 0.00001f    // land below this gets no pie sector
-
-void assess(void)
-{
-    float income = decision[0] * income_scale;
-    float profit = decision[1] * profit_percent;
-    float d = income - profit;
-    float ad = fabsf(d);
-    farmer_unrest = 0;
-    business_unrest = 0;
-    int16_t level = ad > 10.0f ? 2 : ad > 5.0f ? 1 : 0;
-    if (d < 0.0f) farmer_unrest = level;
-    else business_unrest = level;
-    float m = decision[2];
-    city_unrest = m > 10.0f ? 3 : m > 5.0f ? 2 : m > 3.0f ? 1 : 0;
-    unrest_total = (int16_t)(farmer_unrest + business_unrest + city_unrest);
-}
 
 int16_t pie_degrees(float v, float area)
 {
@@ -144,19 +123,19 @@ void results_draw(void)
     int16_t y = message_y0;
     gr_set39(14, 10);
 
-    land_pie(480, 65, &decision[15], set_area_upper, 510, 45, 620, 89, 520, 63);
-    land_pie(180, 240, &decision[24], set_area_lower, 40, 220, 145, 264, 50, 238);
+    land_pie(480, 65, &lab.decision[15], lab.set_area_upper, 510, 45, 620, 89, 520, 63);
+    land_pie(180, 240, &lab.decision[24], lab.set_area_lower, 40, 220, 145, 264, 50, 238);
 
     char line[96];
     int16_t over;
     // Income.
-    float income = decision[0] * income_scale;
+    float income = lab.decision[0] * lab.income_scale;
     gr_setcolor(14);
     gr_setbkcolor(1);
     snprintf(line, sizeof line, cp866(" Доход фермеров = %.1f (%%) "), (double)income);
     text_at(120, 25, line);
     fill_box(120, 40, 140, 80, 7);
-    int16_t h = bar_height(decision[0], criterion_max[0], &over);
+    int16_t h = bar_height(lab.decision[0], lab.criterion_max[0], &over);
     if (h > 0) fill_box(120, (int16_t)(80 - h), 140, 80, 14);
     gr_setcolor(15);
     gr_setbkcolor(1);
@@ -166,9 +145,9 @@ void results_draw(void)
 
     gr_setcolor(15);
     gr_setbkcolor(4);
-    if (farmer_unrest == 1)
+    if (lab.farmer_unrest == 1)
         message(174, &y, cp866(" Возникновение социальной напряженности среди фермеров   "));
-    if (farmer_unrest == 2) {
+    if (lab.farmer_unrest == 2) {
         message(262, &y, cp866(" призывы фермеров переизбрать Думу. "));
         message(262, &y, cp866(" Возникновение конфликта фермеров с властями, "));
     }
@@ -181,10 +160,10 @@ void results_draw(void)
     gr_setcolor(12);
     gr_setbkcolor(1);
     snprintf(line, sizeof line, cp866(" Прибыль бизнесменов = %.1f (%%) "),
-             (double)(decision[1] * profit_percent));
+             (double)(lab.decision[1] * profit_percent));
     text_at(185, 110, line);
     scale_labels(267, 125, "100%", 155, "0%");
-    h = bar_height(decision[1], profit_percent, &over);
+    h = bar_height(lab.decision[1], profit_percent, &over);
     gr_setcolor(12);
     for (int16_t r = 0; r < h; r++) {
         gr_moveto(246, (int16_t)(165 - r));
@@ -194,21 +173,21 @@ void results_draw(void)
 
     gr_setcolor(15);
     gr_setbkcolor(4);
-    if (business_unrest == 1)
+    if (lab.business_unrest == 1)
         message(150, &y, cp866(" Возникновение социальной напряженности среди бизнесменов   "));
-    if (business_unrest == 2) {
+    if (lab.business_unrest == 2) {
         message(230, &y, cp866(" требования бизнесменов переизбрать Думу. "));
         message(230, &y, cp866(" Возникновение конфликта бизнесменов с властями,  "));
     }
 
     // Morbidity.
     fill_box(330, 200, 350, 240, 7);
-    h = bar_height(decision[2], morbidity_scale, &over);
+    h = bar_height(lab.decision[2], morbidity_scale, &over);
     gr_setcolor(15);
     outline(330, 200, 350, 240);
     gr_setcolor(13);
     gr_setbkcolor(1);
-    snprintf(line, sizeof line, cp866("Заболеваемость = %.1f"), (double)decision[2]);
+    snprintf(line, sizeof line, cp866("Заболеваемость = %.1f"), (double)lab.decision[2]);
     text_at(330, 240, line);
     scale_labels(352, 200, "15", 230, "0");
     gr_setcolor(13);
@@ -220,18 +199,18 @@ void results_draw(void)
 
     gr_setcolor(15);
     gr_setbkcolor(4);
-    if (city_unrest == 1) message(230, &y, cp866(" Возникновение социальной напряженности в городе  "));
-    if (city_unrest == 2) {
+    if (lab.city_unrest == 1) message(230, &y, cp866(" Возникновение социальной напряженности в городе  "));
+    if (lab.city_unrest == 2) {
         message(230, &y, cp866(" Сильное недовольство горожан условиями жизни.    "));
         beep(1000, 100);
     }
-    if (city_unrest == 3) {
+    if (lab.city_unrest == 3) {
         message(230, &y, cp866(" призывы горожан переизбрать Думу. "));
         message(230, &y, cp866(" Социальные волнения в городе из-за условий жизни,"));
         beep(1000, 100);
     }
 
-    if (unrest_total == 0) {
+    if (lab.unrest_total == 0) {
         gr_setcolor(0);
         gr_setbkcolor(2);
         message(310, &y, cp866(" Вы - хороший политик.                  "));
@@ -248,7 +227,7 @@ static void wait_key(void)
 
 void results_screen(void)
 {
-    if (!results_valid()) return;
+    if (!lab_decision_current(lab_set_file)) return;
     results_draw();
     hint_bar(cp866("Нажмите любую клавишу"));
     key_flush();

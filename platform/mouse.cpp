@@ -2,6 +2,7 @@
 // in screen pixels. Position and press queries count as polls for the key-script waits.
 #include "platform/mousedrv.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "platform/ega_device.h"
@@ -70,6 +71,22 @@ void mouse_reset_all(void) {
 }
 
 void mouse_set_present(int present) { ms.present = present; }
+
+struct mouse_kept {
+    mouse_state state;
+};
+
+mouse_kept* mouse_keep(void) {
+    mouse_kept* k = (mouse_kept*)malloc(sizeof(mouse_kept));
+    if (k) k->state = ms;
+    return k;
+}
+
+void mouse_put_back(mouse_kept* kept) {
+    if (!kept) return;
+    ms = kept->state;
+    free(kept);
+}
 
 int mouse_feed_move(int x, int y) {
     int cx = clampi(x, ms.xmin, ms.xmax), cy = clampi(y, ms.ymin, ms.ymax);
