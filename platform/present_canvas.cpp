@@ -41,6 +41,7 @@ struct canvas_state {
     int offset_x, offset_y;        // the program's pointer minus the page's (after a warp)
     int last_x, last_y;            // the page's pointer in screen pixels
     int pointer_shown;             // the program draws its own pointer (system pointer hidden)
+    int pointer_x, pointer_y;      // the top-left corner of its 16 x 16 picture
     uint8_t screen[ega_height * ega_width];
     uint8_t rgba[ega_height * ega_width * 4];
 };
@@ -62,8 +63,10 @@ EM_ASYNC_JS(void, page_wait, (int ms), {
 
 EM_JS(double, page_now_ms, (void), { return performance.now(); });
 
-EM_JS(void, page_put_picture, (const uint8_t* rgba, int w, int h, int pointer_shown), {
-    if (Module.kelvo_page) Module.kelvo_page.put(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, pointer_shown);
+EM_JS(void, page_put_picture, (const uint8_t* rgba, int w, int h, int pointer_shown, int pointer_x,
+                               int pointer_y), {
+    if (Module.kelvo_page)
+        Module.kelvo_page.put(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, pointer_shown, pointer_x, pointer_y);
 });
 
 EM_JS(void, page_tone, (int frequency, int duration), {
@@ -155,6 +158,8 @@ static void draw_pointer(void) {
     const uint16_t* m;
     canvas.pointer_shown = mouse_pointer(&px, &py, &hx, &hy, &m);
     if (!canvas.pointer_shown) return;
+    canvas.pointer_x = px - hx;
+    canvas.pointer_y = py - hy;
     for (int r = 0; r < 16; r++) {
         int y = py - hy + r;
         if (y < 0 || y >= ega_height) continue;
@@ -186,7 +191,8 @@ static void canvas_show(int) {
         o[2] = c[2];
         o[3] = 255;
     }
-    page_put_picture(canvas.rgba, ega_width, ega_height, canvas.pointer_shown);
+    page_put_picture(canvas.rgba, ega_width, ega_height, canvas.pointer_shown, canvas.pointer_x,
+                     canvas.pointer_y);
 }
 
 static void canvas_tone(int frequency, int duration) {

@@ -147,8 +147,9 @@ int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
         s->order[active++] = (int16_t)(box_sides + j);
     }
     s->active = (int16_t)active;
-    // Box side 0 stays first: the sweep starts on it.
-    std::sort(s->order + 1, s->order + active,
+    // Box side 0 stays first: the sweep starts on it. Parallel half-planes have equal keys;
+    // a stable sort keeps them in set order, so every C++ library gives the same slices.
+    std::stable_sort(s->order + 1, s->order + active,
               [keys](int16_t p, int16_t q) { return keys[p] < keys[q]; });
     free(keys);
 

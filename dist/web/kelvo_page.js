@@ -86,7 +86,10 @@ Module.kelvo_page = (function () {
     });
   };
 
-  page.put = function (pixels, w, h, pointer_shown) {
+  // The program's picture; where its mouse pointer is drawn (16 x 16 pixels from the corner
+  // pointer_x, pointer_y) is kept for the tests, which compare the rest with headless shots.
+  page.put = function (pixels, w, h, pointer_shown, pointer_x, pointer_y) {
+    page.pointer = pointer_shown ? [pointer_x, pointer_y] : null;
     var canvas = Module.canvas;
     if (!canvas) return;
     if (!page.context2d) {
@@ -267,7 +270,8 @@ Module.kept_files = ['outputr9.chs', 'outputr9.mcd', 'media.dat', 'fix_file.dat'
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  var env = { KELVO_SHOTS: '/shots' };
+  // A page cannot start another program: the visualizer runs inside the lab's process.
+  var env = { KELVO_SHOTS: '/shots', KELVO_VISUALIZER: 'inside' };
   if (Module.keys !== undefined) {
     FS.writeFile('/keys.txt', Module.keys);
     env.KELVO_VIDEO = 'headless';

@@ -1,13 +1,12 @@
 // The web build's program under node against the native program, both headless with the same
 // key scripts: the same exit status, messages, files of the lab directory, shots (by pixels
-// and palette) and tones. node node_test.js WEB_BUILD HOST_RUN_DIR [VISUALIZER]
-// With VISUALIZER=inside the native lab runs its visualizer inside too and the scripts go on
-// through the visualizer; otherwise both labs find no visualizer to start.
+// and palette) and tones. The native lab starts the gorix4m beside it as a child process; the
+// web build, which cannot, runs the visualizer inside its own process.
+// node node_test.js WEB_BUILD HOST_RUN_DIR
 'use strict';
 const { run_web, run_native, shot_difference } = require('./lab_runs.js');
 
-const [web_build, host_run, visualizer] = process.argv.slice(2);
-const inside = visualizer === 'inside';
+const [web_build, host_run] = process.argv.slice(2);
 
 // The cases: a name and a key script (the headless runs' language).
 const cases = [
@@ -17,16 +16,17 @@ const cases = [
   ['data entry with the help, refused keys and a typed area',
    'Enter Esc Esc Down Enter shot:entry F1 shot:help Esc x Backspace Backspace 4 5 shot:typed ' +
    'Tab 1 2 Enter m shot:menu\n'],
-  ['the attainable set, then a goal run that finds no visualizer, the results and the exit',
-   'Enter Esc Esc Down Enter 4 5 Enter Enter shot:goal Enter shot:results Enter shot:report ' +
-   'Enter shot:menu Down Enter shot:closing Esc\n'],
+  ['the attainable set, the visualizer left without a goal, the results and the exit',
+   '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter shot:nogoal Enter shot:results Enter ' +
+   'shot:report Enter shot:menu Down Enter shot:closing Esc\n@gorix4m\nshot:map Esc\n'],
+  ['a whole pass: entry, set, the goal fixed in the visualizer, results, report, again, the exit',
+   '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter\nshot:results Enter shot:report Enter\n' +
+   'shot:menu Enter shot:again Enter Enter\nDown Enter\n' +
+   '@gorix4m\nshot:map Left Left Left shot:moved F1 shot:help Esc F2 shot:turned F5 y\n'],
+  ['the visualizer twice, with the mouse: the view settings carry over',
+   '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter Enter Enter Up Enter Enter Enter shot:menu\n' +
+   '@gorix4m\nshot:map click:300,150 shot:clicked F2 F5 y\n'],
 ];
-if (inside) {
-  cases.push(['a whole pass with the visualizer: entry, set, goal, results, report, the exit',
-              '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter\nshot:results Enter shot:report Enter\n' +
-              'shot:menu Enter shot:again Enter Enter\nDown Enter\n' +
-              '@gorix4m\nshot:map Left Left Left shot:moved F5 y\n']);
-}
 
 // media.dat's line of the time the visualizer ended is the only thing allowed to differ.
 function comparable(name, bytes) {
@@ -42,11 +42,10 @@ function check(ok, what) {
   }
 }
 
-const env = inside ? { KELVO_VISUALIZER: 'inside' } : {};
 for (const [name, script] of cases) {
   console.log(name);
-  const native = run_native(web_build, host_run, script, env, inside);
-  const web = run_web(web_build, script, env);
+  const native = run_native(web_build, host_run, script, {}, true);
+  const web = run_web(web_build, script, {});
   console.log('  native ' + native.ms.toFixed(0) + ' ms, web under node ' + web.ms.toFixed(0) + ' ms');
   check(web.status === native.status, 'status ' + web.status + ', native ' + native.status);
   check(web.stderr === native.stderr, 'messages:\n' + web.stderr + '  native:\n' + native.stderr);

@@ -4,11 +4,11 @@
 //   opened as a file;
 // - the files last: the page opened again in the same browser profile has the set file and
 //   the report of the first run;
-// - real input: keys typed into the page as a keyboard gives them reach the lab as in the
-//   window (the canvas shows what the native run shows);
+// - real input: a whole pass typed and clicked into the page as a keyboard and a mouse give
+//   it shows what the native run of the same keys shows, and the report downloads;
 // - figures: the page's weight gzipped, the time until the title is on screen, the CPU used
 //   while the lab waits for a key.
-// node page_test.js WEB_BUILD HOST_RUN_DIR CHROMIUM [VISUALIZER] [SCREENSHOT_DIR]
+// node page_test.js WEB_BUILD HOST_RUN_DIR CHROMIUM [SCREENSHOT_DIR]
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -16,17 +16,43 @@ const zlib = require('zlib');
 const { run_native, png_decode, shot_difference } = require('./lab_runs.js');
 const { serve, launch } = require('./browser.js');
 
-const [web_build, host_run, chromium, visualizer, screenshot_dir] = process.argv.slice(2);
-const inside = visualizer === 'inside';
+const [web_build, host_run, chromium, screenshot_dir] = process.argv.slice(2);
 const web_dir = path.join(web_build, 'web');
-const env = inside ? { KELVO_VISUALIZER: 'inside' } : {};
 
-// A whole pass that ends at the main menu: with the visualizer, entry, set, the goal fixed,
-// results and report; without it, the goal run finds no visualizer.
-const pass = inside
-  ? '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter Enter Enter shot:menu\n' +
-    '@gorix4m\nLeft Left Left F5 y\n'
-  : 'Enter Esc Esc Down Enter 4 5 Enter Enter Enter Enter Enter shot:menu\n';
+// A whole pass that ends at the main menu: entry, set, the goal fixed in the visualizer,
+// results and report.
+const pass = '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter Enter Enter shot:menu\n' +
+             '@gorix4m\nLeft Left Left F5 y\n';
+
+// The typed pass: [program the actions go to, actions, program whose next wait takes the shot,
+// shot]; the native run plays the same as a key script with a section per program.
+const typed_steps = [
+  ['kelvo', [], 'kelvo', 'title'],
+  ['kelvo', ['Enter', 'Esc', 'Esc'], 'kelvo', 'menu0'],
+  ['kelvo', ['Down', 'Enter'], 'kelvo', 'entry'],
+  ['kelvo', ['4', '5'], 'kelvo', 'typed'],
+  ['kelvo', ['Enter', 'Enter'], 'gorix4m', 'map'],
+  ['gorix4m', ['click:300,150'], 'gorix4m', 'clicked'],
+  ['gorix4m', ['Left', 'Left', 'Left'], 'gorix4m', 'moved'],
+  ['gorix4m', ['F5'], 'gorix4m', 'question'],
+  ['gorix4m', ['y'], 'kelvo', 'results'],
+  ['kelvo', ['Enter'], 'kelvo', 'report'],
+  ['kelvo', ['Enter'], 'kelvo', 'menu'],
+];
+// Key tokens as the keyboard gives them: KeyboardEvent.code, key, the virtual key code.
+const key_of = {
+  Enter: ['Enter', 'Enter', 13], Esc: ['Escape', 'Escape', 27], Down: ['ArrowDown', 'ArrowDown', 40],
+  Left: ['ArrowLeft', 'ArrowLeft', 37], F5: ['F5', 'F5', 116], y: ['KeyY', 'y', 89],
+  4: ['Digit4', '4', 52], 5: ['Digit5', '5', 53],
+};
+function typed_script() {
+  const part = { kelvo: [], gorix4m: [] };
+  for (const [to, actions, at, shot] of typed_steps) {
+    part[to].push(...actions);
+    part[at].push('shot:' + shot);
+  }
+  return '@kelvo\n' + part.kelvo.join(' ') + '\n@gorix4m\n' + part.gorix4m.join(' ') + '\n';
+}
 
 let failures = 0;
 function check(ok, what) {
@@ -68,15 +94,19 @@ function compare_with_native(r, native, what) {
   }
 }
 
-// The canvas as palette indexes of the native shot png (-1 for a colour not in its palette).
+// How many pixels of the canvas differ from the native shot png, leaving out the program's
+// mouse pointer, which a headless shot does not show.
 async function canvas_matches(page, png) {
-  const rgba = Buffer.from(await page.eval(
+  const [data, pointer] = await page.eval(
     "(function(){var c=document.getElementById('canvas');var d=c.getContext('2d').getImageData(0,0,640,350).data;" +
-    "var s='';for(var i=0;i<d.length;i+=0x8000)s+=String.fromCharCode.apply(null,d.subarray(i,i+0x8000));return btoa(s);})()"),
-    'base64');
+    "var s='';for(var i=0;i<d.length;i+=0x8000)s+=String.fromCharCode.apply(null,d.subarray(i,i+0x8000));" +
+    "return [btoa(s), kelvo_lab.kelvo_page.pointer];})()");
+  const rgba = Buffer.from(data, 'base64');
   const p = png_decode(png);
   let differ = 0;
   for (let i = 0; i < p.px.length; i++) {
+    const x = i % 640, y = Math.floor(i / 640);
+    if (pointer && x >= pointer[0] && x < pointer[0] + 16 && y >= pointer[1] && y < pointer[1] + 16) continue;
     const c = p.palette[p.px[i]];
     if (rgba[4 * i] !== c[0] || rgba[4 * i + 1] !== c[1] || rgba[4 * i + 2] !== c[2]) differ++;
   }
@@ -94,7 +124,7 @@ async function main() {
               (fs.statSync(path.join(web_dir, 'kelvo.html')).size / 1024).toFixed(0) + ' KB as a file');
   check(weight < 400 * 1024, 'the page weighs more than 400 KB gzipped');
 
-  const native = run_native(web_build, host_run, pass, env, true);
+  const native = run_native(web_build, host_run, pass, {}, true);
   const server = await serve(web_dir);
   let browser = await launch(chromium);
   try {
@@ -125,35 +155,37 @@ async function main() {
     await page.close();
     await browser.close();
 
-    // Real input, as a student types it, in a fresh profile.
-    console.log('keys typed into the page');
+    // Real input, as a student types and clicks, in a fresh profile: a whole pass.
+    console.log('a whole pass typed and clicked into the page');
     browser = await launch(chromium);
-    const typed = run_native(web_build, host_run, 'shot:title Enter Esc Esc shot:menu Down Enter shot:entry ' +
-                             'Backspace Backspace 4 5 shot:typed F1 shot:help\n', env, true);
+    const native_typed = run_native(web_build, host_run, typed_script(), {}, true);
+    check(native_typed.status === 3, 'the native typed pass ended with ' + native_typed.status);
     page = await browser.open(server.url + 'index.html');
     const shown = await page.until('kelvo_lab.kelvo_page && kelvo_lab.kelvo_page.first_picture_ms > 0', 20000);
     check(shown, 'the title never came on screen');
     const start_ms = await page.eval('kelvo_lab.kelvo_page.first_picture_ms');
     console.log('  the title on screen ' + start_ms.toFixed(0) + ' ms after the page was opened');
-    const steps = [
-      ['title', []],
-      ['menu', [['Enter', 'Enter', 13], ['Escape', 'Escape', 27], ['Escape', 'Escape', 27]]],
-      ['entry', [['ArrowDown', 'ArrowDown', 40], ['Enter', 'Enter', 13]]],
-      ['typed', [['Backspace', 'Backspace', 8], ['Backspace', 'Backspace', 8], ['Digit4', '4', 52], ['Digit5', '5', 53]]],
-      ['help', [['F1', 'F1', 112]]],
-    ];
     let idle_cpu = null;
-    for (const [shot, keys] of steps) {
-      // At a human's pace: the data entry drops keys typed ahead, as it always did.
-      for (const k of keys) {
-        await page.key(k[0], k[1], k[2]);
-        await new Promise((r) => setTimeout(r, 250));
+    for (const step of typed_steps) {
+      const [, actions, , shot] = step;
+      for (const a of actions) {
+        // At a human's pace: the data entry drops keys typed ahead, as it always did. In the
+        // visualizer a key repeated within 4 timer ticks moves the marker faster; the headless
+        // run's keys come one tick apart, so there the keys come quickly too.
+        if (a.startsWith('click:')) {
+          const [x, y] = a.slice(6).split(',').map(Number);
+          const r = await page.eval("(function(){var r=document.getElementById('canvas').getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()");
+          await page.click(r[0] + (x + 0.5) * r[2] / 640, r[1] + (y + 0.5) * r[3] / 350);
+        } else {
+          await page.key(...key_of[a]);
+        }
+        await new Promise((r) => setTimeout(r, step[0] === 'gorix4m' ? 100 : 250));
       }
-      const end = Date.now() + 10000;
+      const end = Date.now() + 15000;
       let differ = -1;
-      while (Date.now() < end && (differ = await canvas_matches(page, typed.shots[shot + '.png'])) !== 0)
+      while (Date.now() < end && (differ = await canvas_matches(page, native_typed.shots[shot + '.png'])) !== 0)
         await new Promise((r) => setTimeout(r, 100));
-      check(differ === 0, 'after the keys for ' + shot + ' the canvas differs from the native shot in ' + differ + ' pixels');
+      check(differ === 0, 'at ' + shot + ' the canvas differs from the native shot in ' + differ + ' pixels');
       if (screenshot_dir) await page.screenshot(path.join(screenshot_dir, 'page-' + shot + '.png'));
       if (shot === 'menu') {
         // The CPU the page uses while the lab waits for a key, over two seconds.
@@ -166,6 +198,16 @@ async function main() {
       }
     }
     check(idle_cpu !== null && idle_cpu < 0.05, 'the page is busy while the lab waits for a key');
+    // The report as the student downloads it.
+    const downloads = fs.mkdtempSync(path.join(require('os').tmpdir(), 'kelvo-downloads-'));
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.eval("document.getElementById('get-txt').click()");
+    const got = path.join(downloads, 'lab.txt');
+    const end = Date.now() + 10000;
+    while (Date.now() < end && !fs.existsSync(got)) await new Promise((r) => setTimeout(r, 100));
+    check(fs.existsSync(got) && native_typed.lab['lab.txt'] && fs.readFileSync(got).equals(native_typed.lab['lab.txt']),
+          'the downloaded lab.txt is not the native run\'s');
+    fs.rmSync(downloads, { recursive: true, force: true });
     await page.close();
   } finally {
     await browser.close();
