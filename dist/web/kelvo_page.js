@@ -105,6 +105,7 @@ Module.kelvo_page = (function () {
   // The square wave of the PC speaker; a browser lets it sound only after the user's first key
   // or click, so tones before that are silent.
   page.tone = function (frequency, duration) {
+    page.tones_asked = (page.tones_asked || 0) + 1;
     var a = page.audio;
     if (!a || a.state != 'running') return;
     if (page.oscillator) { try { page.oscillator.stop(); } catch (e) {} }
@@ -117,6 +118,7 @@ Module.kelvo_page = (function () {
     osc.start();
     osc.stop(a.currentTime + duration / 1000);
     page.oscillator = osc;
+    page.tones_sounded = (page.tones_sounded || 0) + 1;
   };
 
   page.start_audio = function () {
@@ -258,6 +260,11 @@ Module.kelvo_page = (function () {
 
   page.clear_storage = function (then) {
     page.stopped_sync = true;
+    // The storage's own open connection would hold the deletion back.
+    if (IDBFS.dbs && IDBFS.dbs[kelvo_lab_dir]) {
+      IDBFS.dbs[kelvo_lab_dir].close();
+      delete IDBFS.dbs[kelvo_lab_dir];
+    }
     var req = indexedDB.deleteDatabase(kelvo_lab_dir);
     req.onsuccess = req.onerror = req.onblocked = function () { then(); };
   };

@@ -208,6 +208,29 @@ async function main() {
     check(fs.existsSync(got) && native_typed.lab['lab.txt'] && fs.readFileSync(got).equals(native_typed.lab['lab.txt']),
           'the downloaded lab.txt is not the native run\'s');
     fs.rmSync(downloads, { recursive: true, force: true });
+    // The lab's tones reach the page's audio, which the first key started (whether this
+    // machine's audio device then plays them is the browser's affair).
+    const audio = await page.eval("(function(){var p=kelvo_lab.kelvo_page;return [p.audio ? p.audio.state : 'none', p.tones_asked || 0, p.tones_sounded || 0];})()");
+    console.log('  audio ' + audio[0] + ', ' + audio[1] + ' tones asked for, ' + audio[2] + ' sounded');
+    check(audio[0] !== 'none' && audio[1] > 0, 'the page has no audio or the lab asked for no tone');
+    // Alt+Enter: full screen and back, and the lab does not see the Enter.
+    await page.key('Enter', 'Enter', 13, 1);
+    check(await page.until("document.fullscreenElement && document.fullscreenElement.id == 'screen'", 5000),
+          'Alt+Enter did not bring the screen to full screen');
+    await page.key('Enter', 'Enter', 13, 1);
+    check(await page.until('!document.fullscreenElement', 5000), 'the second Alt+Enter did not leave full screen');
+    await new Promise((r) => setTimeout(r, 500));
+    check(await canvas_matches(page, native_typed.shots['menu.png']) === 0, 'Alt+Enter reached the lab');
+    // Start afresh, confirmed: the page comes again without the student's files.
+    browser.on((m) => {
+      if (m.method === 'Page.javascriptDialogOpening')
+        browser.send('Page.handleJavaScriptDialog', { accept: true }, m.sessionId);
+    });
+    await page.eval("setTimeout(function(){document.getElementById('afresh').click();},0)");
+    const fresh = await page.until("kelvo_lab.kelvo_page.first_picture_ms > 0 && performance.getEntriesByType('navigation')[0].type == 'reload'", 20000);
+    check(fresh, 'the page did not start afresh');
+    check(await page.eval("kelvo_lab.kelvo_page.read('lab.txt') === null && kelvo_lab.kelvo_page.read('outputr9.chs') === null"),
+          'the stored files are still there after a fresh start');
     await page.close();
   } finally {
     await browser.close();
