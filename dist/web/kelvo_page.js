@@ -7,7 +7,9 @@
 // Module options the page (or a test under node) passes:
 //   canvas     the <canvas> to draw into (none: no screen, as under node)
 //   keys       a key script: played with the program's virtual clock, real input ignored
-//   persist    keep the lab directory in IndexedDB (browser only)
+//   persist    keep the lab directory in IndexedDB (browser only; false afterwards when the
+//              browser has none)
+//   onStorageFailed(err)  the stored files could not be read or written
 //   env        more environment variables for the program
 //   onEnded(result)  called at the program's end: result.status, .lab_txt, .shot (PNG bytes)
 //              .read(name), a file of the lab directory (null when missing), and
@@ -132,8 +134,15 @@ Module.kelvo_page = (function () {
   page.toggle_full_screen = function () {
     var box = Module.full_screen_box || Module.canvas;
     if (!box || !document.fullscreenEnabled) return;
-    if (document.fullscreenElement) document.exitFullscreen();
-    else box.requestFullscreen().catch(function () {});
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+      return;
+    }
+    // In full screen the browser lets the page have Esc and the keys it keeps otherwise
+    // (Ctrl+W, Ctrl+T) where it can; holding Esc leaves full screen.
+    box.requestFullscreen().then(function () {
+      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(function () {});
+    }).catch(function () {});
   };
 
   // Keys and mouse of the page to the program (not while a key script plays).
@@ -145,6 +154,7 @@ Module.kelvo_page = (function () {
                    e.getModifierState('CapsLock') ? 1 : 0, 0, 0]);
     };
     var key = function (e, down) {
+      if (page.ended) return;   // the lab is over: the keys are the browser's again
       if (down) page.start_audio();
       if (down && e.altKey && (e.code == 'Enter' || e.code == 'NumpadEnter')) {
         e.preventDefault();
@@ -203,7 +213,10 @@ Module.kelvo_page = (function () {
     setTimeout(function () {
       FS.syncfs(false, function (err) {
         page.syncing = false;
-        if (err) console.warn('kelvo: the lab directory could not be stored', err);
+        if (err) {
+          console.warn('kelvo: the lab directory could not be stored', err);
+          if (Module.onStorageFailed) Module.onStorageFailed(err);
+        }
         if (page.sync_again) { page.sync_again = false; page.sync(); }
       });
     }, 0);
@@ -292,7 +305,10 @@ Module.preRun.push(function () {
     FS.mount(IDBFS, {}, kelvo_lab_dir);
     addRunDependency('kelvo-storage');
     FS.syncfs(true, function (err) {
-      if (err) console.warn('kelvo: the stored lab directory could not be read', err);
+      if (err) {
+        console.warn('kelvo: the stored lab directory could not be read', err);
+        if (Module.onStorageFailed) Module.onStorageFailed(err);
+      }
       removeRunDependency('kelvo-storage');
     });
   } else {

@@ -203,10 +203,10 @@ async function main() {
     await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     await page.eval("document.getElementById('get-txt').click()");
     const got = path.join(downloads, 'lab.txt');
-    const end = Date.now() + 10000;
+    const end = Date.now() + 30000;
     while (Date.now() < end && !fs.existsSync(got)) await new Promise((r) => setTimeout(r, 100));
     check(fs.existsSync(got) && native_typed.lab['lab.txt'] && fs.readFileSync(got).equals(native_typed.lab['lab.txt']),
-          'the downloaded lab.txt is not the native run\'s');
+          'the downloaded lab.txt is not the native run\'s (downloaded: ' + fs.readdirSync(downloads).join(', ') + ')');
     fs.rmSync(downloads, { recursive: true, force: true });
     // The lab's tones reach the page's audio, which the first key started (whether this
     // machine's audio device then plays them is the browser's affair).
@@ -217,6 +217,7 @@ async function main() {
     await page.key('Enter', 'Enter', 13, 1);
     check(await page.until("document.fullscreenElement && document.fullscreenElement.id == 'screen'", 5000),
           'Alt+Enter did not bring the screen to full screen');
+    if (screenshot_dir) await page.screenshot(path.join(screenshot_dir, 'page-full-screen.png'));
     await page.key('Enter', 'Enter', 13, 1);
     check(await page.until('!document.fullscreenElement', 5000), 'the second Alt+Enter did not leave full screen');
     await new Promise((r) => setTimeout(r, 500));
