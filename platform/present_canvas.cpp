@@ -97,12 +97,22 @@ static void canvas_close(void) { canvas.open = 0; }
 static int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // The page's pointer at (x, y): the program's pointer follows it, kept at the offset of the last
-// warp so that it does not jump back under the page's pointer.
+// warp so that it does not jump back under the page's pointer. Held at the edge of the limits
+// the program set, it goes on from there as the window's pointer does once put back inside:
+// the offset takes up the distance. Result 1 when it was held there.
 static int pointer_moved(int x, int y) {
     canvas.last_x = x;
     canvas.last_y = y;
-    return mouse_feed_move(clamp(x + canvas.offset_x, 0, ega_width - 1),
-                           clamp(y + canvas.offset_y, 0, ega_height - 1));
+    int held = mouse_feed_move(clamp(x + canvas.offset_x, 0, ega_width - 1),
+                               clamp(y + canvas.offset_y, 0, ega_height - 1));
+    if (held) {
+        int px, py, hx, hy;
+        const uint16_t* m;
+        mouse_pointer(&px, &py, &hx, &hy, &m);
+        canvas.offset_x = px - x;
+        canvas.offset_y = py - y;
+    }
+    return held;
 }
 
 static void handle(const int* e) {

@@ -25,7 +25,9 @@ const pass = '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter Enter Enter shot:
              '@gorix4m\nLeft Left Left F5 y\n';
 
 // The typed pass: [program the actions go to, actions, program whose next wait takes the shot,
-// shot]; the native run plays the same as a key script with a section per program.
+// shot, the native run's actions when they differ]; the native run plays the same as a key
+// script with a section per program. click:X,Y and move:X,Y are the page's pointer over screen
+// pixel (X, Y).
 const typed_steps = [
   ['kelvo', [], 'kelvo', 'title'],
   ['kelvo', ['Enter', 'Esc', 'Esc'], 'kelvo', 'menu0'],
@@ -35,7 +37,10 @@ const typed_steps = [
   ['gorix4m', ['click:300,150'], 'gorix4m', 'clicked'],
   ['gorix4m', ['Left', 'Left', 'Left'], 'gorix4m', 'moved'],
   ['gorix4m', ['F5'], 'gorix4m', 'question'],
-  ['gorix4m', ['y'], 'kelvo', 'results'],
+  // The question holds the mouse inside its two buttons: the page's pointer, still on the map,
+  // drags the lab's along from the edge where it is held (the page cannot move the user's
+  // pointer), so a move of (30, -6) from there lands on "Да" at (510, 10).
+  ['gorix4m', ['move:300,150', 'click:330,144'], 'kelvo', 'results', ['click:510,10']],
   ['kelvo', ['Enter'], 'kelvo', 'report'],
   ['kelvo', ['Enter'], 'kelvo', 'menu'],
 ];
@@ -47,8 +52,8 @@ const key_of = {
 };
 function typed_script() {
   const part = { kelvo: [], gorix4m: [] };
-  for (const [to, actions, at, shot] of typed_steps) {
-    part[to].push(...actions);
+  for (const [to, actions, at, shot, native_actions] of typed_steps) {
+    part[to].push(...(native_actions || actions));
     part[at].push('shot:' + shot);
   }
   return '@kelvo\n' + part.kelvo.join(' ') + '\n@gorix4m\n' + part.gorix4m.join(' ') + '\n';
@@ -172,10 +177,12 @@ async function main() {
         // At a human's pace: the data entry drops keys typed ahead, as it always did. In the
         // visualizer a key repeated within 4 timer ticks moves the marker faster; the headless
         // run's keys come one tick apart, so there the keys come quickly too.
-        if (a.startsWith('click:')) {
-          const [x, y] = a.slice(6).split(',').map(Number);
+        if (a.startsWith('click:') || a.startsWith('move:')) {
+          const [x, y] = a.slice(a.indexOf(':') + 1).split(',').map(Number);
           const r = await page.eval("(function(){var r=document.getElementById('canvas').getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()");
-          await page.click(r[0] + (x + 0.5) * r[2] / 640, r[1] + (y + 0.5) * r[3] / 350);
+          const px = r[0] + (x + 0.5) * r[2] / 640, py = r[1] + (y + 0.5) * r[3] / 350;
+          if (a.startsWith('click:')) await page.click(px, py);
+          else await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: px, y: py });
         } else {
           await page.key(...key_of[a]);
         }
