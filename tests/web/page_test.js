@@ -31,9 +31,13 @@ const pass = '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter Enter Enter shot:
 const typed_steps = [
   ['kelvo', [], 'kelvo', 'title'],
   ['kelvo', ['Enter', 'Esc', 'Esc'], 'kelvo', 'menu0'],
+  ['kelvo', ['Enter'], 'kelvo', 'info'],
+  ['kelvo', ['Esc'], 'kelvo', 'menu1'],
   ['kelvo', ['Down', 'Enter'], 'kelvo', 'entry'],
   ['kelvo', ['4', '5'], 'kelvo', 'typed'],
   ['kelvo', ['Enter', 'Enter'], 'gorix4m', 'map'],
+  ['gorix4m', ['F1'], 'gorix4m', 'help'],
+  ['gorix4m', ['Esc'], 'gorix4m', 'map_again'],
   ['gorix4m', ['click:300,150'], 'gorix4m', 'clicked'],
   ['gorix4m', ['Left', 'Left', 'Left'], 'gorix4m', 'moved'],
   ['gorix4m', ['F5'], 'gorix4m', 'question'],
@@ -47,7 +51,7 @@ const typed_steps = [
 // Key tokens as the keyboard gives them: KeyboardEvent.code, key, the virtual key code.
 const key_of = {
   Enter: ['Enter', 'Enter', 13], Esc: ['Escape', 'Escape', 27], Down: ['ArrowDown', 'ArrowDown', 40],
-  Left: ['ArrowLeft', 'ArrowLeft', 37], F5: ['F5', 'F5', 116], y: ['KeyY', 'y', 89],
+  Left: ['ArrowLeft', 'ArrowLeft', 37], F1: ['F1', 'F1', 112], F5: ['F5', 'F5', 116], y: ['KeyY', 'y', 89],
   4: ['Digit4', '4', 52], 5: ['Digit5', '5', 53],
 };
 function typed_script() {
