@@ -30,13 +30,16 @@ function serve(dir) {
 }
 
 // Starts the browser with a profile directory of its own (profile: reuse one, to see what a
-// page stored before). Result: a promise of the browser object below.
-function launch(chromium, profile) {
+// page stored before); headless unless options.window (then on the X display of DISPLAY, for
+// trying the page with the window system's own input). Result: a promise of the browser
+// object below.
+function launch(chromium, profile, options) {
   const own_profile = !profile;
   profile = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-chromium-'));
-  const args = ['--headless', '--remote-debugging-pipe', '--user-data-dir=' + profile,
+  const args = ['--remote-debugging-pipe', '--user-data-dir=' + profile,
                 '--no-first-run', '--no-default-browser-check', '--disable-gpu',
                 '--disable-extensions', '--mute-audio', '--window-size=1024,768', 'about:blank'];
+  if (!(options && options.window)) args.unshift('--headless');
   // A browser run as root refuses its sandbox.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   const child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });

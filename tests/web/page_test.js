@@ -5,7 +5,8 @@
 // - the files last: the page opened again in the same browser profile has the set file and
 //   the report of the first run;
 // - real input: a whole pass typed and clicked into the page as a keyboard and a mouse give
-//   it shows what the native run of the same keys shows, and the report downloads;
+//   it shows what the native run of the same keys shows, and the report downloads; keys typed
+//   on the X server's keyboard into a browser window reach the lab alike;
 // - figures: the page's weight gzipped, the time until the title is on screen, the CPU used
 //   while the lab waits for a key.
 // node page_test.js WEB_BUILD HOST_RUN_DIR CHROMIUM [SCREENSHOT_DIR]
@@ -120,6 +121,53 @@ async function canvas_matches(page, png) {
     if (rgba[4 * i] !== c[0] || rgba[4 * i + 1] !== c[1] || rgba[4 * i + 2] !== c[2]) differ++;
   }
   return differ;
+}
+
+// Keys from the window system itself: the page in a browser window on an X server of its own
+// (Xvfb), keys typed with xdotool. Skipped without Xvfb or xdotool.
+async function window_keys(server) {
+  const have = (p) => require('child_process').spawnSync('sh', ['-c', 'command -v ' + p]).status === 0;
+  if (!have('Xvfb') || !have('xdotool')) {
+    console.log('  skipped: no Xvfb or xdotool');
+    return;
+  }
+  const { spawn, execFileSync } = require('child_process');
+  const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+                  { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const display = await new Promise((resolve) => {
+    let got = '';
+    x.stdio[3].on('data', (d) => { got += d; if (got.indexOf('\n') >= 0) resolve(':' + got.trim()); });
+    setTimeout(() => resolve(null), 10000);
+  });
+  let browser = null;
+  try {
+    check(display !== null, 'Xvfb gave no display');
+    if (!display) return;
+    const saved = process.env.DISPLAY;
+    process.env.DISPLAY = display;
+    browser = await launch(chromium, null, { window: true });
+    process.env.DISPLAY = saved;
+    const native = run_native(web_build, host_run, 'Enter Esc Esc shot:menu Down Enter 5 0 shot:typed\n', {}, true);
+    const page = await browser.open(server.url + 'index.html');
+    check(await page.until('kelvo_lab.kelvo_page.first_picture_ms > 0', 20000), 'the title never came on screen');
+    const xdotool = (...args) => execFileSync('xdotool', args, { env: Object.assign({}, process.env, { DISPLAY: display }) });
+    const win = xdotool('search', '--sync', '--onlyvisible', '--class', 'chromium').toString().trim().split('\n').pop();
+    xdotool('windowfocus', '--sync', win);
+    for (const [keys, shot] of [[['Return', 'Escape', 'Escape'], 'menu'], [['Down', 'Return', '5', '0'], 'typed']]) {
+      for (const k of keys) {
+        xdotool('key', k);
+        await new Promise((r) => setTimeout(r, 250));
+      }
+      const end = Date.now() + 15000;
+      let differ = -1;
+      while (Date.now() < end && (differ = await canvas_matches(page, native.shots[shot + '.png'])) !== 0)
+        await new Promise((r) => setTimeout(r, 100));
+      check(differ === 0, 'keys of the window system: at ' + shot + ' the canvas differs from the native shot in ' + differ + ' pixels');
+    }
+  } finally {
+    if (browser) await browser.close();
+    x.kill();
+  }
 }
 
 async function main() {
@@ -244,6 +292,10 @@ async function main() {
     check(await page.eval("kelvo_lab.kelvo_page.read('lab.txt') === null && kelvo_lab.kelvo_page.read('outputr9.chs') === null"),
           'the stored files are still there after a fresh start');
     await page.close();
+    await browser.close();
+
+    console.log('keys typed on the keyboard of a browser window');
+    await window_keys(server);
   } finally {
     await browser.close();
     server.close();
