@@ -97,10 +97,13 @@ int16_t goal_file_read(const char* path, float* goal, int k)
     return goal_read_ok;
 }
 
-// The warning box: a heading, one or two lines (code page 866), a low beep and one key.
+// The warning box: a heading, one or two lines (code page 866), a low beep and one key, with
+// the key hint in the help bar. A white edge sets it off from the light red main menu behind.
 static void warning_box(const char* line1, const char* line2)
 {
+    hint_bar(cp866("Нажмите любую клавишу"));
     fill_box(120, 80, 500, 220, 12);
+    frame_box(120, 80, 500, 220, 0, 15);
     gr_setcolor(15);
     gr_setbkcolor(12);
     text_at(150, 85, cp866("       В Н И М А Н И Е  !"));
@@ -110,11 +113,9 @@ static void warning_box(const char* line1, const char* line2)
     key_read();
 }
 
-// Fails the run with a warning box over whatever the screen shows, asking for a key in the
-// help bar; the result of goal_run then.
+// Fails the run with a warning box over whatever the screen shows; the result of goal_run then.
 static int16_t refuse(const char* line1, const char* line2 = 0)
 {
-    hint_bar(cp866("Нажмите любую клавишу"));
     warning_box(line1, line2);
     return 0;
 }
@@ -169,6 +170,13 @@ static int run_visualizer(float* goal)
 
     int16_t g = goal_file_read(goal_file, goal, lab_criteria);
     if (g == goal_read_ok) return 1;
+    // The set or its description could not be loaded after all (damaged or removed since the
+    // check above): that is what the student must learn, not that no values were fixed.
+    if (ran == child_ok && status == visualizer_exit_no_set) {
+        remove(goal_file);
+        return refuse(cp866("Множество outputr9.chs не прочитано"),
+                      cp866("программой gorix4m"));
+    }
     char why[64] = "";
     if (g == goal_read_bad)
         snprintf(why, sizeof why, "%s", cp866("В fix_file.dat нет трех чисел"));
@@ -236,6 +244,7 @@ int16_t goal_run(void)
         return refuse(cp866("Решение для этих значений не найдено:"), why);
     }
     int16_t w = write_report(values);
+    lab.report_written = w != report_no_prn;
     lab_decision_taken(goal_set_file);
     if (w == report_no_prn) warning_box(cp866("Не удалось записать отчет lab.prn"), 0);
     else if (w == report_no_txt) warning_box(cp866("Не удалось записать отчет lab.txt"), 0);

@@ -24,6 +24,8 @@ int16_t info_link(int16_t item, int16_t key)
     if (key != key_enter || item < 0 || item > info_chapters) return menu_answer_go_on;
     if (!info_files[item]) {
         show_picture("zq1011", 0, 0);
+        // The map fills the screen; the help bar over its bottom says how to leave it.
+        hint_bar(cp866("Нажмите любую клавишу"));
         key_read();
         return menu_answer_end;
     }

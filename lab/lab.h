@@ -63,6 +63,8 @@ struct lab_session {
     int16_t business_unrest;   // 0, 1, 2: unrest among businessmen
     int16_t city_unrest;       // 0 ... 3: unrest in the city
     int16_t unrest_total;      // the sum of the three; 0 means nobody is restless
+    // 1 when lab.prn holds the report of the decision, 0 when it could not be written.
+    int16_t report_written;
     // The set file the decision belongs to (lab_decision_current).
     lab_set_identity decision_set;
     // The main menu; its enabled flags and current item carry the stage state between runs.

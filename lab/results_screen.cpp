@@ -7,6 +7,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "base/cp866.h"
 #include "lab/assessment.h"
 #include "lab/lab.h"
@@ -218,6 +221,39 @@ void results_draw(void)
     }
 }
 
+// The report page's paper.
+static void report_page(void)
+{
+    gr_clear();
+    fill_box(20, 5, 600, 320, 7);
+}
+
+// The report page when lab.prn could not be written for this decision: the report from memory
+// (an older lab.prn would belong to another decision) and, below it, that it was not written.
+static void unwritten_report(void)
+{
+    report_page();
+    gr_setcolor(1);
+    gr_setbkcolor(7);
+    std::string text = report_text();
+    size_t start = 0;
+    for (int k = 0; k < report_line_count && start < text.size(); k++) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string row = text.substr(start, end - start);
+        std::vector<char> shown(row.size() + 1);
+        cp866_from_utf8(row.c_str(), shown.data(), shown.size());
+        // As many characters as a line read from lab.prn would show.
+        if (strlen(shown.data()) > (size_t)report_line_max) shown[report_line_max] = 0;
+        text_at(25, (int16_t)(8 + 14 * k), shown.data());
+        start = end + 1;
+    }
+    gr_setcolor(15);
+    gr_setbkcolor(4);
+    text_at(25, (int16_t)(8 + 14 * report_line_count),
+            cp866(" Отчет не удалось записать в файл lab.prn "));
+}
+
 static void wait_key(void)
 {
     hint_bar(cp866("Нажмите любую клавишу"));
@@ -234,10 +270,14 @@ void results_screen(void)
     key_read();
     key_flush();
 
+    if (!lab.report_written) {
+        unwritten_report();
+        wait_key();
+        return;
+    }
     FILE* f = fopen("lab.prn", "rb");
     if (!f) return;
-    gr_clear();
-    fill_box(20, 5, 600, 320, 7);
+    report_page();
     gr_setcolor(1);
     gr_setbkcolor(7);
     char line[report_line_max + 1];   // fgets keeps at most report_line_max characters

@@ -88,12 +88,12 @@ static int16_t lp_failure(void)
 
 int16_t set_run(void)
 {
-    precision = 0.0001f;
-    vertex_limit = 128;
-    progress_level = 0;
-    facet_check = 0;
-    free_spares = 1;
-    approx_language = 0;
+    polytope.precision = 0.0001f;
+    polytope.vertex_limit = 128;
+    polytope.progress_level = 0;
+    polytope.facet_check = 0;
+    polytope.free_spares = 1;
+    polytope.approx_language = 0;
     lp_verbosity = 0;
     lp_language = 1;
 

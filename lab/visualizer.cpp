@@ -5,10 +5,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/child.h"
 #include "platform/pc.h"
 #include "screen/screen_keep.h"
-#include "viz/startup.h"
+#include "viz/gorix.h"
+
+// The lab reads the visualizer's status for a set it could not load by its own name.
+static_assert((int)visualizer_exit_no_set == (int)gorix_exit_no_set, "gorix4m's status for an unread set");
 
 int visualizer_runs_inside(void)
 {
@@ -25,22 +31,17 @@ int visualizer_run(char* const args[], int* status)
         if (ran == child_ok) ran = child_run(path, args, status);
         return ran;
     }
-    int argc = 0;
-    while (args[argc]) argc++;
     screen_kept kept;
     screen_keep(&kept);
     // The visualizer's command line as a program's main gets it: its own copy, which it may
     // change.
-    char* argv[16];
-    char copies[16][64];
-    if (argc >= 16) argc = 15;
-    for (int i = 0; i < argc; i++) {
-        strncpy(copies[i], args[i], sizeof copies[i] - 1);
-        copies[i][sizeof copies[i] - 1] = 0;
-        argv[i] = copies[i];
-    }
-    argv[argc] = 0;
-    *status = pc_run_inside(visualizer_name, gorix_main, argc, argv);
+    std::vector<std::string> copies;
+    for (int i = 0; args[i]; i++) copies.push_back(args[i]);
+    std::vector<char*> argv;
+    for (std::string& c : copies) argv.push_back(&c[0]);
+    argv.push_back(nullptr);
+    int argc = (int)copies.size();
+    *status = pc_run_inside(visualizer_name, gorix_main, argc, argv.data());
     screen_put_back(&kept);
     return child_ok;
 }

@@ -10,6 +10,9 @@
 #define visualizer_env "KELVO_VISUALIZER"
 #define visualizer_inside "inside"
 
+// gorix4m's exit status when it could not load the set or its description.
+enum { visualizer_exit_no_set = 4 };
+
 // 1 when the environment asks for the visualizer inside the process, 0 for the child.
 int visualizer_runs_inside(void);
 

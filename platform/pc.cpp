@@ -63,6 +63,9 @@ static uint64_t monotonic_us(void) {
 
 int pc_start(const char* name) {
     if (pc.started) return 0;
+    // A caller that took a run back from pc_exit (through a jump point of its own, its hooks
+    // run) starts the platform again: that start is not exiting.
+    pc.exiting = 0;
     snprintf(pc.name, sizeof pc.name, "%s", name && *name ? name : "program");
     console_start();
     const char* video = getenv("KELVO_VIDEO");

@@ -21,11 +21,13 @@ void screen_keep(screen_kept* kept)
     }
     kept->insert = insert_mode;
     kept->layout = kbd_layout;
+    gr_position(&kept->x, &kept->y);
 
     screen_width = default_screen_width;
     screen_height = default_screen_height;
     memset(&screen_mode, 0, sizeof screen_mode);
     kbd_set_modes(0, 0);
+    gr_position_put_back(0, 0);
 }
 
 void screen_put_back(const screen_kept* kept)
@@ -39,4 +41,5 @@ void screen_put_back(const screen_kept* kept)
         if (kept->fonts[i]) font_slots[i].image = kept->fonts[i];
     }
     kbd_set_modes(kept->insert, kept->layout);
+    gr_position_put_back(kept->x, kept->y);
 }

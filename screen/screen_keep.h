@@ -1,7 +1,9 @@
 // What the screen library holds for the program that uses it (the screen limits and mode
-// information, the font slots, the keyboard's insert mode and layout), kept while another
-// program of the system runs in the same process and put back when it ends. Used by the lab's
-// launch of the visualizer inside its process.
+// information, the font slots, the keyboard's insert mode and layout, the graphics kernel's
+// current position), kept while another program of the system runs in the same process and
+// put back when it ends. The loaded driver stays: the other program's first mode set then only
+// sets the mode, as loading the same file would. Used by the lab's launch of the visualizer
+// inside its process.
 #ifndef KELVO_SCREEN_SCREEN_KEEP_H
 #define KELVO_SCREEN_SCREEN_KEEP_H
 
@@ -16,6 +18,7 @@ struct screen_kept {
     mode_info mode;                   // screen_mode
     uint8_t* fonts[font_slot_count];  // the images of font_slots
     int16_t insert, layout;           // insert_mode, kbd_layout
+    int16_t x, y;                     // the kernel's current position
 };
 
 // Copies the state into *kept and sets it as the program run inside finds it at its start:

@@ -399,4 +399,52 @@ TEST_F(LabPass, RealWindowsUnderXvfb)
     EXPECT_EQ(kit_lines_of(kit_read_file(p.file("lab.prn")), "\r\n").size(), 21u);
 }
 
+TEST_F(LabPass, ClosingTheWindowInsideTheVisualizerReturnsToTheLab)
+{
+    // With the visualizer inside kelvo there is one window: closing it while the visualizer
+    // runs ends the visualizer (as closing its own window ends a child), not the lab, which
+    // says that no values were fixed and goes on.
+    if (!kit_have_xvfb())
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    std::string env = "DISPLAY=" + xvfb.display + " ", x = env + "xdotool ";
+    both_programs p(inside);
+    pid_t kelvo = kit_start_in_window(p.dir, p.file("kelvo"), xvfb.display, p.file("stderr.txt"),
+                                      {{"KELVO_VISUALIZER", "inside"}, {"KELVO_SOUND_LOG", p.file("sound.txt")}});
+    ASSERT_GE(kelvo, 0);
+    std::string win = kit_shell_out(env + "timeout 20 xdotool search --sync --onlyvisible --name '^kelvo$' 2>/dev/null | head -1");
+    win = win.substr(0, win.find('\n'));
+    ASSERT_FALSE(win.empty()) << "no kelvo window";
+    kit_command(x + "windowfocus --sync " + win + " >/dev/null 2>&1; sleep 0.3");
+    kit_command(x + "key --delay 300 Return Down Return Return");
+    // The set's tone says it is computed; the visualizer then draws its maps, and the window is
+    // closed.
+    for (int i = 0; i < 200 && kit_read_file(p.file("sound.txt")).find("100 100") == std::string::npos; i++)
+        usleep(100000);
+    usleep(1000000);
+    kit_command(env + XCLOSE + " " + win);
+    usleep(1500000);
+    int status = 0;
+    EXPECT_EQ(waitpid(kelvo, &status, WNOHANG), 0) << "kelvo ended with the visualizer";
+    // The warning box, then the results stage shows nothing, then the exit item (item 3 is
+    // still closed: one step down from item 2).
+    win = kit_shell_out(x + "search --onlyvisible --name '^kelvo$' 2>/dev/null | head -1");
+    win = win.substr(0, win.find('\n'));
+    kit_command(x + "windowfocus --sync " + win + " >/dev/null 2>&1; sleep 0.3");
+    kit_command(x + "key --delay 300 Return Down Return");
+    int code = -1;
+    for (int i = 0; i < 100 && code < 0; i++) {
+        if (waitpid(kelvo, &status, WNOHANG) == kelvo) code = WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+        else if (i == 40) kit_command(x + "key --delay 300 Return Return Return");   // closing texts
+        usleep(100000);
+    }
+    if (code < 0) {
+        kill(kelvo, SIGKILL);
+        waitpid(kelvo, &status, 0);
+    }
+    EXPECT_EQ(code, 0) << kit_read_file(p.file("stderr.txt"));
+    EXPECT_EQ(kit_read_file(p.file("sound.txt")), "100 100\n300 100\n");   // the set, the box
+}
+
 }  // namespace
