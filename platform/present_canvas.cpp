@@ -3,7 +3,8 @@
 // models, square-wave tones through the page's audio. The page's script (dist/web) gathers the
 // events and owns the canvas, the audio and full screen; this file only talks to it. The
 // program's blocking waits stay as they are: a wait hands control back to the page
-// (Asyncify) until an event comes or the time is up, so a lab waiting for a key costs no CPU.
+// (Asyncify) until an event comes or the time is up, so a lab waiting for a key costs next to
+// no CPU.
 #include <emscripten.h>
 
 #include <stdint.h>
@@ -23,7 +24,7 @@ enum {
     // While the program computes and only checks for input, the page gets control back at
     // most this often (ms), so that it paints and takes events without slowing the work.
     yield_every_ms = 30,
-    // The kinds of event the page queues (the first of four numbers).
+    // The kinds of event the page queues (the first of five numbers).
     event_key = 1,      // scan code, extended, down
     event_locks = 2,    // Num Lock, Caps Lock
     event_move = 3,     // x, y in screen pixels

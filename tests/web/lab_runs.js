@@ -33,6 +33,8 @@ function run_web(web_build, script, env) {
   } catch (e) {
     throw new Error('the web run gave no result: ' + r.stderr + (r.error || ''));
   }
+  // Messages name the key script by the path each run gave it.
+  result.stderr = result.stderr.split('/keys.txt').join('KEYS');
   result.lab = read_dir(path.join(out, 'lab'));
   result.shots = read_dir(path.join(out, 'shots'));
   result.sound = result.lab_sound;
@@ -63,7 +65,7 @@ function run_native(web_build, host_run, script, env, with_visualizer) {
   for (const p of ['kelvo', 'gorix4m']) fs.rmSync(path.join(dir, p), { force: true });
   const result = {
     status: r.status === null ? 'signal ' + r.signal : r.status,
-    stderr: r.stderr, ms: ms,
+    stderr: r.stderr.split(keys).join('KEYS'), ms: ms,
     lab: read_dir(dir), shots: read_dir(shots),
     sound: fs.existsSync(sound) ? fs.readFileSync(sound, 'utf8') : '',
   };

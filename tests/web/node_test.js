@@ -23,6 +23,8 @@ const cases = [
    '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter\nshot:results Enter shot:report Enter\n' +
    'shot:menu Enter shot:again Enter Enter\nDown Enter\n' +
    '@gorix4m\nshot:map Left Left Left shot:moved F1 shot:help Esc F2 shot:turned F5 y\n'],
+  ['a key script with a token that cannot be read: status 2 and the line named',
+   'Enter\nEnter Ctrl+Nothing\n'],
   ['the visualizer twice, with the mouse: the view settings carry over',
    '@kelvo\nEnter Esc Esc Down Enter 4 5 Enter Enter Enter Enter Up Enter Enter Enter shot:menu\n' +
    '@gorix4m\nshot:map click:300,150 shot:clicked F2 F5 y\n'],
@@ -59,7 +61,7 @@ for (const [name, script] of cases) {
     check(comparable(f, web.lab[f]).equals(comparable(f, native.lab[f])), 'the file ' + f + ' differs');
   }
   const shots = new Set(Object.keys(native.shots).concat(Object.keys(web.shots)));
-  check(shots.size > 0, 'no shots');
+  check(shots.size > 0 || native.status === 2, 'no shots');   // a script that cannot be read takes none
   for (const s of shots) {
     if (!native.shots[s] || !web.shots[s]) {
       check(false, 'the shot ' + s + (web.shots[s] ? ' is only in the web run' : ' is missing in the web run'));
