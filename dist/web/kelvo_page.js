@@ -135,13 +135,15 @@ Module.kelvo_page = (function () {
     var box = Module.full_screen_box || Module.canvas;
     if (!box || !document.fullscreenEnabled) return;
     if (document.fullscreenElement) {
+      page.keys_locked = false;   // leaving full screen gives the browser its keys back
       document.exitFullscreen();
       return;
     }
     // In full screen the browser lets the page have Esc and the keys it keeps otherwise
     // (Ctrl+W, Ctrl+T) where it can; holding Esc leaves full screen.
     box.requestFullscreen().then(function () {
-      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(function () {});
+      if (navigator.keyboard && navigator.keyboard.lock)
+        navigator.keyboard.lock().then(function () { page.keys_locked = true; }, function () {});
     }).catch(function () {});
   };
 

@@ -277,6 +277,9 @@ async function main() {
     check(await page.until("document.fullscreenElement && document.fullscreenElement.id == 'screen'", 5000),
           'Alt+Enter did not bring the screen to full screen');
     if (screenshot_dir) await page.screenshot(path.join(screenshot_dir, 'page-full-screen.png'));
+    await new Promise((r) => setTimeout(r, 300));
+    console.log('  full screen; the browser\'s own keys ' +
+                (await page.eval('!!kelvo_lab.kelvo_page.keys_locked') ? 'go to the lab there' : 'stay the browser\'s there'));
     await page.key('Enter', 'Enter', 13, 1);
     check(await page.until('!document.fullscreenElement', 5000), 'the second Alt+Enter did not leave full screen');
     await new Promise((r) => setTimeout(r, 500));
