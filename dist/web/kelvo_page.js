@@ -181,6 +181,14 @@ Module.kelvo_page = (function () {
         page.push([kelvo_event.key, s[0], s[1], 0, 0]);
       });
     });
+    // A tab closed while the last write is still on its way to the storage would lose it:
+    // the browser asks first.
+    window.addEventListener('beforeunload', function (e) {
+      if (!page.stopped_sync && (page.syncing || page.sync_again)) {
+        e.preventDefault();
+        e.returnValue = '';
+      }
+    });
     if (!canvas) return;
     var at = function (e) {
       var r = canvas.getBoundingClientRect();
