@@ -40,7 +40,10 @@ const typed_steps = [
   ['gorix4m', ['F1'], 'gorix4m', 'help'],
   ['gorix4m', ['Esc'], 'gorix4m', 'map_again'],
   ['gorix4m', ['click:300,150'], 'gorix4m', 'clicked'],
-  ['gorix4m', ['Left', 'Left', 'Left'], 'gorix4m', 'moved'],
+  // One key at a time: a key repeated within 4 timer ticks moves the marker faster, and the
+  // page's clock is the real one.
+  ['gorix4m', ['Left'], 'gorix4m', 'moved'],
+  ['gorix4m', ['F3'], 'gorix4m', 'next_slice'],
   ['gorix4m', ['F5'], 'gorix4m', 'question'],
   // The question holds the mouse inside its two buttons: the page's pointer, still on the map,
   // drags the lab's along from the edge where it is held (the page cannot move the user's
@@ -52,7 +55,7 @@ const typed_steps = [
 // Key tokens as the keyboard gives them: KeyboardEvent.code, key, the virtual key code.
 const key_of = {
   Enter: ['Enter', 'Enter', 13], Esc: ['Escape', 'Escape', 27], Down: ['ArrowDown', 'ArrowDown', 40],
-  Left: ['ArrowLeft', 'ArrowLeft', 37], F1: ['F1', 'F1', 112], F5: ['F5', 'F5', 116], y: ['KeyY', 'y', 89],
+  Left: ['ArrowLeft', 'ArrowLeft', 37], F1: ['F1', 'F1', 112], F3: ['F3', 'F3', 114], F5: ['F5', 'F5', 116], y: ['KeyY', 'y', 89],
   4: ['Digit4', '4', 52], 5: ['Digit5', '5', 53],
 };
 function typed_script() {
@@ -226,9 +229,7 @@ async function main() {
     for (const step of typed_steps) {
       const [, actions, , shot] = step;
       for (const a of actions) {
-        // At a human's pace: the data entry drops keys typed ahead, as it always did. In the
-        // visualizer a key repeated within 4 timer ticks moves the marker faster; the headless
-        // run's keys come one tick apart, so there the keys come quickly too.
+        // At a human's pace: the data entry drops keys typed ahead, as it always did.
         if (a.startsWith('click:') || a.startsWith('move:')) {
           const [x, y] = a.slice(a.indexOf(':') + 1).split(',').map(Number);
           const r = await page.eval("(function(){var r=document.getElementById('canvas').getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()");
@@ -238,7 +239,7 @@ async function main() {
         } else {
           await page.key(...key_of[a]);
         }
-        await new Promise((r) => setTimeout(r, step[0] === 'gorix4m' ? 100 : 250));
+        await new Promise((r) => setTimeout(r, 250));
       }
       const end = Date.now() + 15000;
       let differ = -1;
