@@ -1,12 +1,21 @@
 #!/bin/sh
 # Installs what kelvo needs on a Debian machine: ./setup.sh for building and running the lab,
-# ./setup.sh --test for the tests and benchmarks as well. Run as root (or through sudo).
+# ./setup.sh --test for the tests and benchmarks as well, ./setup.sh --web for the lab on a web
+# page (Emscripten, and Chromium and node for its tests); --test and --web go together. Run as
+# root (or through sudo).
 set -e
 pkgs="cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data"
-if [ "$1" = "--test" ]; then
-  pkgs="$pkgs googletest libgtest-dev libbenchmark-dev libglpk-dev glpk-utils libqhull-dev qhull-bin \
-        clang xvfb xauth xdotool x11-utils libx11-dev dpkg-dev file"
-fi
+test_kit=""
+for arg in "$@"; do
+  case "$arg" in
+    --test)
+      test_kit=1
+      pkgs="$pkgs googletest libgtest-dev libbenchmark-dev libglpk-dev glpk-utils libqhull-dev qhull-bin \
+            clang xvfb xauth xdotool x11-utils libx11-dev dpkg-dev file" ;;
+    --web) pkgs="$pkgs emscripten nodejs chromium" ;;
+    *) echo "setup.sh: unknown option $arg (use --test, --web)" >&2; exit 2 ;;
+  esac
+done
 as_root=""
 [ "$(id -u)" = 0 ] || as_root="sudo"
 updated=""
@@ -28,7 +37,7 @@ install() {
 }
 
 install $pkgs
-if [ "$1" = "--test" ]; then
+if [ -n "$test_kit" ]; then
   # The sanitizer and fuzzer runtimes belong to the clang release installed above; their package
   # carries its major version in the name.
   major=$(clang -dumpversion | cut -d. -f1)

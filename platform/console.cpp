@@ -1,6 +1,7 @@
 // Standard output in code page 866: where the locale asks for UTF-8, stdout becomes a stream
 // that converts each byte to UTF-8 on its way to file descriptor 1. Files opened by the
-// programs are not touched. Called by pc_start.
+// programs are not touched. Called by pc_start. The C libraries that cannot put a stream of
+// their own in place of stdout (a web page's, whose console takes UTF-8 text) keep it as it is.
 #include "platform/console.h"
 
 #include <errno.h>
@@ -13,6 +14,7 @@
 
 #include "base/cp866.h"
 
+#ifdef __GLIBC__
 static int console_converting;
 
 // Writes all n bytes to descriptor 1. Result 0, or -1.
@@ -67,3 +69,6 @@ void console_start(void) {
     stdout = f;
     console_converting = 1;
 }
+#else
+void console_start(void) {}
+#endif

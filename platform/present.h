@@ -1,5 +1,6 @@
 // Presenters: how the screen, the input events and the tones reach the user. One table of
-// operations, chosen once by pc_start: the SDL window or headless. Used only by pc.cpp.
+// operations, chosen once by pc_start: the SDL window (on a web page, the page's canvas) or
+// headless. Used only by pc.cpp.
 #ifndef KELVO_PLATFORM_PRESENT_H
 #define KELVO_PLATFORM_PRESENT_H
 
@@ -23,7 +24,7 @@ struct present_ops {
     void (*warp)(int x, int y);
 };
 
-extern const present_ops present_window;    // present_sdl.cpp
+extern const present_ops present_window;    // present_sdl.cpp; present_canvas.cpp on a web page
 extern const present_ops present_headless;  // present_headless.cpp
 
 #endif

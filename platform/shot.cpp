@@ -1,9 +1,11 @@
-// Shots of the screen as indexed PNG files (libpng). Called by the key-script player in
-// pc.cpp and by tests.
+// Shots of the screen as indexed PNG files (libpng; on a web page, where there is no libpng,
+// the plain writer of png_plain.cpp). Called by the key-script player in pc.cpp and by tests.
 #include "platform/shot.h"
 
 #include <errno.h>
+#ifndef __EMSCRIPTEN__
 #include <png.h>
+#endif
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,7 +13,28 @@
 
 #include "platform/ega_device.h"
 #include "platform/pc_core.h"
+#include "platform/png_plain.h"
 
+#ifdef __EMSCRIPTEN__
+int shot_write(const char* path) {
+    static uint8_t screen[ega_height * ega_width];
+    ega_compose(screen);
+    FILE* f = fopen(path, "wb");
+    if (!f) return -1;
+    errno = 0;
+    int r = png_plain_write(f, screen, ega_width, ega_height, ega_screen.palette, ega_colors);
+    int e = errno ? errno : EIO;
+    if (fclose(f) != 0 && r == 0) {
+        e = errno;
+        r = -1;
+    }
+    if (r != 0) {
+        remove(path);
+        errno = e;
+    }
+    return r;
+}
+#else
 int shot_write(const char* path) {
     static uint8_t screen[ega_height * ega_width];
     ega_compose(screen);
@@ -56,6 +79,7 @@ int shot_write(const char* path) {
     }
     return 0;
 }
+#endif
 
 // Creates dir and its missing parents (mode 0777 less the umask). Result 0, or -1 with errno.
 static int make_dirs(const char* dir) {

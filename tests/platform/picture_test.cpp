@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "platform/pcx.h"
+#include "platform/png_plain.h"
 #include "platform/shot.h"
 #include "test_util.h"
 
@@ -181,3 +182,34 @@ TEST_F(Pictures, MissingOrDamagedFilesChangeNothing) {
 }
 
 }  // namespace
+
+// The writer a web page uses for its shots: libpng reads back every index and the palette,
+// also for a picture larger than one stored deflate block and one of a single row.
+TEST(PlainPng, LibpngReadsBackIndexesAndPalette) {
+    char t[] = "/tmp/kelvo-plainpng-XXXXXX";
+    ASSERT_NE(mkdtemp(t), nullptr);
+    std::string path = std::string(t) + "/p.png";
+    uint8_t pal[16][3];
+    for (int i = 0; i < 16; i++) pal[i][0] = (uint8_t)(i * 16), pal[i][1] = (uint8_t)(255 - i), pal[i][2] = (uint8_t)i;
+    struct { int w, h; } sizes[] = {{640, 350}, {7, 1}};
+    for (auto s : sizes) {
+        SCOPED_TRACE(s.w);
+        std::vector<uint8_t> img((size_t)s.w * s.h);
+        for (size_t i = 0; i < img.size(); i++) img[i] = (uint8_t)((i * 7 + i / 640) % 16);
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(png_plain_write(f, img.data(), s.w, s.h, pal, 16), 0);
+        fclose(f);
+        int w, h;
+        std::vector<uint8_t> p, px;
+        ASSERT_TRUE(read_indexed_png(path, &w, &h, &p, &px));
+        EXPECT_EQ(w, s.w);
+        EXPECT_EQ(h, s.h);
+        ASSERT_EQ(p.size(), 48u);
+        EXPECT_EQ(memcmp(p.data(), pal, 48), 0);
+        EXPECT_EQ(px, img);
+    }
+    EXPECT_EQ(png_plain_write(NULL, NULL, 640, 350, pal, 16), -1);
+    remove(path.c_str());
+    rmdir(t);
+}
