@@ -18,6 +18,8 @@ int chs_dump(int argc, char** argv);
 int chs_check(int argc, char** argv);
 // chstool map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N]
 int chs_map(int argc, char** argv);
+// chstool variants UP/LOW... [--dir DIR] [--markdown ru|en]
+int chs_variants(int argc, char** argv);
 // chstool slices SET.chs [--axes XYS] [--at V]... [--box XLO,XHI,YLO,YHI]
 int chs_slices(int argc, char** argv);
 

@@ -84,6 +84,17 @@ static const chs_command chs_commands[] = {
      "  --at V                 a slice at criterion value V (repeatable); default the map's values\n"
      "  --palette N            the slices' colour palette, 0, 1 or 2\n",
      "the picture was written"},
+    {"variants", chs_variants, "UP/LOW... [--dir DIR] [--markdown ru|en]",
+     "for pairs of areas: the set's corners and the best-assessed decision, on the map's slices and off them",
+     "  UP/LOW                 the land of the upper and the lower zone, thousand ha (5 ... 200)\n"
+     "  --dir DIR              the lab directory whose model files are used (default .)\n"
+     "  --markdown ru|en       one table row per pair, in Russian or English, for the guide\n"
+     "  the set is computed as the lab does; goals are tried on the marker's path of each slice\n"
+     "  (the map's own slices, then the slices at morbidity 3, 5, 10 and the worst) and the goal\n"
+     "  LP's decision assessed as on the results screen; prints per pair: areas, corner lines\n"
+     "  (income in % of its maximum, profit in % of 10 mln roubles, morbidity), slices, grid\n"
+     "  (best on the map's slices), any (best on any slice), good on-slices|between-slices|none\n",
+     "every pair was computed"},
 };
 
 static const char exit_text[] =
