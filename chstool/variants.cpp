@@ -42,7 +42,8 @@ const float city_restless = 3.0f, city_strong = 5.0f, city_riots = 10.0f;
 const int samples_per_edge = 8;
 const float near_band = 12.0f;
 const int decision_size = 33;
-enum { d_income = 0, d_profit = 1, d_morbidity = 2, d_release = 10 };
+enum { d_income = 0, d_profit = 1, d_morbidity = 2, d_release = 10, d_land_up = 15, d_land_low = 24 };
+const float land_shown = 0.005f;   // land below this prints as 0.00 in the report: left out
 
 // The files of a lab directory the set run and the goal LP read.
 const char* const model_files[] = {"inlabr9.chs", "outputr9.mc0", "outputr9.mcd"};
@@ -403,6 +404,17 @@ void print_plain(const variant_result& r)
     printf("\n");
     printf("grid %s\n", attempt_text(r.grid, en, 0).c_str());
     printf("any %s\n", attempt_text(r.any, en, 0).c_str());
+    // The land of the best decision, technology:thousand ha, for the answers on technologies.
+    if (r.any.found) {
+        for (int zone = 0; zone < 2; zone++) {
+            printf("land %s", zone ? "lower" : "upper");
+            for (int t = 0; t < 9; t++) {
+                const float ha = r.any.decision[(zone ? d_land_low : d_land_up) + t];
+                if (ha >= land_shown) printf(" %d:%.2f", t + 1, ha);
+            }
+            printf("\n");
+        }
+    }
     const char* verdict = r.grid.found && r.grid.l.total() == 0 ? "on-slices"
                         : r.any.found && r.any.l.total() == 0 ? "between-slices" : "none";
     printf("good %s\n", verdict);
