@@ -278,27 +278,14 @@ int run_variant(const char* dir, const char* work, float up, float low, variant_
     memset(out, 0, sizeof *out);
     out->up = up;
     out->low = low;
-    if (chdir(work) != 0) return chs_error("variants", "cannot use the scratch directory %s: %s", work, strerror(errno));
-    for (const char* f : model_files)
-        if (!copy_in(dir, f)) return chs_error("variants", "cannot copy %s/%s: %s", dir, f, strerror(errno));
     variant_context v;
     memset(&v, 0, sizeof v);
     v.up = up;
     v.low = low;
-    set_print_failures = 0;
-    int16_t state = set_read("inlabr9.chs", "lpm", v.data_name, crit_columns);
-    if (state <= 0) return chs_set_error("variants", "inlabr9.chs");
-    approx_free();
-    if (crit_count != 3) return chs_error("variants", "the lab's set has %d criteria, not 3", crit_count);
-    for (int t = 0; t < 3; t++) v.columns[t] = crit_columns[t];
-    if (!copy_in(dir, v.data_name))
-        return chs_error("variants", "cannot copy the model %s/%s: %s", dir, v.data_name, strerror(errno));
-    if (!compute_set(up, low)) return chs_error("variants", "the set for %g / %g cannot be computed", up, low);
+    if (chs_lab_set("variants", dir, work, up, low, &v.income_scale, v.data_name, v.columns)) return 1;
     float lo[3], hi[3];
-    if (set_ranges("outputr9.chs", lo, hi, 3) != set_ranges_ok || !(hi[0] > 0.0f))
+    if (set_ranges("outputr9.chs", lo, hi, 3) != set_ranges_ok)
         return chs_error("variants", "the set for %g / %g has no usable points", up, low);
-    v.income_scale = 100.0f / hi[0];
-    if (!write_description(v.income_scale)) return chs_error("variants", "cannot write outputr9.mcd in %s", work);
 
     viz_set_interactive = 0;
     viz_tables_reset();
@@ -434,6 +421,40 @@ void print_row(const variant_result& r, const words& w)
 
 }  // namespace
 
+int chs_lab_set(const char* cmd, const char* dir, const char* work, float up, float low, float* income_scale,
+                char* data_name, int16_t* columns)
+{
+    if (chdir(work) != 0) return chs_error(cmd, "cannot use the scratch directory %s: %s", work, strerror(errno));
+    for (const char* f : model_files)
+        if (!copy_in(dir, f)) return chs_error(cmd, "cannot copy %s/%s: %s", dir, f, strerror(errno));
+    set_print_failures = 0;
+    int16_t state = set_read("inlabr9.chs", "lpm", data_name, crit_columns);
+    if (state <= 0) return chs_set_error(cmd, "inlabr9.chs");
+    approx_free();
+    if (crit_count != 3) return chs_error(cmd, "the lab's set has %d criteria, not 3", crit_count);
+    for (int t = 0; t < 3; t++) columns[t] = crit_columns[t];
+    if (!copy_in(dir, data_name))
+        return chs_error(cmd, "cannot copy the model %s/%s: %s", dir, data_name, strerror(errno));
+    if (!compute_set(up, low)) return chs_error(cmd, "the set for %g / %g cannot be computed", up, low);
+    float lo[3], hi[3];
+    if (set_ranges("outputr9.chs", lo, hi, 3) != set_ranges_ok || !(hi[0] > 0.0f))
+        return chs_error(cmd, "the set for %g / %g has no usable points", up, low);
+    *income_scale = 100.0f / hi[0];
+    if (!write_description(*income_scale)) return chs_error(cmd, "cannot write outputr9.mcd in %s", work);
+    return 0;
+}
+
+void chs_scratch_remove(const char* work)
+{
+    if (DIR* d = opendir(work)) {
+        while (struct dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
+                unlink((std::string(work) + "/" + e->d_name).c_str());
+        closedir(d);
+    }
+    if (rmdir(work) != 0) fprintf(stderr, "chstool: scratch directory %s left behind: %s\n", work, strerror(errno));
+}
+
 int chs_variants(int argc, char** argv)
 {
     const char* dir = ".";
@@ -478,13 +499,7 @@ int chs_variants(int argc, char** argv)
         else print_plain(r);
     }
     // The scratch files go; the directory was ours alone.
-    if (DIR* d = opendir(work)) {
-        while (struct dirent* e = readdir(d))
-            if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
-                unlink((std::string(work) + "/" + e->d_name).c_str());
-        closedir(d);
-    }
     if (chdir(cwd) != 0) status = 1;
-    if (rmdir(work) != 0) fprintf(stderr, "chstool: variants: scratch directory %s left behind: %s\n", work, strerror(errno));
+    chs_scratch_remove(work);
     return status;
 }
