@@ -6,8 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
-
 int16_t lab_english = 0;
 
 const lang_pair lang_table[] = {
@@ -133,6 +131,8 @@ const lang_pair lang_table[] = {
      "The report lab.txt could not be written"},
     {"Технологии:",
      "Technologies:"},
+    {" Доход фермеров = %.1f (%%) ",
+     " Farmers' income = %.1f (%%) "},
     {" Прибыль бизнесменов = %.1f (%%) ",
      " Businessmen's profit = %.1f (%%) "},
     {"Заболеваемость = %.1f",
@@ -201,20 +201,20 @@ const char* lang_text(const char* ru)
     return ru;
 }
 
-// Russian name, English name of the data files that have an English form.
+// Russian name, English name of the data files that have an English form: the course unit's
+// texts and the input set and description template with English criterion names.
 static const lang_pair lang_files[] = {
-    {"inlabr9.chs", "inlabe9.chs"},
-    {"outputr9.mc0", "outpute9.mc0"},
+    {"kelvo_ra.txt", "kelvo_ea.txt"}, {"kelvo_rb.txt", "kelvo_eb.txt"}, {"kelvo_r1.txt", "kelvo_e1.txt"},
+    {"kelvo_r2.txt", "kelvo_e2.txt"}, {"kelvo_r3.txt", "kelvo_e3.txt"}, {"kelvo_r4.txt", "kelvo_e4.txt"},
+    {"kelvo_r5.txt", "kelvo_e5.txt"}, {"kelvo_r6.txt", "kelvo_e6.txt"}, {"kelvo_r7.txt", "kelvo_e7.txt"},
+    {"kelvo_r8.txt", "kelvo_e8.txt"}, {"kelvo_r9.txt", "kelvo_e9.txt"}, {"inlabr9.chs", "inlabe9.chs"},
+    {"outputr9.mc0", "outpute9.mc0"}, {"outputr9.mcd", "outpute9.mcd"},
 };
 
 const char* lang_file(const char* name)
 {
-    static std::string shown;
     if (!lab_english || !name) return name;
     for (const lang_pair& p : lang_files)
         if (!strcmp(p.ru, name)) return p.en;
-    // kelvo_rN.txt: the chapters, introductions, help and closing of the course unit.
-    shown = name;
-    if (shown.size() == 12 && shown.compare(0, 7, "kelvo_r") == 0 && shown.compare(8, 4, ".txt") == 0) shown[6] = 'e';
-    return shown.c_str();
+    return name;
 }

@@ -29,10 +29,11 @@ void lang_init(void);
 // Formats keep their conversions in both forms.
 const char* lang_text(const char* ru);
 
-// The data file to read for the Russian lab's file name: in English the texts kelvo_r*.txt
-// become kelvo_e*.txt, the input set inlabr9.chs inlabe9.chs and the description template
-// outputr9.mc0 outpute9.mc0 (English criterion names); other names, and every name in
-// Russian, stay. The result lives until the next call.
+// The data file to use for the Russian lab's file name: in English the texts kelvo_r*.txt
+// become kelvo_e*.txt, the input set inlabr9.chs inlabe9.chs, the description template
+// outputr9.mc0 outpute9.mc0 and the description outputr9.mcd outpute9.mcd (English criterion
+// names; the English input set names that description); other names, and every name in
+// Russian, stay. The result is a static text or name itself.
 const char* lang_file(const char* name);
 
 #endif

@@ -6,6 +6,10 @@
 #include <string.h>
 #include <time.h>
 
+#include <string>
+
+#include "lab/lang.h"
+
 // Copies at most cap - 1 bytes of s into out, control characters (line breaks too) as blanks,
 // trailing blanks cut; a cut never splits a UTF-8 character. A name never breaks the block's
 // lines.
@@ -67,4 +71,47 @@ int16_t protocol_append(const char* path, const protocol_entry* e)
     int bad = ferror(f);
     if (fclose(f) != 0) bad = 1;
     return bad ? -1 : 0;
+}
+
+// The results screen's texts, in the order it draws them upwards from the bottom line: farmers,
+// businessmen, city, the good politician; a two-line message's lower line first.
+static const char* const farmer_lines[3][2] = {
+    {0, 0},
+    {" Возникновение социальной напряженности среди фермеров   ", 0},
+    {" призывы фермеров переизбрать Думу. ", " Возникновение конфликта фермеров с властями, "}};
+static const char* const business_lines[3][2] = {
+    {0, 0},
+    {" Возникновение социальной напряженности среди бизнесменов   ", 0},
+    {" требования бизнесменов переизбрать Думу. ", " Возникновение конфликта бизнесменов с властями,  "}};
+static const char* const city_lines[4][2] = {
+    {0, 0},
+    {" Возникновение социальной напряженности в городе  ", 0},
+    {" Сильное недовольство горожан условиями жизни.    ", 0},
+    {" призывы горожан переизбрать Думу. ", " Социальные волнения в городе из-за условий жизни,"}};
+static const char* const good_lines[2] = {" Вы - хороший политик.                  ",
+                                          " Найдено хорошее компромиссное решение. "};
+
+int protocol_assessment(int16_t farmers, int16_t business, int16_t city, const char** out, int cap)
+{
+    static std::string kept[8];
+    const char* drawn[8];
+    int n = 0;
+    auto add = [&](const char* const* pair) {
+        for (int i = 0; i < 2; i++)
+            if (pair[i]) drawn[n++] = pair[i];
+    };
+    if (farmers > 0 && farmers < 3) add(farmer_lines[farmers]);
+    if (business > 0 && business < 3) add(business_lines[business]);
+    if (city > 0 && city < 4) add(city_lines[city]);
+    if (farmers + business + city == 0) add(good_lines);
+    // Drawn upwards: read from the top, the last drawn comes first.
+    int count = 0;
+    for (int i = n - 1; i >= 0 && count < cap; i--) {
+        std::string t = lang_text(drawn[i]);
+        size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+        kept[count] = a == std::string::npos ? "" : t.substr(a, b - a + 1);
+        out[count] = kept[count].c_str();
+        count++;
+    }
+    return count;
 }

@@ -42,6 +42,11 @@ struct protocol_entry {
 // student.txt in the current directory, else empty. Control characters become blanks.
 void protocol_student(char* out, size_t cap);
 
+// The assessment's lines for the unrest levels as the results screen shows them, top to bottom,
+// in the lab's language (lang_text), without their padding blanks, into out[0 .. cap-1]
+// (static texts). Result: the count.
+int protocol_assessment(int16_t farmers, int16_t business, int16_t city, const char** out, int cap);
+
 // Appends the block of e to the protocol file at path. Result 0, or -1 when it cannot be
 // written (the lab goes on; the protocol is a record, not a result).
 int16_t protocol_append(const char* path, const protocol_entry* e);

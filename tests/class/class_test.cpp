@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "lab/lang.h"
 #include "lab/protocol.h"
 #include "tests/support/run_kit.h"
 
@@ -143,6 +145,37 @@ TEST_F(ClassProtocols, MapPerGroupOfAreasWithTheGoalsOnIt)
     auto white = [](const kit_shot& s) { return s.count(130, 20, 635, 320, 15); };
     EXPECT_GT(white(one), white(two));
     EXPECT_GT(white(two), 0);
+}
+
+// The assessment as the results screen reads from top to bottom: its messages stack upwards
+// from the bottom line, farmers first, and a two-line message's lower line is drawn first.
+TEST(ProtocolAssessment, LinesReadFromTheTopInTheLabsLanguage)
+{
+    struct level_case {
+        int16_t f, b, c;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {2, 0, 3,
+         {"Социальные волнения в городе из-за условий жизни,", "призывы горожан переизбрать Думу.",
+          "Возникновение конфликта фермеров с властями,", "призывы фермеров переизбрать Думу."}},
+        {0, 1, 1, {"Возникновение социальной напряженности в городе", "Возникновение социальной напряженности среди бизнесменов"}},
+        {0, 0, 0, {"Найдено хорошее компромиссное решение.", "Вы - хороший политик."}},
+    };
+    unsetenv("KELVO_LANG");
+    lang_init();
+    for (const level_case& c : cases) {
+        const char* out[8];
+        const int n = protocol_assessment(c.f, c.b, c.c, out, 8);
+        EXPECT_EQ(std::vector<std::string>(out, out + n), c.lines);
+    }
+    setenv("KELVO_LANG", "en", 1);
+    lang_init();
+    const char* out[8];
+    const int n = protocol_assessment(0, 0, 0, out, 8);
+    EXPECT_EQ(std::vector<std::string>(out, out + n),
+              (std::vector<std::string>{"A good compromise has been found.", "You are a good politician."}));
+    unsetenv("KELVO_LANG");
+    lang_init();
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(LabLanguage, RussianByDefaultEnglishOnRequest)
     // Every file the English lab reads instead of a Russian one is there.
     const char* names[] = {"kelvo_ra.txt", "kelvo_rb.txt", "kelvo_r1.txt", "kelvo_r2.txt", "kelvo_r3.txt",
                            "kelvo_r4.txt", "kelvo_r5.txt", "kelvo_r6.txt", "kelvo_r7.txt", "kelvo_r8.txt",
-                           "kelvo_r9.txt", "inlabr9.chs", "outputr9.mc0"};
+                           "kelvo_r9.txt", "inlabr9.chs", "outputr9.mc0", "outputr9.mcd"};
     for (const char* n : names) {
         const std::string en = lang_file(n);
         EXPECT_NE(en, n);
