@@ -267,6 +267,7 @@ struct variant_result {
     float corners[3][3];        // corner c: income %, profit %, morbidity
     float slices[viz_max_slices];
     int slice_count;
+    int decimals;               // of the slice values, as the map's legend shows them
     attempt any, grid;          // best over the whole set; best on the map's own slices
     long lps;
 };
@@ -305,6 +306,8 @@ int run_variant(const char* dir, const char* work, float up, float low, variant_
         out->corners[c][2] = p[2];
     }
     out->slice_count = choose_slice_values(out->slices);
+    const char digit = crit_table[2].decimals;
+    out->decimals = digit >= '0' && digit <= '5' ? digit - '0' : 1;
     float x_lo, x_hi, y_lo, y_hi;
     map_range(0, &x_lo, &x_hi);
     map_range(1, &y_lo, &y_hi);
@@ -387,7 +390,7 @@ void print_plain(const variant_result& r)
         printf("corner %s income %.1f profit %.1f morbidity %.2f\n", names[c], r.corners[c][0],
                r.corners[c][1], r.corners[c][2]);
     printf("slices");
-    for (int k = 0; k < r.slice_count; k++) printf(" %.*f", (int)legend_decimals, r.slices[k]);
+    for (int k = 0; k < r.slice_count; k++) printf(" %.*f", r.decimals, r.slices[k]);
     printf("\n");
     printf("grid %s\n", attempt_text(r.grid, en, 0).c_str());
     printf("any %s\n", attempt_text(r.any, en, 0).c_str());
@@ -411,9 +414,9 @@ void print_row(const variant_result& r, const words& w)
 {
     const float(*c)[3] = r.corners;
     printf("| %g / %g | %.1f, %.2f | %.1f: %.1f, %.2f | %.2f: %.1f, %.1f | %.*f", r.up, r.low, c[0][1], c[0][2],
-           c[1][1], c[1][0], c[1][2], c[2][2], c[2][0], c[2][1], (int)legend_decimals, r.slices[0]);
-    if (r.slice_count > 1) printf(" ... %.*f", (int)legend_decimals, r.slices[r.slice_count - 1]);
-    if (r.slice_count > 2) printf(w.step, (int)legend_decimals, r.slices[1] - r.slices[0]);
+           c[1][1], c[1][0], c[1][2], c[2][2], c[2][0], c[2][1], r.decimals, r.slices[0]);
+    if (r.slice_count > 1) printf(" ... %.*f", r.decimals, r.slices[r.slice_count - 1]);
+    if (r.slice_count > 2) printf(w.step, r.decimals, r.slices[1] - r.slices[0]);
     const char* verdict = r.grid.found && r.grid.l.total() == 0 ? w.good_grid
                         : r.any.found && r.any.l.total() == 0 ? w.good_between : w.none;
     printf(" | %s | %s: %s |\n", attempt_text(r.grid, w, 1).c_str(), verdict, attempt_text(r.any, w, 1).c_str());
