@@ -8,32 +8,9 @@
 #include <string.h>
 
 #include "approx/hull.h"
+#include "approx/raise.h"
 #include "approx/progress.h"
-#include "base/cp866.h"
 #include "base/scaled.h"
-
-// ---- messages ------------------------------------------------------------------------------------
-
-static const char* const english_messages[9] = {
-    "THE PROCESS IS OVER", "TOP LIMIT IS ACHIEVED", "INSUFFICIENT PRECISION",
-    "TOP INSIDE THE SET",  "NOT ENOUGH MEMORY",     "THE SET IS NOT BODILY",
-    "INTERRUPTION",        "NO RESULT",
-    "discrepancy   facets    tops   estim all_est all_facets",
-};
-
-static const char* const russian_messages[9] = {
-    "ПРОЦЕСС ОКОНЧЕН",     "ВСЕ СДЕЛАНО", "ТОЧНОСТЬ НЕДОСТАТОЧНА",
-    "ВЕРШИНА ВНУТРИ МНОЖЕСТВА", "МАЛО ПАМЯТИ", "МНОЖЕСТВО НЕ ТЕЛЕСНО",
-    "ПРЕРЫВАНИЕ",          "НЕТ РЕЗУЛЬТАТА",
-    "точность   неравенств  вершин  оценок оценено построено",
-};
-
-const char* approx_message(int16_t code)
-{
-    if (code > -1 || code < approx_heading) return "";
-    int i = -code - 1;
-    return approx_language == 1 ? english_messages[i] : cp866(russian_messages[i]);
-}
 
 // ---- phases ----------------------------------------------------------------------------------
 
@@ -42,7 +19,7 @@ static float largest_estimate()
 {
     bool any = false;
     float top = 0.0f;
-    facet* chains[2] = {facet_list, detached_list};
+    facet* chains[2] = {polytope.facet_list, polytope.detached_list};
     for (facet* c : chains)
         for (facet* f = c; f; f = f->next)
             if (!any || f->coef[0] > top) {
@@ -76,7 +53,7 @@ static bool candidates_reserve(int n)
 
 static float choice_threshold()
 {
-    return best_facet ? best_facet->coef[0] : min_estimate;
+    return polytope.best_facet ? polytope.best_facet->coef[0] : min_estimate;
 }
 
 // Keeps the candidates whose bound still beats the best estimate, in order.
@@ -96,19 +73,20 @@ static void candidates_filter()
 // the update's summary of them instead of being walked again.
 static void refresh(bool after_update = false)
 {
-    discrepancy = 0.0f;
-    best_facet = 0;
+    polytope.discrepancy = 0.0f;
+    polytope.best_facet = 0;
     bool any = false;
-    candidates_valid = candidates_reserve(facet_count + 1);
+    candidates_valid = candidates_reserve(polytope.facet_count + 1);
     candidate_count = 0;
     bool use_far = after_update && hull_far.valid;
     hull_far.valid = false;
     facet* stop = use_far ? hull_far.first : 0;
-    for (facet* f = facet_list; f != stop; f = f->next) {
-        if (!any || f->coef[0] > discrepancy) discrepancy = f->coef[0];
+    for (facet* f = polytope.facet_list; f != stop; f = f->next) {
+        if (!any || f->coef[0] > polytope.discrepancy) polytope.discrepancy = f->coef[0];
         any = true;
         if (f->point) {
-            if (!best_facet || f->coef[0] > best_facet->coef[0]) best_facet = f;
+            if (!polytope.best_facet || f->coef[0] > polytope.best_facet->coef[0])
+                polytope.best_facet = f;
         } else if (candidates_valid) {
             if (candidate_count == candidate_size) {
                 candidates_valid = false;  // facet_count was short of the list
@@ -118,20 +96,23 @@ static void refresh(bool after_update = false)
         }
     }
     if (use_far && hull_far.any) {
-        if (!any || hull_far.top > discrepancy) discrepancy = hull_far.top;
-        if (hull_far.best && (!best_facet || hull_far.best->coef[0] > best_facet->coef[0]))
-            best_facet = hull_far.best;
+        if (!any || hull_far.top > polytope.discrepancy) polytope.discrepancy = hull_far.top;
+        if (hull_far.best &&
+            (!polytope.best_facet || hull_far.best->coef[0] > polytope.best_facet->coef[0]))
+            polytope.best_facet = hull_far.best;
         if (candidates_valid) {
             if (candidate_count + hull_far.open_count > candidate_size) {
                 candidates_valid = false;
-            } else {
-                memcpy(candidates + candidate_count, hull_far.open, sizeof(facet*) * hull_far.open_count);
+            } else if (hull_far.open_count > 0) {
+                // (no far facet open: the summary's array may not exist yet)
+                memcpy(candidates + candidate_count, hull_far.open,
+                       sizeof(facet*) * hull_far.open_count);
                 candidate_count += hull_far.open_count;
             }
         }
     }
     if (candidates_valid) candidates_filter();
-    if (progress_level > 1) approx_progress(progress_discrepancy);
+    if (polytope.progress_level > 1) approx_progress(progress_discrepancy);
 }
 
 // Picks the next facet to estimate: one without a point whose bound beats the best estimate,
@@ -153,7 +134,7 @@ static bool approx_choose(float* direction)
             }
         }
     } else {
-        for (facet* f = facet_list; f; f = f->next) {
+        for (facet* f = polytope.facet_list; f; f = f->next) {
             if (f->point || !(f->coef[0] > a)) continue;
             float score = 2.0f;
             for (int i = 0; i < crit_count; i++) score += f->coef[2 + i] * direction[i];
@@ -164,7 +145,7 @@ static bool approx_choose(float* direction)
         }
     }
     if (!choice) return false;
-    chosen_facet = choice;
+    polytope.chosen_facet = choice;
     for (int i = 0; i < crit_count; i++) direction[i] = choice->coef[2 + i];
     return true;
 }
@@ -174,26 +155,26 @@ static bool approx_choose(float* direction)
 static void open_axis()
 {
     facet* prev = 0;
-    facet* f = facet_list;
+    facet* f = polytope.facet_list;
     while (f && f->point != axis_marker) {
         prev = f;
         f = f->next;
     }
     if (!f) {
-        axis_facet = 0;
-        detached_list = 0;
+        polytope.axis_facet = 0;
+        polytope.detached_list = 0;
         return;
     }
     if (prev) {
         prev->next = f->next;
-        f->next = facet_list;
-        facet_list = f;
+        f->next = polytope.facet_list;
+        polytope.facet_list = f;
     }
-    axis_facet = f;
-    detached_list = f->next;
+    polytope.axis_facet = f;
+    polytope.detached_list = f->next;
     facet_free_spare_chain();
-    facet* s = spare_facet;
-    memcpy(s->incidence, f->incidence, incidence_bytes);
+    facet* s = polytope.spare_facet;
+    memcpy(s->incidence, f->incidence, polytope.incidence_bytes);
     for (int i = 1; i < crit_count + 2; i++) {
         float v = -f->coef[i];
         s->coef[i] = v == 0.0f ? 0.0f : v;
@@ -211,34 +192,34 @@ static void open_axis()
 static int16_t approx_init(int16_t state)
 {
     if (crit_count < 1 || crit_count > approx_max_criteria) return approx_no_result;
-    int16_t bm = bounded_mode ? 1 : 0;
+    int16_t bm = polytope.bounded_mode ? 1 : 0;
     int16_t rc = approx_reset(crit_count);
     if (rc != approx_ok) return rc;
-    bounded_mode = bm;
+    polytope.bounded_mode = bm;
     const int k = crit_count;
     const int n = k + bm + 1;
-    ridge_size = (int16_t)(k + bm);
+    polytope.ridge_size = (int16_t)(k + bm);
     for (int j = 0; j < n; j++)
-        if (facet_new(&facet_list) != approx_ok) return approx_no_memory;
-    if (facet_new(&spare_facet) != approx_ok) return approx_no_memory;
+        if (facet_new(&polytope.facet_list) != approx_ok) return approx_no_memory;
+    if (facet_new(&polytope.spare_facet) != approx_ok) return approx_no_memory;
     facet* fs[approx_max_criteria + 2];
     {
         int j = 0;
-        for (facet* f = facet_list; f; f = f->next) {
-            memset(f->coef, 0, coef_bytes);
+        for (facet* f = polytope.facet_list; f; f = f->next) {
+            memset(f->coef, 0, polytope.coef_bytes);
             fs[j++] = f;
         }
     }
-    memset(spare_facet->coef, 0, coef_bytes);
-    facet_count = n;
-    all_facets = n;
+    memset(polytope.spare_facet->coef, 0, polytope.coef_bytes);
+    polytope.facet_count = n;
+    polytope.all_facets = n;
     bool signs = state == approx_start_signed;
     if (!bm) {
         for (int i = 0; i < k; i++) {
             facet* f = fs[i];
             f->coef[0] = estimate_start;
-            if (signs && crit_sign[i] != 0) {
-                f->coef[2 + i] = crit_sign[i] > 0 ? 1.0f : -1.0f;
+            if (signs && polytope.crit_sign[i] != 0) {
+                f->coef[2 + i] = polytope.crit_sign[i] > 0 ? 1.0f : -1.0f;
             } else {
                 f->coef[2 + i] = 1.0f;
                 f->point = axis_marker;
@@ -248,7 +229,7 @@ static int16_t approx_init(int16_t state)
         // outward normals of a regular simplex over the unsigned criteria
         int unsigned_count = 0;
         for (int i = 0; i < k; i++)
-            if (!(signs && crit_sign[i] != 0)) unsigned_count++;
+            if (!(signs && polytope.crit_sign[i] != 0)) unsigned_count++;
         float d = 0.0f, c = 0.0f, e = 0.0f;
         if (unsigned_count > 0) {
             float f = (float)unsigned_count;
@@ -259,15 +240,15 @@ static int16_t approx_init(int16_t state)
             fs[0]->coef[0] = estimate_start;
         }
         for (int i = 0; i < k; i++) {
-            bool is_signed = signs && crit_sign[i] != 0;
+            bool is_signed = signs && polytope.crit_sign[i] != 0;
             if (!is_signed) fs[0]->coef[2 + i] = d;
             facet* f = fs[1 + i];
             f->coef[0] = estimate_start;
             if (is_signed) {
-                f->coef[2 + i] = crit_sign[i] > 0 ? 1.0f : -1.0f;
+                f->coef[2 + i] = polytope.crit_sign[i] > 0 ? 1.0f : -1.0f;
             } else {
                 for (int j = 0; j < k; j++)
-                    if (!(signs && crit_sign[j] != 0)) f->coef[2 + j] = j == i ? e : c;
+                    if (!(signs && polytope.crit_sign[j] != 0)) f->coef[2 + j] = j == i ? e : c;
             }
         }
     }
@@ -279,65 +260,65 @@ static int16_t approx_init(int16_t state)
     for (int j = 0; j < n; j++) {
         if (fs[j]->point) continue;
         if (incidence_new_id() != approx_ok) return approx_no_memory;
-        top_count += 1;
+        polytope.top_count += 1;
         for (int o = 0; o < n; o++)
-            if (o != j) fs[o]->incidence[last_word] |= id_mask;
+            if (o != j) fs[o]->incidence[polytope.last_word] |= polytope.id_mask;
     }
     open_axis();
-    if (progress_level > 0) approx_progress(progress_heading);
+    if (polytope.progress_level > 0) approx_progress(progress_heading);
     return approx_ok;
 }
 
 // The first LP point: every hyperplane is moved through it, so it is the polytope's first vertex.
 static int16_t take_first_point(const float* point)
 {
-    all_est += 1;
+    polytope.all_est += 1;
     float* coords = point_new();
     if (!coords) return approx_no_memory;
-    memcpy(coords, point, point_bytes);
+    memcpy(coords, point, polytope.point_bytes);
     if (vertex_new(coords) != approx_ok) {
         free(coords);
         return approx_no_memory;
     }
-    if (progress_level > 1) approx_progress(progress_all_est);
-    facet* chains[2] = {facet_list, detached_list};
+    if (polytope.progress_level > 1) approx_progress(progress_all_est);
+    facet* chains[2] = {polytope.facet_list, polytope.detached_list};
     for (facet* c : chains)
         for (facet* f = c; f; f = f->next)
             if (f->coef[0] != ideal_mark) f->coef[1] -= (float)facet_distance(f->coef, coords);
-    chosen_facet->coef[0] = 0.0f;
-    best_facet = 0;
+    polytope.chosen_facet->coef[0] = 0.0f;
+    polytope.best_facet = 0;
     candidates_valid = false;  // the threshold fell back to min_estimate
-    if (progress_level > 1) approx_progress(progress_facets | progress_all_facets);
+    if (polytope.progress_level > 1) approx_progress(progress_facets | progress_all_facets);
     return approx_ok;
 }
 
 // approx_take_point: the LP optimum for chosen_facet's normal gives that facet's estimate.
 static int16_t approx_take_point(const float* point)
 {
-    all_est += 1;
-    facet* ch = chosen_facet;
+    polytope.all_est += 1;
+    facet* ch = polytope.chosen_facet;
     float est = (float)facet_distance(ch->coef, point);
     ch->coef[0] = est;
     // a distance that overflows single precision cannot come from a maximum either
     if (-est > tol_inside || !isfinite(est)) return approx_inside;
     if (est > min_estimate) {
         float* p = point_new();
-        if (!p && spare_facet && spare_facet->next) {
+        if (!p && polytope.spare_facet && polytope.spare_facet->next) {
             facet_free_spare_chain();
             p = point_new();
         }
         if (!p) return approx_no_memory;
-        memcpy(p, point, point_bytes);
+        memcpy(p, point, polytope.point_bytes);
         ch->point = p;
-        estimated_count += 1;
-        if (!best_facet || est > best_facet->coef[0]) best_facet = ch;
+        polytope.estimated_count += 1;
+        if (!polytope.best_facet || est > polytope.best_facet->coef[0]) polytope.best_facet = ch;
     }
-    if (progress_level > 0) {
-        float before = discrepancy;
-        discrepancy = largest_estimate();
-        if (progress_level > 1)
+    if (polytope.progress_level > 0) {
+        float before = polytope.discrepancy;
+        polytope.discrepancy = largest_estimate();
+        if (polytope.progress_level > 1)
             approx_progress(progress_all_est | progress_estimated |
-                            (discrepancy < before ? progress_discrepancy : 0));
+                            (polytope.discrepancy < before ? progress_discrepancy : 0));
     }
     return approx_ok;
 }
@@ -358,30 +339,30 @@ static double facet_bound(int32_t v)
 static int16_t add_vertex()
 {
     candidates_valid = false;  // the list changes; the refresh that follows gathers them again
-    if (!id_pending) {
-        new_vertex = 0;
+    if (!polytope.id_pending) {
+        polytope.new_vertex = 0;
         if (incidence_new_id() != approx_ok) return approx_no_memory;
-        id_pending = 1;
+        polytope.id_pending = 1;
     }
-    if (!new_vertex) {
-        new_vertex = (vertex*)malloc(sizeof(vertex));
-        if (!new_vertex) return approx_no_memory;
+    if (!polytope.new_vertex) {
+        polytope.new_vertex = (vertex*)malloc(sizeof(vertex));
+        if (!polytope.new_vertex) return approx_no_memory;
     }
-    new_vertex->coords = best_facet->point;
-    new_vertex->next = 0;
+    polytope.new_vertex->coords = polytope.best_facet->point;
+    polytope.new_vertex->next = 0;
     int16_t rc;
-    if (axis_facet) {
-        if (best_facet == axis_facet) {
+    if (polytope.axis_facet) {
+        if (polytope.best_facet == polytope.axis_facet) {
             // the facet whose point becomes the vertex is always the spare of the pair
-            facet* old_axis = axis_facet;
-            axis_facet = spare_facet;
-            spare_facet = old_axis;
+            facet* old_axis = polytope.axis_facet;
+            polytope.axis_facet = polytope.spare_facet;
+            polytope.spare_facet = old_axis;
             old_axis->next = 0;
-            facet_list = axis_facet;
-            axis_facet->next = 0;
+            polytope.facet_list = polytope.axis_facet;
+            polytope.axis_facet->next = 0;
         }
-        float extent = spare_facet->coef[0] + axis_facet->coef[0];
-        if (extent < min_extent) min_extent = extent;
+        float extent = polytope.spare_facet->coef[0] + polytope.axis_facet->coef[0];
+        if (extent < polytope.min_extent) polytope.min_extent = extent;
         rc = approx_raise();
         if (rc != approx_ok) return rc;
         open_axis();
@@ -390,13 +371,13 @@ static int16_t add_vertex()
         rc = hull_add_vertex();
         if (rc != approx_ok) return rc;
     }
-    new_vertex->next = vertex_list;
-    vertex_list = new_vertex;
-    top_count += 1;
-    id_pending = 0;
-    if (progress_level > 1) approx_progress(progress_tops);
+    polytope.new_vertex->next = polytope.vertex_list;
+    polytope.vertex_list = polytope.new_vertex;
+    polytope.top_count += 1;
+    polytope.id_pending = 0;
+    if (polytope.progress_level > 1) approx_progress(progress_tops);
     // a runaway facet list ends the process as a precision failure, with the polytope whole
-    if ((double)facet_count > facet_bound(top_count)) return approx_imprecise;
+    if ((double)polytope.facet_count > facet_bound(polytope.top_count)) return approx_imprecise;
     return approx_ok;
 }
 
@@ -404,11 +385,21 @@ static int16_t add_vertex()
 static int16_t approx_run(float* direction)
 {
     for (;;) {
+        // an LP may attach one more stored point (vertices are at most the identifiers)
+        if (polytope.top_count + polytope.estimated_count + 1 > polytope.count_limit) {
+            polytope.file_limit = approx_limit_points;
+            return approx_top_limit;
+        }
         if (approx_choose(direction)) return approx_solve;
-        if (progress_level > 0) approx_progress(progress_full);
-        if (!best_facet || !(best_facet->coef[0] > precision))
-            return axis_facet ? approx_not_bodily : approx_over;
-        if (vertex_limit > 0 && top_count >= vertex_limit) return approx_top_limit;
+        if (polytope.progress_level > 0) approx_progress(progress_full);
+        if (!polytope.best_facet || !(polytope.best_facet->coef[0] > polytope.precision))
+            return polytope.axis_facet ? approx_not_bodily : approx_over;
+        if (polytope.vertex_limit > 0 && polytope.top_count >= polytope.vertex_limit)
+            return approx_top_limit;
+        if (polytope.top_count >= polytope.count_limit) {
+            polytope.file_limit = approx_limit_ids;
+            return approx_top_limit;
+        }
         int16_t rc = add_vertex();
         if (rc != approx_ok) return rc;
         refresh(true);
@@ -425,6 +416,8 @@ static bool point_is_finite(const float* point)
 int16_t approx_step(float* direction, float* point, int16_t state)
 {
     int16_t rc;
+    if (state == approx_start_plain || state == approx_start_signed || state == approx_resume)
+        polytope.file_limit = approx_limit_none;
     switch (state) {
     case approx_start_plain:
     case approx_start_signed:
@@ -433,18 +426,20 @@ int16_t approx_step(float* direction, float* point, int16_t state)
         refresh();
         return approx_run(direction);
     case approx_resume:
-        if (crit_count < 1 || crit_count > approx_max_criteria || !combo) return approx_no_result;
-        new_vertex = 0;
-        id_pending = 0;
-        if (progress_level > 0) approx_progress(progress_heading);
+        if (crit_count < 1 || crit_count > approx_max_criteria || !polytope.combo)
+            return approx_no_result;
+        // A store read from a file has no pending identifier; one left in memory by a stop
+        // before a hull update (a file limit) is the next vertex's, with its record.
+        if (!polytope.id_pending) polytope.new_vertex = 0;
+        if (polytope.progress_level > 0) approx_progress(progress_heading);
         refresh();
         return approx_run(direction);
     case approx_point_ready:
-        if (!chosen_facet) return approx_no_result;  // no direction was handed out
+        if (!polytope.chosen_facet) return approx_no_result;  // no direction was handed out
         // a point that is not a number cannot be the maximum in any direction
         if (!point_is_finite(point)) return approx_inside;
-        rc = vertex_list ? approx_take_point(point) : take_first_point(point);
-        chosen_facet = 0;
+        rc = polytope.vertex_list ? approx_take_point(point) : take_first_point(point);
+        polytope.chosen_facet = 0;
         if (rc != approx_ok) return rc;
         return approx_run(direction);
     default:
@@ -452,22 +447,25 @@ int16_t approx_step(float* direction, float* point, int16_t state)
     }
 }
 
-float approx_precision_reached()
+// The two parts of approx_precision_reached: the largest distance facet_distance cannot tell from
+// zero at a facet's scale over the set's range (*resolution), and the largest estimate (*largest).
+static void reach_parts(float* resolution, float* largest)
 {
+    *resolution = 0.0f;
+    *largest = 0.0f;
     // the range of the set as far as the store knows it: vertices and support points
     float range[approx_max_criteria] = {0};
     const int k = crit_count;
-    if (k < 1 || k > approx_max_criteria) return 0.0f;
-    for (const vertex* v = vertex_list; v; v = v->next)
+    if (k < 1 || k > approx_max_criteria) return;
+    for (const vertex* v = polytope.vertex_list; v; v = v->next)
         for (int i = 0; i < k; i++)
             if (fabsf(v->coords[i]) > range[i]) range[i] = fabsf(v->coords[i]);
-    facet* chains[2] = {facet_list, detached_list};
+    facet* chains[2] = {polytope.facet_list, polytope.detached_list};
     for (facet* c : chains)
         for (facet* f = c; f; f = f->next)
             if (facet_has_support(f))
                 for (int i = 0; i < k; i++)
                     if (fabsf(f->point[i]) > range[i]) range[i] = fabsf(f->point[i]);
-    float reached = 0.0f;
     for (facet* c : chains)
         for (facet* f = c; f; f = f->next) {
             if (f->coef[0] == ideal_mark) continue;
@@ -476,9 +474,22 @@ float approx_precision_reached()
                 float t = fabsf(f->coef[2 + i]) * range[i];
                 if (t > m) m = t;
             }
-            float resolved = scaled_by(m, tol_relative);
-            if (resolved > reached) reached = resolved;
-            if (f->coef[0] > reached) reached = f->coef[0];
+            float resolved = scaled_by(m, polytope.distance_tolerance);
+            if (resolved > *resolution) *resolution = resolved;
+            if (f->coef[0] > *largest) *largest = f->coef[0];
         }
-    return reached;
+}
+
+float approx_precision_reached()
+{
+    float resolution, largest;
+    reach_parts(&resolution, &largest);
+    return largest > resolution ? largest : resolution;
+}
+
+float approx_resolution()
+{
+    float resolution, largest;
+    reach_parts(&resolution, &largest);
+    return resolution;
 }

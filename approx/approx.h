@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "approx/messages.h"
 #include "approx/polytope.h"
 
 // States passed to approx_step.
@@ -17,15 +18,16 @@ const int16_t approx_start_signed = 4;  // start, some criteria signed (crit_sig
 // Results of approx_step: 0 asks for an LP, a negative code ends the process.
 const int16_t approx_solve = 0;         // solve max direction.f and call again with state 0
 const int16_t approx_over = -1;         // every facet estimated, the largest estimate within precision
-const int16_t approx_top_limit = -2;    // a vertex was due but top_count reached vertex_limit
-const int16_t approx_imprecise = -3;    // the facet check failed, a rotation lost its normal, or the
-                                        // facet list outgrew what its vertices can span
+// approx_top_limit = -2 (polytope.h): a vertex was due but top_count reached vertex_limit, or
+//                                     the set file's limit file_limit names would be passed
+// approx_imprecise = -3 (polytope.h): the facet check failed, a rotation lost its normal, or the
+//                                     facet list outgrew what its vertices can span
 const int16_t approx_inside = -4;       // an LP optimum lies more than tol_inside inside its facet
 // approx_no_memory = -5 (polytope.h): an allocation failed
 const int16_t approx_not_bodily = -6;   // an axis showed no extent above precision: the set is flat
 const int16_t approx_interrupt = -7;    // text only: the run was interrupted
 const int16_t approx_no_result = -8;    // text only: no result
-const int16_t approx_heading = -9;      // message index of the progress heading
+// approx_heading = -9 (messages.h): message index of the progress heading
 
 // One step of the refinement. direction and point are approx_direction and approx_point
 // (float[crit_count]). Result 0: solve the LP for direction, store its optimum in point and
@@ -33,16 +35,17 @@ const int16_t approx_heading = -9;      // message index of the progress heading
 // state unchanged and do nothing.
 int16_t approx_step(float* direction, float* point, int16_t state);
 
-// The text of an outcome code -1 .. -8, or the progress heading for -9, in approx_language
-// (Russian texts in code page 866). Any other code gives "".
-const char* approx_message(int16_t code);
-
 // The precision the polytope in the store guarantees: the largest distance by which a point of
 // the set may lie beyond a facet, as the LPs measured it. It is the largest estimate over the
 // facets, but no less, for each facet, than the distance facet_distance cannot tell from zero
-// at the facet's scale (tol_relative of the largest term a point of the set's range gives), so
-// with criterion values around 50 nothing below about 5e-4 can be claimed. 0 for a store
-// without facets.
+// at the facet's scale (distance_tolerance of the largest term a point of the set's range
+// gives), so with criterion values around 50 and the standard tolerance nothing below about 5e-4
+// can be claimed. 0 for a store without facets.
 float approx_precision_reached();
+
+// The part of approx_precision_reached that the distance's cancellation rule sets: the largest
+// distance facet_distance cannot tell from zero at a facet's scale over the set's range. A run
+// that ends over claims max(precision, approx_resolution()); 0 for a store without facets.
+float approx_resolution();
 
 #endif

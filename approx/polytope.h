@@ -11,18 +11,34 @@
 
 // ---- result codes shared by the store operations ------------------------------------------------
 const int16_t approx_ok = 0;          // operation done
+const int16_t approx_top_limit = -2;  // a vertex limit or a limit of the set file stops the run
+const int16_t approx_imprecise = -3;  // the facet check failed, a rotation lost its normal, or the
+                                      // facet list outgrew what its vertices can span
 const int16_t approx_no_memory = -5;  // an allocation failed ("NOT ENOUGH MEMORY")
 const int16_t approx_bad_k = -8;      // approx_reset: criterion count outside 1 .. approx_max_criteria
 
+// ---- the set file's limits ------------------------------------------------------------------------
+// The set file holds its counts in signed 16-bit fields: facets, stored points (vertices and
+// attached support points) and vertex identifiers. The refinement stops before passing one of
+// them (outcome -2, with file_limit naming it), so that the polytope reached can be written.
+const int32_t approx_file_limit = 32767;
+enum : int16_t {
+    approx_limit_none = 0,       // no file limit was met (a -2 then comes from vertex_limit)
+    approx_limit_ids = 1,        // the vertex identifiers
+    approx_limit_facets = 2,     // the facets
+    approx_limit_points = 3      // the stored points
+};
+
 // ---- the criteria linkage shared with the attainable-set run and the set-file reader ------------
+// These four stand apart from the store: they are the interface through which the caller's LP
+// and the refinement meet (set_read fills crit_count and crit_columns, the caller's LP reads the
+// direction and writes the point), and the LP side uses them without the polytope.
 const int approx_max_criteria = 10;   // largest k the store accepts; the reader rejects more
 
 extern int16_t crit_count;                            // k, number of criteria (1 .. approx_max_criteria)
 extern int16_t crit_columns[approx_max_criteria];     // [0 .. k-1]: LP column of each criterion (1-based column numbers)
 extern float approx_direction[approx_max_criteria];   // [0 .. k-1]: unit direction handed to the caller for its LP
 extern float approx_point[approx_max_criteria];       // [0 .. k-1]: criterion values of the caller's LP optimum
-extern int16_t crit_sign[approx_max_criteria];        // [0 .. k-1]: +1 larger preferred, -1 smaller, 0 unsigned;
-                                                      // all 0 when the header signs no criterion (filled by the reader)
 
 // ---- records -------------------------------------------------------------------------------------
 struct facet {
@@ -51,50 +67,66 @@ static inline bool facet_has_support(const facet* f)
     return f->point != 0 && f->point != axis_marker;
 }
 
-// ---- store state ---------------------------------------------------------------------------------
-extern facet* facet_list;        // the facets of the polytope
-extern facet* spare_facet;       // one spare record followed by its chain of recycled records; also the
-                                 // second facet of an axis pair while the dimension is being raised
-extern facet* axis_facet;        // raising phase: the coordinate facet being spanned; null otherwise
-extern facet* detached_list;     // raising phase: the facets set aside meanwhile; null otherwise
-extern vertex* vertex_list;      // the vertices, newest first
-extern uint32_t vertex_generation; // changes whenever vertex_list is released (a list built since is another one)
-extern facet* best_facet;        // facet with the largest estimate among those holding a point; null if none
-extern facet* chosen_facet;      // facet whose normal was handed out for the pending LP
-extern vertex* new_vertex;       // vertex being added by the current update
-extern int16_t ridge_size;       // k in the cone form, k+1 in the bounded form; a ridge needs ridge_size-1
-                                 // common vertices
-extern int16_t bounded_mode;     // 0 cone form (unbounded in the non-preferred directions), 1 simplex form;
-                                 // a fresh start uses the value found (0 after approx_free), the reader sets it
-extern uint32_t id_mask;         // bit of the most recently issued identifier in its word (0 before the first)
-extern int16_t last_word;        // index of the last incidence word in use (-1 before the first identifier)
-extern int32_t incidence_bytes;  // 4 * (last_word + 1)
-extern int32_t coef_bytes;       // 4 * (k + 2)
-extern int32_t point_bytes;      // 4 * k
-extern int16_t id_pending;       // 1 while an identifier is issued for a vertex not yet in vertex_list
-extern uint32_t* union_words;    // scratch bit set [0 .. last_word], incidence_bytes long
-extern double* combo;            // scratch [0 .. k+1] of the facet rotation
+// ---- the store: one instance, polytope -------------------------------------------------------------
+struct polytope_store {
+    facet* facet_list;        // the facets of the polytope
+    facet* spare_facet;       // one spare record followed by its chain of recycled records; also the
+                              // second facet of an axis pair while the dimension is being raised
+    facet* axis_facet;        // raising phase: the coordinate facet being spanned; null otherwise
+    facet* detached_list;     // raising phase: the facets set aside meanwhile; null otherwise
+    vertex* vertex_list;      // the vertices, newest first
+    uint32_t vertex_generation; // changes whenever vertex_list is released (a list built since is another one)
+    facet* best_facet;        // facet with the largest estimate among those holding a point; null if none
+    facet* chosen_facet;      // facet whose normal was handed out for the pending LP
+    vertex* new_vertex;       // vertex being added by the current update
+    int16_t ridge_size;       // k in the cone form, k+1 in the bounded form; a ridge needs ridge_size-1
+                              // common vertices
+    int16_t bounded_mode;     // 0 cone form (unbounded in the non-preferred directions), 1 simplex form;
+                              // a fresh start uses the value found (0 after approx_free), the reader sets it
+    int16_t crit_sign[approx_max_criteria]; // [0 .. k-1]: +1 larger preferred, -1 smaller, 0 unsigned;
+                              // all 0 when the header signs no criterion (filled by the reader)
+    uint32_t id_mask;         // bit of the most recently issued identifier in its word (0 before the first)
+    int16_t last_word;        // index of the last incidence word in use (-1 before the first identifier)
+    int32_t incidence_bytes;  // 4 * (last_word + 1)
+    int32_t coef_bytes;       // 4 * (k + 2)
+    int32_t point_bytes;      // 4 * k
+    int16_t id_pending;       // 1 while an identifier is issued for a vertex not yet in vertex_list
+    uint32_t* union_words;    // scratch bit set [0 .. last_word], incidence_bytes long
+    double* combo;            // scratch [0 .. k+1] of the facet rotation
 
-// counters
-extern int32_t facet_count;      // facets in facet_list
-extern int32_t top_count;        // vertex identifiers issued (the incidence width in bits)
-extern int32_t estimated_count;  // facets holding a support point
-extern int32_t all_est;          // support points requested (LPs solved)
-extern int32_t all_facets;       // facets ever built
-extern float discrepancy;        // largest estimate over all facets (for the progress display)
+    // counters
+    int32_t facet_count;      // facets in facet_list
+    int32_t top_count;        // vertex identifiers issued (the incidence width in bits)
+    int32_t estimated_count;  // facets holding a support point
+    int32_t all_est;          // support points requested (LPs solved)
+    int32_t all_facets;       // facets ever built
+    float discrepancy;        // largest estimate over all facets (for the progress display)
 
-// stored parameters (kept in the set file)
-extern float max_inconsistency;  // largest half-spread met by the facet check (tol_on_facet at start)
-extern float min_extent;         // smallest extent of an axis pair (estimate_start at start)
+    // stored parameters (kept in the set file)
+    float max_inconsistency;  // largest half-spread met by the facet check (tol_on_facet at start)
+    float min_extent;         // smallest extent of an axis pair (estimate_start at start)
 
-// ---- settings (start-up defaults in brackets; the attainable-set run overrides some) -------------
-extern int16_t approx_language;  // [0] message tables: 0 Russian (code page 866), 1 English
-extern int16_t progress_level;   // [1] 0 none, 1 heading and full lines, 2 field updates, 3 facet dumps
-extern int16_t facet_check;      // [1] check every new facet against the vertices
-extern int16_t free_spares;      // [0] trim the spare chain to the single spare after each update
-extern int16_t ridge_test;       // [1] combinatorial adjacency test of candidate ridges
-extern float precision;          // [0.001] stop when the best estimate is not above it
-extern int32_t vertex_limit;     // [0] stop when top_count reaches it; 0 or less: no limit
+    // settings (start-up defaults in brackets; the attainable-set run overrides some)
+    int16_t approx_language;  // [0] message tables: 0 Russian (code page 866), 1 English
+    int16_t progress_level;   // [1] 0 none, 1 heading and full lines, 2 field updates, 3 facet dumps
+    int16_t facet_check;      // [1] check every new facet against the vertices
+    int16_t free_spares;      // [0] trim the spare chain to the single spare after each update
+    int16_t ridge_test;       // [1] combinatorial adjacency test of candidate ridges
+    float precision;          // [0.001] stop when the best estimate is not above it
+    int32_t vertex_limit;     // [0] stop when top_count reaches it; 0 or less: no limit
+
+    float distance_tolerance; // [tol_relative] relative cancellation of facet_distance: a distance
+                              // within it of its largest term is 0. It, not single precision,
+                              // sets the finest precision a run can reach (about 1e-5 of the
+                              // offsets: 5e-4 ... 1.6e-3 for criterion values of 40 ... 130);
+                              // the set file does not record it, and chstool check judges the
+                              // incidence by the standard value, so only that is used outside tests
+    int32_t count_limit;      // [approx_file_limit] largest facet, point and identifier count the
+                              // refinement lets the polytope reach (a smaller one tries the stop)
+    int16_t file_limit;       // the count that ended the last run with -2 (approx_limit_...)
+};
+
+extern polytope_store polytope;
 
 const float tol_relative = 1e-5f;   // cancellation tolerance of distances and rotations
 const float tol_on_facet = 9e-6f;   // a vertex this close lies on a facet
@@ -128,7 +160,7 @@ static inline double facet_sum(const float* coef, const float* x, float* m_out)
 // facet_distance from facet_sum's results: a sum within tol_relative of the largest term is 0.
 static inline double facet_sum_cancel(double sum, float m)
 {
-    if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, tol_relative)) return 0.0;
+    if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, polytope.distance_tolerance)) return 0.0;
     return sum;
 }
 
@@ -137,6 +169,12 @@ static inline double facet_distance_inline(const float* coef, const float* x)
     float m;
     double sum = facet_sum(coef, x, &m);
     return facet_sum_cancel(sum, m);
+}
+
+// Adds the most recently issued identifier (the new vertex's) to the incidence words.
+static inline void incidence_set_new(uint32_t* words)
+{
+    words[polytope.last_word] |= polytope.id_mask;
 }
 
 // Pushes a new record on *list with coef (coef_bytes) and incidence (incidence_bytes) storage,

@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "approx/approx.h"
+#include "approx/messages.h"
 
 // One field of the table: its bit, 1-based column and format.
 struct progress_field {
@@ -62,13 +62,13 @@ void approx_progress(int mask)
     for (const progress_field& f : fields) {
         if (!(mask & f.bit)) continue;
         if (f.bit == progress_discrepancy)
-            snprintf(text, sizeof text, f.format, (double)discrepancy);
+            snprintf(text, sizeof text, f.format, (double)polytope.discrepancy);
         else {
-            int value = f.bit == progress_facets     ? facet_count
-                        : f.bit == progress_tops     ? top_count
-                        : f.bit == progress_estimated ? estimated_count
-                        : f.bit == progress_all_est  ? all_est
-                                                     : all_facets;
+            int value = f.bit == progress_facets     ? polytope.facet_count
+                        : f.bit == progress_tops     ? polytope.top_count
+                        : f.bit == progress_estimated ? polytope.estimated_count
+                        : f.bit == progress_all_est  ? polytope.all_est
+                                                     : polytope.all_facets;
             snprintf(text, sizeof text, f.format, value);
         }
         line_put(f.column, text);
@@ -84,7 +84,7 @@ void approx_progress(int mask)
 void facet_dump(const facet* f)
 {
     printf("\n");
-    for (int w = 0; w <= last_word; w++) printf("%9lX", (unsigned long)f->incidence[w]);
+    for (int w = 0; w <= polytope.last_word; w++) printf("%9lX", (unsigned long)f->incidence[w]);
     for (int i = 0; i < crit_count + 2; i++) printf("%12.4G", (double)f->coef[i]);
     printf("\n");
 }

@@ -35,12 +35,12 @@ int chs_approx(int argc, char** argv)
     int edit_count = 0;
     int resume = 0;
     // The lab's settings for its attainable-set run.
-    precision = 0.0001f;
-    vertex_limit = 128;
-    facet_check = 0;
-    progress_level = 0;
-    free_spares = 1;
-    approx_language = 1;
+    polytope.precision = 0.0001f;
+    polytope.vertex_limit = 128;
+    polytope.facet_check = 0;
+    polytope.progress_level = 0;
+    polytope.free_spares = 1;
+    polytope.approx_language = 1;
     lp_verbosity = 0;
     lp_language = 1;
     set_print_failures = 0;
@@ -59,21 +59,21 @@ int chs_approx(int argc, char** argv)
         } else if (!strcmp(a, "--precision")) {
             if (!value || !chs_parse_double(value, 0, &x) || x <= 0)
                 return chs_error("approx", "--precision wants a positive number, not '%s'", value ? value : "");
-            precision = (float)x;
+            polytope.precision = (float)x;
             i++;
         } else if (!strcmp(a, "--vertex-limit")) {
             if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 32767)
                 return chs_error("approx", "--vertex-limit wants 0 ... 32767, not '%s'", value ? value : "");
-            vertex_limit = (int32_t)n;
+            polytope.vertex_limit = (int32_t)n;
             i++;
         } else if (!strcmp(a, "--facet-check")) {
-            facet_check = 1;
+            polytope.facet_check = 1;
         } else if (!strcmp(a, "--resume")) {
             resume = 1;
         } else if (!strcmp(a, "--progress")) {
             if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 3)
                 return chs_error("approx", "--progress wants 0 ... 3, not '%s'", value ? value : "");
-            progress_level = (int16_t)n;
+            polytope.progress_level = (int16_t)n;
             i++;
         } else if (a[0] == '-' && a[1] == '-') {
             return chs_error("approx", "unknown option '%s' (chstool approx --help lists them)", a);
@@ -140,7 +140,32 @@ int chs_approx(int argc, char** argv)
         solved++;
     }
     lp_free();
-    // Only a run that ended by its precision or by the vertex limit leaves a usable set.
+    // The outcome is told whatever follows, so a run that cannot be stored still says how it
+    // ended and how far it came.
+    long vertices = 0;
+    for (vertex* v = polytope.vertex_list; v; v = v->next) vertices++;
+    // The outcome claims no more than the set holds: below the resolution at its scale the
+    // precision asked cannot be told from zero.
+    float reached = approx_precision_reached();
+    if (state == approx_over && reached > polytope.precision)
+        printf("outcome %d %s within %.3g, not %.3g: the tolerance resolves no less at this "
+               "set's scale\n", state, approx_message(state), reached, polytope.precision);
+    else
+        printf("outcome %d %s\n", state, approx_message(state));
+    printf("vertices %ld facets %ld lps %ld\n", vertices, (long)polytope.facet_count, solved);
+    printf("precision reached %.3g asked %.3g\n", reached, polytope.precision);
+    if (state == approx_top_limit) {
+        static const char* const limit_names[] = {"", "vertex identifiers", "facets", "stored points"};
+        if (polytope.file_limit != approx_limit_none)
+            printf("note: one more vertex would have passed the set file's limit of %ld %s; the "
+                   "set reached so far is written, coarser than asked\n",
+                   (long)polytope.count_limit, limit_names[polytope.file_limit]);
+        else
+            printf("note: the vertex limit of %ld was reached before the precision; the set is "
+                   "coarser than asked\n", (long)polytope.vertex_limit);
+    }
+    fflush(stdout);
+    // Only a run that ended by its precision or by a limit leaves a usable set.
     if (state != approx_over && state != approx_top_limit) {
         approx_free();
         return chs_error("approx", "the run failed: outcome %d %s; no set written", state,
@@ -150,23 +175,13 @@ int chs_approx(int argc, char** argv)
     int16_t w = set_write(output);
     if (w != set_write_ok) {
         approx_free();
+        const set_failure& f = set_last_failure;
+        if (f.message == set_msg_data && !strcmp(f.role, "output"))
+            return chs_error("approx", "cannot write the output set file %s: the set holds %s, "
+                             "more than the %ld a set file can count", output, f.detail,
+                             (long)approx_file_limit);
         return chs_set_error("approx", input);
     }
-    long vertices = 0;
-    for (vertex* v = vertex_list; v; v = v->next) vertices++;
-    // The outcome claims no more than the set holds: below the resolution at its scale the
-    // precision asked cannot be told from zero.
-    float reached = approx_precision_reached();
-    if (state == approx_over && reached > precision)
-        printf("outcome %d %s within %.3g, not %.3g: the tolerance resolves no less at this "
-               "set's scale\n", state, approx_message(state), reached, precision);
-    else
-        printf("outcome %d %s\n", state, approx_message(state));
-    printf("vertices %ld facets %ld lps %ld\n", vertices, (long)facet_count, solved);
-    printf("precision reached %.3g asked %.3g\n", reached, precision);
-    if (state == approx_top_limit)
-        printf("note: the vertex limit of %ld was reached before the precision; the set is "
-               "coarser than asked\n", (long)vertex_limit);
     approx_free();
     return 0;
 }

@@ -44,10 +44,10 @@ static const char* looked_for(const char* name, const char* where = "the current
 int chs_set_error(const char* cmd, const char* set_path)
 {
     const set_failure& f = set_last_failure;
-    int16_t lang = approx_language;
-    approx_language = 1;
+    int16_t lang = polytope.approx_language;
+    polytope.approx_language = 1;
     const char* text = set_message(f.message);
-    approx_language = lang;
+    polytope.approx_language = lang;
     const char* why = f.sys_error ? strerror(f.sys_error) : text;
     const char* role = f.role;
     if (!strcmp(role, "model description")) {

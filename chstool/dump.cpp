@@ -14,7 +14,7 @@
 // returns 1 on a failure. *has_body is 0 for a header-only file.
 int chs_load_set(const char* cmd, const char* path, set_header* h, set_body* b, int* has_body)
 {
-    approx_language = 1;
+    polytope.approx_language = 1;
     FILE* f = fopen(path, "rb");
     if (!f) return chs_error(cmd, "cannot open the set file %s: %s", path, strerror(errno));
     int16_t r = set_header_read(f, h, 1);

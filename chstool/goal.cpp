@@ -66,7 +66,7 @@ int chs_goal(int argc, char** argv)
     const char* sign_text = 0;
     chs_rhs edits[goal_edit_limit];
     int edit_count = 0;
-    approx_language = 1;
+    polytope.approx_language = 1;
     lp_verbosity = 0;
     lp_language = 1;
 
@@ -113,7 +113,7 @@ int chs_goal(int argc, char** argv)
     const int16_t k = crit_count;
     float goal[approx_max_criteria];
     float signs[approx_max_criteria];
-    for (int t = 0; t < k; t++) signs[t] = crit_sign[t] != 0 ? (float)crit_sign[t] : 1.0f;
+    for (int t = 0; t < k; t++) signs[t] = polytope.crit_sign[t] != 0 ? (float)polytope.crit_sign[t] : 1.0f;
     approx_free();
     if (!parse_list(goal_text, goal, k))
         return chs_error("goal", "--goal wants %d comma-separated numbers, not '%s'", k, goal_text);

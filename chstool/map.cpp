@@ -136,9 +136,9 @@ int chs_map(int argc, char** argv)
     // reads them from its current directory.
     if (dir[0] && chdir(dir) != 0) return chs_error("map", "cannot open the set file %s: %s", set_path, strerror(errno));
 
-    viz_set_interactive = 0;
+    viz.viz_set_interactive = 0;
     viz_tables_reset();
-    set_record* s = &set_records[0];
+    set_record* s = &viz.set_records[0];
     snprintf(s->name, sizeof s->name, "%s", base);
     s->state = set_loading;
     int16_t r = load_set(0);
@@ -149,7 +149,7 @@ int chs_map(int argc, char** argv)
         return chs_viz_load_error("map", set_path, chs, s->description_name, r);
     }
     s->state = set_loaded;
-    viz_crit_count = s->n;
+    viz.viz_crit_count = s->n;
     int n = s->n;
 
     if (axes) {
@@ -165,11 +165,11 @@ int chs_map(int argc, char** argv)
         }
         // The positions not named keep the criteria left over, in their order.
         int pos = 0;
-        for (int i = 0; i < len; i++) axis_order[pos++] = (int16_t)(axes[i] - '1');
+        for (int i = 0; i < len; i++) viz.axis_order[pos++] = (int16_t)(axes[i] - '1');
         for (int c = 0; c < n; c++)
-            if (!used[c]) axis_order[pos++] = (int16_t)c;
+            if (!used[c]) viz.axis_order[pos++] = (int16_t)c;
     }
-    if (palette >= 0) palette_number = (int16_t)palette;
+    if (palette >= 0) viz.palette_number = (int16_t)palette;
     // The slices are drawn in the order of their values, the better ones over the others, so
     // values given in any order are put in rising order first (else a larger slice drawn later
     // would cover the smaller ones).

@@ -78,9 +78,9 @@ int chs_slices(int argc, char** argv)
     if (box_text && !parse_box(box_text, box))
         return chs_error("slices", "--box wants XLO,XHI,YLO,YHI with XLO < XHI and YLO < YHI, not '%s'", box_text);
 
-    viz_set_interactive = 0;
+    viz.viz_set_interactive = 0;
     viz_tables_reset();
-    set_record* r = &set_records[0];
+    set_record* r = &viz.set_records[0];
     const char* own = strrchr(path, '/');
     const char* leaf = own ? own + 1 : path;
     // The description the set names is read from the set's directory, as the visualizer reads it
@@ -100,14 +100,14 @@ int chs_slices(int argc, char** argv)
     if (lr != load_set_ok) return chs_viz_load_error("slices", path, leaf, r->description_name, lr);
     r->state = set_loaded;
     const int n = r->n;
-    viz_crit_count = (int16_t)n;
-    if (axes && !parse_axes(axes, n, axis_order))
+    viz.viz_crit_count = (int16_t)n;
+    if (axes && !parse_axes(axes, n, viz.axis_order))
         return chs_error("slices", "--axes wants 2 to %d digits, each of the criteria 1 ... %d at most once, not '%s'",
                          n, n, axes);
     if (n < 3 && at_count) return chs_error("slices", "--at needs a set of 3 criteria or more: %s has %d", path, n);
     init_criteria_ranges();
 
-    const int16_t xc = axis_order[0], yc = axis_order[1];
+    const int16_t xc = viz.axis_order[0], yc = viz.axis_order[1];
     float x_lo, x_hi, y_lo, y_hi;
     if (box_text) {
         x_lo = (float)box[0];
@@ -131,11 +131,11 @@ int chs_slices(int argc, char** argv)
     if (prepare_projection(0, xc, yc) != 0) return chs_error("slices", "cannot compute the slices: not enough memory");
 
     float z[viz_max_criteria];
-    for (int c = 0; c < n; c++) z[c] = crit_table[c].levels[2];
+    for (int c = 0; c < n; c++) z[c] = viz.crit_table[c].levels[2];
     z[xc] = z[yc] = 0.0f;
     for (int k = 0; k < count; k++) {
         if (n > 2) {
-            z[axis_order[2]] = values[k];
+            z[viz.axis_order[2]] = values[k];
             printf("slice %.9g\n", values[k]);
         } else {
             printf("slice all\n");
@@ -152,7 +152,7 @@ int chs_slices(int argc, char** argv)
         printf("\n");
         for (int i = 0; i < p.count; i++) printf("vertex %.9g %.9g\n", p.xy[2 * i], p.xy[2 * i + 1]);
         int16_t first, last;
-        const int16_t fc = slice_frontier_scan(&p, crit_table[xc].better, crit_table[yc].better, &first, &last);
+        const int16_t fc = slice_frontier_scan(&p, viz.crit_table[xc].better, viz.crit_table[yc].better, &first, &last);
         if (fc > 0) printf("frontier %d %d %d\n", first, last, fc);
         else printf("frontier none\n");
         slice_poly_free(&p);

@@ -10,7 +10,6 @@
 
 #include "lab/info_section.h"
 #include "lab/lab.h"
-#include "lab/lab_run.h"
 #include "lab/picture.h"
 #include "platform/bios.h"
 #include "screen/draw.h"
@@ -19,9 +18,6 @@
 #include "screen/line_edit.h"
 #include "screen/video.h"
 #include "base/cp866.h"
-
-int16_t entry_last_key = 0;
-char entry_texts[entry_fields][entry_text_size];
 
 static const int16_t field_x[entry_fields] = {500, 170};
 static const int16_t field_y[entry_fields] = {70, 240};
@@ -34,7 +30,7 @@ static const char* entry_hint(void)
 
 static void format_field(int16_t field, float value)
 {
-    snprintf(entry_texts[field], entry_text_size, " %-5.1f ", (double)value);
+    snprintf(lab.entry_texts[field], entry_text_size, " %-5.1f ", (double)value);
 }
 
 int16_t entry_parse(const char* text, float* value)
@@ -56,7 +52,7 @@ int16_t entry_parse(const char* text, float* value)
 // The labels left of the fields.
 static void labels(void)
 {
-    select_font(lab_font);
+    select_font(lab.font);
     gr_setcolor(1);
     gr_setbkcolor(7);
     text_at(430, 70, cp866("Площадь:"));
@@ -66,14 +62,14 @@ static void labels(void)
 // Edits the field that the digit key was typed in.
 static void edit_field(int16_t field, char digit)
 {
-    char* text = entry_texts[field];
-    float previous = field == 0 ? area_upper : area_lower;
+    char* text = lab.entry_texts[field];
+    float previous = field == 0 ? lab.area_upper : lab.area_lower;
     entry_parse(text, &previous);
     for (char* p = text; *p; p++) *p = ' ';
     text[0] = digit;
     hint_bar(cp866("Введите новое значение и нажмите ENTER"));
     line_edit(text, entry_edit_size, field_x[field], field_y[field],
-              (int16_t)(field_x[field] + entry_width), 1, lab_font, blink_cursor, 12, 15, 10,
+              (int16_t)(field_x[field] + entry_width), 1, lab.font, blink_cursor, 12, 15, 10,
               edit_end_enter);
     float value = previous;
     entry_parse(text, &value);
@@ -100,8 +96,8 @@ int16_t entry_link(int16_t field, int16_t key)
     case 'M':
     case 'c':
     case 'm':
-        entry_parse(entry_texts[0], &area_upper);
-        entry_parse(entry_texts[1], &area_lower);
+        entry_parse(lab.entry_texts[0], &lab.area_upper);
+        entry_parse(lab.entry_texts[1], &lab.area_lower);
         return menu_answer_end;
     case key_f1:
         info_link(info_help_item, key_enter);
@@ -154,18 +150,18 @@ void data_entry(void)
     picture_mode();
     show_picture("zq1011", 0, 0);
     hint_bar(entry_hint());
-    format_field(0, area_upper);
-    format_field(1, area_lower);
-    static const char* texts[entry_fields] = {entry_texts[0], entry_texts[1]};
+    format_field(0, lab.area_upper);
+    format_field(1, lab.area_lower);
+    static const char* texts[entry_fields] = {lab.entry_texts[0], lab.entry_texts[1]};
     entry_menu = amenu{};
-    if (!amenu_init(&entry_menu, field_x, field_y, entry_fields, 0, texts, lab_font, entry_link)) {
-        entry_last_key = 'M';
+    if (!amenu_init(&entry_menu, field_x, field_y, entry_fields, 0, texts, lab.font, entry_link)) {
+        lab.entry_last_key = 'M';
         return;
     }
     menu_colors(&entry_menu, 7, 0, 12, 15);
     menu_return_keys(&entry_menu, 1);
     amenu_draw(&entry_menu);
     labels();
-    entry_last_key = entry_loop(&entry_menu);
+    lab.entry_last_key = entry_loop(&entry_menu);
     gr_clear();
 }

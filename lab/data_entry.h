@@ -5,28 +5,25 @@
 
 #include <stdint.h>
 
+#include "lab/lab.h"
 #include "menu/amenu.h"
 
 enum {
-    entry_fields = 2,
-    entry_text_size = 20,   // bytes of a field text
+    entry_fields = lab_entry_fields,
+    entry_text_size = lab_entry_text_size,   // bytes of a field text
     entry_edit_size = 7,    // bytes the line editor works in: at most 6 characters
     entry_width = 55,       // pixels of a field right of its x (7 characters of 8, less one)
     entry_blink_ms = 300    // the current field's outline toggles this often
 };
 
-// The key that ended the last data entry ("M" or "m": back to the main menu).
-extern int16_t entry_last_key;
-// entry_texts[f]: what field f shows and the line editor edits.
-extern char entry_texts[entry_fields][entry_text_size];
-
-// Lets the student set area_upper and area_lower and keeps the ending key in entry_last_key.
+// Lets the student set lab.area_upper and lab.area_lower (through the field texts
+// lab.entry_texts) and keeps the ending key in lab.entry_last_key.
 void data_entry(void);
 // Runs the entry's key loop over menu: the current field blinks, Tab moves to the other one,
 // every key goes to entry_link. Result: the key that ended the entry.
 int16_t entry_loop(amenu* menu);
 // The entry menu's link: a digit edits the field, Enter, C, M, c or m store both fields in the
-// areas and answer 125, F1 shows the help and redraws; everything else answers 1.
+// session's areas and answer 125, F1 shows the help and redraws; everything else answers 1.
 int16_t entry_link(int16_t field, int16_t key);
 
 // Reads an area from a field text: a decimal number with blanks round it and nothing else.

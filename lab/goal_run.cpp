@@ -6,7 +6,6 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -18,6 +17,7 @@
 #include "lab/lab.h"
 #include "lab/picture.h"
 #include "lab/report.h"
+#include "lab/visualizer.h"
 #include "lp/goal_lp.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
@@ -37,37 +37,6 @@ enum { model_rows_needed = rhs_area_lower + 1, range_cap = 5 };
 
 // The criteria's better signs: income and profit are to grow, morbidity to fall.
 static const float better_signs[lab_criteria] = {1.0f, 1.0f, -1.0f};
-
-// The set file whose attainable set the current decision belongs to.
-struct set_identity {
-    int known;
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    struct timespec mtime;
-};
-static set_identity decision_set = {0, 0, 0, 0, {0, 0}};
-
-static int identify(const char* path, set_identity* id)
-{
-    struct stat st;
-    if (stat(path, &st) != 0) return 0;
-    id->known = 1;
-    id->dev = st.st_dev;
-    id->ino = st.st_ino;
-    id->size = st.st_size;
-    id->mtime = st.st_mtim;
-    return 1;
-}
-
-int16_t results_valid(void)
-{
-    set_identity now;
-    if (!decision_set.known || !identify(goal_set_file, &now)) return 0;
-    return now.dev == decision_set.dev && now.ino == decision_set.ino &&
-           now.size == decision_set.size && now.mtime.tv_sec == decision_set.mtime.tv_sec &&
-           now.mtime.tv_nsec == decision_set.mtime.tv_nsec;
-}
 
 // One line of a text file with its line break, of any length. Result 0 at the end of the file.
 static int read_line(FILE* f, std::string* line)
@@ -128,10 +97,13 @@ int16_t goal_file_read(const char* path, float* goal, int k)
     return goal_read_ok;
 }
 
-// The warning box: a heading, one or two lines (code page 866), a low beep and one key.
+// The warning box: a heading, one or two lines (code page 866), a low beep and one key, with
+// the key hint in the help bar. A white edge sets it off from the light red main menu behind.
 static void warning_box(const char* line1, const char* line2)
 {
+    hint_bar(cp866("Нажмите любую клавишу"));
     fill_box(120, 80, 500, 220, 12);
+    frame_box(120, 80, 500, 220, 0, 15);
     gr_setcolor(15);
     gr_setbkcolor(12);
     text_at(150, 85, cp866("       В Н И М А Н И Е  !"));
@@ -141,11 +113,9 @@ static void warning_box(const char* line1, const char* line2)
     key_read();
 }
 
-// Fails the run with a warning box over whatever the screen shows, asking for a key in the
-// help bar; the result of goal_run then.
+// Fails the run with a warning box over whatever the screen shows; the result of goal_run then.
 static int16_t refuse(const char* line1, const char* line2 = 0)
 {
-    hint_bar(cp866("Нажмите любую клавишу"));
     warning_box(line1, line2);
     return 0;
 }
@@ -180,8 +150,8 @@ static int prepare_set(char* data_name)
         snprintf(count, sizeof count, cp866("а в outputr9.chs их %d"), (int)k);
         return refuse(cp866("Множество должно иметь три критерия,"), count);
     }
-    income_scale = 100.0f / maxima[0];
-    for (int t = 0; t < lab_criteria; t++) criterion_max[t] = maxima[t];
+    lab.income_scale = 100.0f / maxima[0];
+    for (int t = 0; t < lab_criteria; t++) lab.criterion_max[t] = maxima[t];
     return 1;
 }
 
@@ -189,10 +159,8 @@ static int prepare_set(char* data_name)
 // warning box.
 static int run_visualizer(float* goal)
 {
-    char path[4096];
-    int ran = child_beside(visualizer_name, path, sizeof path);
     int status = 0;
-    if (ran == child_ok) ran = child_run(path, (char* const*)visualizer_args, &status);
+    int ran = visualizer_run((char* const*)visualizer_args, &status);
     // The visualizer leaves the screen in text mode; the lab's screen comes back cleared.
     picture_mode();
     gr_clear();
@@ -202,6 +170,13 @@ static int run_visualizer(float* goal)
 
     int16_t g = goal_file_read(goal_file, goal, lab_criteria);
     if (g == goal_read_ok) return 1;
+    // The set or its description could not be loaded after all (damaged or removed since the
+    // check above): that is what the student must learn, not that no values were fixed.
+    if (ran == child_ok && status == visualizer_exit_no_set) {
+        remove(goal_file);
+        return refuse(cp866("Множество outputr9.chs не прочитано"),
+                      cp866("программой gorix4m"));
+    }
     char why[64] = "";
     if (g == goal_read_bad)
         snprintf(why, sizeof why, "%s", cp866("В fix_file.dat нет трех чисел"));
@@ -228,8 +203,8 @@ static int16_t solve_goal(const char* data_name, const float* goal, float* value
         lp_free();
         return r;
     }
-    lp.rhs[rhs_area_upper] = (double)set_area_upper;
-    lp.rhs[rhs_area_lower] = (double)set_area_lower;
+    lp.rhs[rhs_area_upper] = (double)lab.set_area_upper;
+    lp.rhs[rhs_area_lower] = (double)lab.set_area_lower;
     goal_build_lp(lab_criteria, crit_columns, goal, better_signs, (double)goal_tolerance, m,
                   nstruct);
     r = lp_solve(m, n, c);
@@ -269,7 +244,8 @@ int16_t goal_run(void)
         return refuse(cp866("Решение для этих значений не найдено:"), why);
     }
     int16_t w = write_report(values);
-    identify(goal_set_file, &decision_set);
+    lab.report_written = w != report_no_prn;
+    lab_decision_taken(goal_set_file);
     if (w == report_no_prn) warning_box(cp866("Не удалось записать отчет lab.prn"), 0);
     else if (w == report_no_txt) warning_box(cp866("Не удалось записать отчет lab.txt"), 0);
     beep(200, 100);

@@ -1,17 +1,19 @@
 // The goal run: the model description for the visualizer, the visualizer started on the
 // attainable set, the goal it fixes, and the decision for that goal with its report. Run by
-// main_dispatch for main menu items 1 and 2; results_valid is asked by the results screen.
+// main_dispatch for main menu items 1 and 2.
 #ifndef KELVO_LAB_GOAL_RUN_H
 #define KELVO_LAB_GOAL_RUN_H
 
 #include <stdint.h>
 
+#include "lab/lab.h"
+#include "lab/visualizer.h"
+
 // Files of the goal run, in the current directory.
-#define goal_set_file "outputr9.chs"
+#define goal_set_file lab_set_file
 #define goal_template_file "outputr9.mc0"
 #define goal_description_file "outputr9.mcd"
 #define goal_file "fix_file.dat"
-#define visualizer_name "gorix4m"
 
 // The goal tolerance handed to the goal LP.
 #define goal_tolerance 0.001f
@@ -47,9 +49,5 @@ int16_t goal_file_read(const char* path, float* goal, int k);
 // a decision was computed, 0 otherwise (a message box said why, unless the attainable set is
 // missing); decision and the report then keep the last successful run's.
 int16_t goal_run(void);
-
-// 1 when a decision was computed for the attainable set that outputr9.chs holds now, 0 when none
-// was or the set has been computed again since.
-int16_t results_valid(void);
 
 #endif

@@ -3,7 +3,7 @@
 // item 0; info_link also serves the data entry's F1.
 #include "lab/info_section.h"
 
-#include "lab/lab_run.h"
+#include "lab/lab.h"
 #include "lab/picture.h"
 #include "lab/text_pager.h"
 #include "menu/lmenu.h"
@@ -24,6 +24,8 @@ int16_t info_link(int16_t item, int16_t key)
     if (key != key_enter || item < 0 || item > info_chapters) return menu_answer_go_on;
     if (!info_files[item]) {
         show_picture("zq1011", 0, 0);
+        // The map fills the screen; the help bar over its bottom says how to leave it.
+        hint_bar(cp866("Нажмите любую клавишу"));
         key_read();
         return menu_answer_end;
     }
@@ -44,7 +46,7 @@ void info_section(void)
     // A new record on every entry: the highlight starts on the first chapter each time.
     lmenu menu = {};
     if (!lmenu_init(lmenu_vertical, &menu, 120, 100, info_chapters, info_chapters, 0, 0, texts,
-                    lab_font, info_link))
+                    lab.font, info_link))
         return;
     menu_colors(&menu, 7, 1, 4, 14);
     menu_return_keys(&menu, 1);

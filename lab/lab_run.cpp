@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "lab/lab.h"
 #include "lab/main_menu.h"
 #include "lab/picture.h"
 #include "lab/text_pager.h"
@@ -16,12 +17,6 @@
 #include "screen/keyboard.h"
 #include "screen/video.h"
 #include "base/cp866.h"
-#include "platform/pc.h"
-
-#include <stdio.h>
-#include <stdlib.h>
-
-const void* lab_font = 0;
 
 static void title_screen(void)
 {
@@ -31,7 +26,7 @@ static void title_screen(void)
     fill_box(80, 10, 540, 30, 2);
     fill_box(80, 285, 540, 305, 2);
     show_picture("zq1012", 160, 85);
-    select_font(lab_font);
+    select_font(lab.font);
     gr_setcolor(9);
     gr_setbkcolor(7);
     text_at(150, 40, cp866("          К Е Л Ь В О"));
@@ -56,12 +51,14 @@ static void main_loop(void)
 {
     for (;;) {
         fill_box(0, 0, 639, 325, 12);
-        chmenu_draw(&main_menu);
+        chmenu_draw(&lab.main_menu);
         gr_setcolor(4);
         gr_setbkcolor(7);
-        menu_frame(&main_menu, 1);
+        menu_frame(&lab.main_menu, 1);
         hint_bar(cp866("Выберите пункт с помощью ↑↓ и нажмите Enter"));
-        int16_t r = chmenu_run(&main_menu);
+        int16_t r = chmenu_run(&lab.main_menu);
+        // A stage that cannot go on ends the lab at once, the screen as the stage left it.
+        if (lab.fatal) return;
         gr_clear();
         if (r == item_exit) return;
     }
@@ -91,16 +88,9 @@ static void farewell(void)
     }
 }
 
-void lab_fatal(const char* what)
-{
-    gr_end();
-    fprintf(stderr, "kelvo: %s\n", what);
-    pc_stop();
-    exit(lab_exit_fatal);
-}
-
 int lab_run(void)
 {
+    lab_reset();
     // The lab always works in EGA 640 x 350 and does not look at the adapter detection. A
     // missing driver is not reported: the lab then runs on with an empty screen.
     gr_setmode(gr_mode_ega);
@@ -109,8 +99,8 @@ int lab_run(void)
     kbd_set_modes(0, 0);
     key_demo_clear();
     errno = 0;
-    lab_font = load_file("ega.fnt");
-    if (!lab_font) {
+    lab.font = load_file("ega.fnt");
+    if (!lab.font) {
         int e = errno;
         gr_end();
         // The screen says nothing; a user who started the lab elsewhere needs to learn where.
@@ -122,17 +112,22 @@ int lab_run(void)
         return lab_exit_fatal;
     }
     gr_clear();
-    select_font(lab_font);
+    select_font(lab.font);
     gr_setrop(rop_replace);
     picture_mode();
     title_screen();
     page("kelvo_ra.txt", 328);
     page("kelvo_rb.txt", 328);
-    if (!main_menu_create(lab_font)) {
+    if (!main_menu_create(lab.font)) {
         gr_end();
         return lab_exit_fatal;
     }
     main_loop();
+    if (lab.fatal) {
+        gr_end();
+        fprintf(stderr, "kelvo: %s\n", lab.fatal);
+        return lab_exit_fatal;
+    }
     lab_closing();
     return lab_exit_ok;
 }

@@ -10,15 +10,10 @@ enum {
                          // file or the model cannot be read, or an LP fails
 };
 
-// The loaded ega.fnt, the lab's only font (null before start-up has loaded it).
-extern const void* lab_font;
-
-// Runs the lab. Result: the program's exit status (lab_exit_*).
+// Runs the lab on a fresh session. Result: the program's exit status (lab_exit_*); after a
+// failure a stage cannot go on from (lab.fatal) the screen is back in text mode and what
+// failed is on standard error.
 int lab_run(void);
-
-// Ends the program after a failure a stage cannot go on from (an unreadable set file or model,
-// an LP failure): back to text mode, what failed on standard error, exit status lab_exit_fatal.
-[[noreturn]] void lab_fatal(const char* what);
 
 // The end of the lab after its main menu: the closing text, the farewell box wiped from its
 // edges inwards (about half a second in a window), and text mode.

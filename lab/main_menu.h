@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "lab/lab.h"
 #include "menu/chmenu.h"
 
 // The items of the main menu.
@@ -14,16 +15,14 @@ enum {
     item_analysis = 2,  // goal run, then results
     item_results = 3,   // results
     item_exit = 4,      // leaves the menu
-    main_items = 5
+    main_items = lab_main_items
 };
 
 // Place of the main menu on the screen.
 enum { main_c0 = 200, main_l0 = 120, main_c1 = 440 };
 
-// The main menu record; it lives for the whole run, and with it the stage state.
-extern chmenu main_menu;
-
-// Creates the main menu with items 0, 1 and 4 enabled and item 0 current. Result 1, or 0 when
+// Creates the main menu (lab.main_menu, which lives for the whole run and with it the stage
+// state) with items 0, 1 and 4 enabled and item 0 current. Result 1, or 0 when
 // the menu could not be made (an initialiser message was shown).
 int16_t main_menu_create(const void* font);
 // The main menu's chm_link: runs the stage of item on Enter (answer 125), answers 1 to every

@@ -1,25 +1,23 @@
 // The results screen: the decision on the region's map with its land pies, criterion bars and
-// the political assessment, then the report on the screen. assess is called by the report
-// writer; results_screen is run by main_dispatch for main menu items 1, 2 and 3.
+// the political assessment, then the report on the screen. Run by main_dispatch for main menu
+// items 1, 2 and 3.
 #include "lab/results_screen.h"
 
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "base/cp866.h"
-#include "lab/goal_run.h"
+#include "lab/assessment.h"
 #include "lab/lab.h"
 #include "lab/picture.h"
 #include "screen/draw.h"
 #include "screen/gr_kernel.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
-
-int16_t farmer_unrest = 0;
-int16_t business_unrest = 0;
-int16_t city_unrest = 0;
-int16_t unrest_total = 0;
 
 const int16_t tech_colour[9] = {1, 9, 3, 11, 2, 14, 10, 4, 12};
 
@@ -32,22 +30,6 @@ enum {
 };
 
 #define land_min 0.00001f    // land below this gets no pie sector
-
-void assess(void)
-{
-    float income = decision[0] * income_scale;
-    float profit = decision[1] * profit_percent;
-    float d = income - profit;
-    float ad = fabsf(d);
-    farmer_unrest = 0;
-    business_unrest = 0;
-    int16_t level = ad > 10.0f ? 2 : ad > 5.0f ? 1 : 0;
-    if (d < 0.0f) farmer_unrest = level;
-    else business_unrest = level;
-    float m = decision[2];
-    city_unrest = m > 10.0f ? 3 : m > 5.0f ? 2 : m > 3.0f ? 1 : 0;
-    unrest_total = (int16_t)(farmer_unrest + business_unrest + city_unrest);
-}
 
 int16_t pie_degrees(float v, float area)
 {
@@ -144,19 +126,19 @@ void results_draw(void)
     int16_t y = message_y0;
     gr_set39(14, 10);
 
-    land_pie(480, 65, &decision[15], set_area_upper, 510, 45, 620, 89, 520, 63);
-    land_pie(180, 240, &decision[24], set_area_lower, 40, 220, 145, 264, 50, 238);
+    land_pie(480, 65, &lab.decision[15], lab.set_area_upper, 510, 45, 620, 89, 520, 63);
+    land_pie(180, 240, &lab.decision[24], lab.set_area_lower, 40, 220, 145, 264, 50, 238);
 
     char line[96];
     int16_t over;
     // Income.
-    float income = decision[0] * income_scale;
+    float income = lab.decision[0] * lab.income_scale;
     gr_setcolor(14);
     gr_setbkcolor(1);
     snprintf(line, sizeof line, cp866(" Доход фермеров = %.1f (%%) "), (double)income);
     text_at(120, 25, line);
     fill_box(120, 40, 140, 80, 7);
-    int16_t h = bar_height(decision[0], criterion_max[0], &over);
+    int16_t h = bar_height(lab.decision[0], lab.criterion_max[0], &over);
     if (h > 0) fill_box(120, (int16_t)(80 - h), 140, 80, 14);
     gr_setcolor(15);
     gr_setbkcolor(1);
@@ -166,9 +148,9 @@ void results_draw(void)
 
     gr_setcolor(15);
     gr_setbkcolor(4);
-    if (farmer_unrest == 1)
+    if (lab.farmer_unrest == 1)
         message(174, &y, cp866(" Возникновение социальной напряженности среди фермеров   "));
-    if (farmer_unrest == 2) {
+    if (lab.farmer_unrest == 2) {
         message(262, &y, cp866(" призывы фермеров переизбрать Думу. "));
         message(262, &y, cp866(" Возникновение конфликта фермеров с властями, "));
     }
@@ -181,10 +163,10 @@ void results_draw(void)
     gr_setcolor(12);
     gr_setbkcolor(1);
     snprintf(line, sizeof line, cp866(" Прибыль бизнесменов = %.1f (%%) "),
-             (double)(decision[1] * profit_percent));
+             (double)(lab.decision[1] * profit_percent));
     text_at(185, 110, line);
     scale_labels(267, 125, "100%", 155, "0%");
-    h = bar_height(decision[1], profit_percent, &over);
+    h = bar_height(lab.decision[1], profit_percent, &over);
     gr_setcolor(12);
     for (int16_t r = 0; r < h; r++) {
         gr_moveto(246, (int16_t)(165 - r));
@@ -194,21 +176,21 @@ void results_draw(void)
 
     gr_setcolor(15);
     gr_setbkcolor(4);
-    if (business_unrest == 1)
+    if (lab.business_unrest == 1)
         message(150, &y, cp866(" Возникновение социальной напряженности среди бизнесменов   "));
-    if (business_unrest == 2) {
+    if (lab.business_unrest == 2) {
         message(230, &y, cp866(" требования бизнесменов переизбрать Думу. "));
         message(230, &y, cp866(" Возникновение конфликта бизнесменов с властями,  "));
     }
 
     // Morbidity.
     fill_box(330, 200, 350, 240, 7);
-    h = bar_height(decision[2], morbidity_scale, &over);
+    h = bar_height(lab.decision[2], morbidity_scale, &over);
     gr_setcolor(15);
     outline(330, 200, 350, 240);
     gr_setcolor(13);
     gr_setbkcolor(1);
-    snprintf(line, sizeof line, cp866("Заболеваемость = %.1f"), (double)decision[2]);
+    snprintf(line, sizeof line, cp866("Заболеваемость = %.1f"), (double)lab.decision[2]);
     text_at(330, 240, line);
     scale_labels(352, 200, "15", 230, "0");
     gr_setcolor(13);
@@ -220,23 +202,56 @@ void results_draw(void)
 
     gr_setcolor(15);
     gr_setbkcolor(4);
-    if (city_unrest == 1) message(230, &y, cp866(" Возникновение социальной напряженности в городе  "));
-    if (city_unrest == 2) {
+    if (lab.city_unrest == 1) message(230, &y, cp866(" Возникновение социальной напряженности в городе  "));
+    if (lab.city_unrest == 2) {
         message(230, &y, cp866(" Сильное недовольство горожан условиями жизни.    "));
         beep(1000, 100);
     }
-    if (city_unrest == 3) {
+    if (lab.city_unrest == 3) {
         message(230, &y, cp866(" призывы горожан переизбрать Думу. "));
         message(230, &y, cp866(" Социальные волнения в городе из-за условий жизни,"));
         beep(1000, 100);
     }
 
-    if (unrest_total == 0) {
+    if (lab.unrest_total == 0) {
         gr_setcolor(0);
         gr_setbkcolor(2);
         message(310, &y, cp866(" Вы - хороший политик.                  "));
         message(310, &y, cp866(" Найдено хорошее компромиссное решение. "));
     }
+}
+
+// The report page's paper.
+static void report_page(void)
+{
+    gr_clear();
+    fill_box(20, 5, 600, 320, 7);
+}
+
+// The report page when lab.prn could not be written for this decision: the report from memory
+// (an older lab.prn would belong to another decision) and, below it, that it was not written.
+static void unwritten_report(void)
+{
+    report_page();
+    gr_setcolor(1);
+    gr_setbkcolor(7);
+    std::string text = report_text();
+    size_t start = 0;
+    for (int k = 0; k < report_line_count && start < text.size(); k++) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string row = text.substr(start, end - start);
+        std::vector<char> shown(row.size() + 1);
+        cp866_from_utf8(row.c_str(), shown.data(), shown.size());
+        // As many characters as a line read from lab.prn would show.
+        if (strlen(shown.data()) > (size_t)report_line_max) shown[report_line_max] = 0;
+        text_at(25, (int16_t)(8 + 14 * k), shown.data());
+        start = end + 1;
+    }
+    gr_setcolor(15);
+    gr_setbkcolor(4);
+    text_at(25, (int16_t)(8 + 14 * report_line_count),
+            cp866(" Отчет не удалось записать в файл lab.prn "));
 }
 
 static void wait_key(void)
@@ -248,17 +263,21 @@ static void wait_key(void)
 
 void results_screen(void)
 {
-    if (!results_valid()) return;
+    if (!lab_decision_current(lab_set_file)) return;
     results_draw();
     hint_bar(cp866("Нажмите любую клавишу"));
     key_flush();
     key_read();
     key_flush();
 
+    if (!lab.report_written) {
+        unwritten_report();
+        wait_key();
+        return;
+    }
     FILE* f = fopen("lab.prn", "rb");
     if (!f) return;
-    gr_clear();
-    fill_box(20, 5, 600, 320, 7);
+    report_page();
     gr_setcolor(1);
     gr_setbkcolor(7);
     char line[report_line_max + 1];   // fgets keeps at most report_line_max characters

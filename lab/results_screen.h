@@ -1,26 +1,13 @@
 // The results screen: the decision on the region's map with its land pies, criterion bars and
-// the political assessment, then the report on the screen. assess is called by the report
-// writer; results_screen is run by main_dispatch for main menu items 1, 2 and 3.
+// the political assessment (the levels of the assessment module), then the report on the
+// screen. results_screen is run by main_dispatch for main menu items 1, 2 and 3.
 #ifndef KELVO_LAB_RESULTS_SCREEN_H
 #define KELVO_LAB_RESULTS_SCREEN_H
 
 #include <stdint.h>
 
-// Assessment levels of the last written report, computed by assess.
-extern int16_t farmer_unrest;     // 0, 1, 2: unrest among farmers
-extern int16_t business_unrest;   // 0, 1, 2: unrest among businessmen
-extern int16_t city_unrest;       // 0 ... 3: unrest in the city
-extern int16_t unrest_total;      // the sum of the three; 0 means nobody is restless
-
 // Colours of technologies 1 ... 9 in the pies and legends.
 extern const int16_t tech_colour[9];
-
-// Scales of the bars: profit is shown x10 as a per cent, morbidity against 15.
-#define profit_percent 10.0f
-#define morbidity_scale 15.0f
-
-// The four levels from decision and income_scale (single-precision arithmetic throughout).
-void assess(void);
 
 // Degrees of the pie sector of land v out of area: the whole degrees of v / area x 360 (single
 // precision), 0 when v is below 0.00001 or the area is not positive.

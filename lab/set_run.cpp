@@ -7,7 +7,6 @@
 
 #include "approx/approx.h"
 #include "lab/lab.h"
-#include "lab/lab_run.h"
 #include "lab/picture.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
@@ -27,6 +26,13 @@ static const char set_output[] = "outputr9.chs";
 // goes with it: left alone it would describe a set that no longer exists.
 static const char* const earlier_files[] = {"outputr9.chs", "fix_file.dat", "lab.prn", "lab.txt",
                                             "media.dat"};
+
+// Ends the run on a failure the lab cannot go on from. Result set_run_fatal.
+static int16_t fatal(const char* what)
+{
+    lab.fatal = what;
+    return set_run_fatal;
+}
 
 int16_t set_run_usable(int16_t state)
 {
@@ -67,7 +73,8 @@ static void no_set_message(const char* heading, const char* text)
     key_flush();
 }
 
-static void lp_failure(void)
+// An LP of the set that cannot be solved: the lab cannot go on. Result set_run_fatal.
+static int16_t lp_failure(void)
 {
     gr_setcolor(15);
     gr_setbkcolor(1);
@@ -76,17 +83,17 @@ static void lp_failure(void)
     key_read();
     lp_free();
     approx_free();
-    lab_fatal("the LP of the attainable set cannot be solved");
+    return fatal("the LP of the attainable set cannot be solved");
 }
 
 int16_t set_run(void)
 {
-    precision = 0.0001f;
-    vertex_limit = 128;
-    progress_level = 0;
-    facet_check = 0;
-    free_spares = 1;
-    approx_language = 0;
+    polytope.precision = 0.0001f;
+    polytope.vertex_limit = 128;
+    polytope.progress_level = 0;
+    polytope.facet_check = 0;
+    polytope.free_spares = 1;
+    polytope.approx_language = 0;
     lp_verbosity = 0;
     lp_language = 1;
 
@@ -94,8 +101,8 @@ int16_t set_run(void)
 
     char data_name[set_data_name_size];
     int16_t state = set_read(set_input, "lpm", data_name, crit_columns);
-    if (state == set_no_memory) lab_fatal("no memory for the set file inlabr9.chs");
-    if (state <= 0) lab_fatal("the set file inlabr9.chs or its model description cannot be read");
+    if (state == set_no_memory) return fatal("no memory for the set file inlabr9.chs");
+    if (state <= 0) return fatal("the set file inlabr9.chs or its model description cannot be read");
 
     fill_box(0, 0, 639, 325, 9);
     for (int16_t t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
@@ -105,16 +112,16 @@ int16_t set_run(void)
     int16_t m, n, c;
     if (lp_read_model(data_name, &m, &n, &c) != lp_ok) {
         approx_free();
-        lab_fatal("the model data file named by inlabr9.chs cannot be read");
+        return fatal("the model data file named by inlabr9.chs cannot be read");
     }
     if (rhs_area_lower >= m) {
         lp_free();
         approx_free();
-        lab_fatal("the model has no rows for the land areas");
+        return fatal("the model has no rows for the land areas");
     }
-    lp.rhs[rhs_area_upper] = (double)area_upper;
-    lp.rhs[rhs_area_lower] = (double)area_lower;
-    if (lp_prepare(m, lp.struct_count, lp.struct_elems) != lp_ok) lp_failure();
+    lp.rhs[rhs_area_upper] = (double)lab.area_upper;
+    lp.rhs[rhs_area_lower] = (double)lab.area_lower;
+    if (lp_prepare(m, lp.struct_count, lp.struct_elems) != lp_ok) return lp_failure();
 
     gr_setcolor(10);
     gr_setbkcolor(1);
@@ -131,7 +138,7 @@ int16_t set_run(void)
 
     state = approx_step(approx_direction, approx_point, state);
     while (state == approx_solve) {
-        if (set_compute_round(m, n, c, &state) != lp_optimal) lp_failure();
+        if (set_compute_round(m, n, c, &state) != lp_optimal) return lp_failure();
         show_elapsed(start_ticks);
     }
     lp_free();
@@ -145,8 +152,8 @@ int16_t set_run(void)
         no_set_message(cp866("Множество не записано:"), cp866("файл outputr9.chs не создан"));
     } else {
         result = set_run_written;
-        set_area_upper = area_upper;
-        set_area_lower = area_lower;
+        lab.set_area_upper = lab.area_upper;
+        lab.set_area_lower = lab.area_lower;
     }
     approx_free();
     beep(100, 100);

@@ -37,7 +37,19 @@ int16_t pager_picture_line(const char* line, char* name, int16_t* x, int16_t* y)
     return 1;
 }
 
-// Reads the header line whole, however long it is. Result 1 when it gives eight numbers.
+// Whether a header describes a window on the screen in its colours: anything else is a damaged
+// text (and its numbers could not even be computed with safely).
+static int header_sound(const pager_header& h)
+{
+    auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    return within(h.x1, 0, pager_screen_right) && within(h.x2, h.x1 + 1, pager_screen_right) &&
+           within(h.y1, 0, pager_screen_bottom) && within(h.y2, h.y1 + 1, pager_screen_bottom) &&
+           within(h.text, 0, 15) && within(h.background, 0, 15) && within(h.frame, 0, 15) &&
+           within(h.paged, 0, 1);
+}
+
+// Reads the header line whole, however long it is. Result 1 when it gives eight numbers that
+// describe a window on the screen.
 static int read_header(FILE* f, pager_header* h)
 {
     char line[256];
@@ -48,7 +60,8 @@ static int read_header(FILE* f, pager_header* h)
         }
     }
     return sscanf(line, "%d%d%d%d%d%d%d%d", &h->x1, &h->y1, &h->x2, &h->y2, &h->text,
-                  &h->background, &h->frame, &h->paged) == 8;
+                  &h->background, &h->frame, &h->paged) == 8 &&
+           header_sound(*h);
 }
 
 // Draws the page that starts at the file's current position. Result 1 when the reading reached
@@ -88,8 +101,13 @@ static int draw_page(FILE* f, const pager_header& h, int page)
         y += pager_row_step;
         if (y > h.y2 - 15) break;
     }
+    // The last page offers no paging forward (PgDn there only beeps).
     if (!h.paged)
         hint_bar(cp866("Нажмите любую клавишу"));
+    else if (at_end && page == 1)
+        hint_bar(cp866("Esc = Выход"));
+    else if (at_end)
+        hint_bar(cp866("PgUp = Листание назад; Esc = Выход"));
     else if (page == 1)
         hint_bar(cp866("PgDn,Enter = Листание вперед; Esc = Выход"));
     else
@@ -103,8 +121,9 @@ int16_t text_pager(const char* name)
     if (!f) return pager_missing;
     pager_header h;
     if (!read_header(f, &h)) {
-        // Every text file has a full header; one without it is shown as nothing, like a missing
-        // file, rather than in a window of undefined place and colours.
+        // Every text file has a full header; one without it, or with a window off the screen or
+        // colours that are none, is a damaged text: shown as nothing, like a missing file,
+        // rather than in a window of undefined place and colours.
         fclose(f);
         return pager_missing;
     }

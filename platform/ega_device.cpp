@@ -5,6 +5,7 @@
 #include "platform/ega_device.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "platform/farptr.h"
@@ -527,6 +528,29 @@ void ega_reset(void) {
     memset(ega_screen.sprite_mask, 0, sizeof ega_screen.sprite_mask);
     ega_screen.generation++;
     reset_pen();
+}
+
+struct ega_kept {
+    ega_state screen;
+    ega_pen pen;
+};
+
+ega_kept* ega_keep(void) {
+    ega_kept* k = (ega_kept*)malloc(sizeof(ega_kept));
+    if (!k) return NULL;
+    memcpy(&k->screen, &ega_screen, sizeof ega_screen);
+    k->pen = pen;
+    return k;
+}
+
+void ega_put_back(ega_kept* kept) {
+    if (!kept) return;
+    uint32_t generation = ega_screen.generation;
+    memcpy(&ega_screen, &kept->screen, sizeof ega_screen);
+    pen = kept->pen;
+    // The screen shows something else again: a presenter must not take it for unchanged.
+    ega_screen.generation = generation + 1;
+    free(kept);
 }
 
 int ega_enter_graphics(void) {

@@ -59,4 +59,12 @@ void ega_compose(uint8_t* out);
 // Marks the framebuffer as changed by someone other than the driver (the picture kit).
 void ega_touch(void);
 
+// The adapter's whole state (screen, palette, mode, sprite and the driver's drawing state),
+// kept while another program of the system runs in this process.
+struct ega_kept;
+// Copies the adapter's state into a new record. Result: the record, null without memory.
+ega_kept* ega_keep(void);
+// Puts the adapter back to the kept state and frees the record (null: nothing happens).
+void ega_put_back(ega_kept* kept);
+
 #endif

@@ -3,6 +3,8 @@
 // feeds keystrokes; bios.cpp reads them.
 #include "platform/kbd.h"
 
+#include <string.h>
+
 #include "platform/pc_core.h"
 
 static const uint16_t none = 0xFFFF;  // the BIOS gives no keystroke
@@ -151,6 +153,23 @@ void kbd_clear(void) {
     ring_head = ring_tail = 0;
     shift_state &= (uint8_t)(kbd_num_lock | kbd_caps_lock | kbd_scroll_lock | kbd_insert);
     alt_compose = -1;
+}
+
+void kbd_keep(kbd_kept* kept) {
+    memcpy(kept->ring, ring, sizeof ring);
+    kept->head = ring_head;
+    kept->tail = ring_tail;
+    kept->shift = shift_state;
+    kept->alt_compose = alt_compose;
+}
+
+void kbd_put_back(const kbd_kept* kept) {
+    const uint8_t locks = kbd_num_lock | kbd_caps_lock | kbd_scroll_lock | kbd_insert;
+    memcpy(ring, kept->ring, sizeof ring);
+    ring_head = kept->head;
+    ring_tail = kept->tail;
+    shift_state = (uint8_t)((kept->shift & ~locks) | (shift_state & locks));
+    alt_compose = kept->alt_compose;
 }
 
 void kbd_set_locks(int num, int caps) {

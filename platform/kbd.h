@@ -53,4 +53,18 @@ int kbd_waiting(void);
 // Empties the buffer and releases every held modifier.
 void kbd_clear(void);
 
+// The keyboard's state (buffer, shift state, Alt composition), kept while another program of
+// the system runs in this process.
+struct kbd_kept {
+    kbd_stroke ring[kbd_buffer_size];
+    int head, tail;
+    uint8_t shift;
+    int alt_compose;
+};
+// Copies the keyboard's state into *kept.
+void kbd_keep(kbd_kept* kept);
+// Puts the keyboard back to *kept, keeping the lock keys as they are now (the user may have
+// pressed Num Lock meanwhile).
+void kbd_put_back(const kbd_kept* kept);
+
 #endif

@@ -2,6 +2,7 @@
 // in screen pixels. Position and press queries count as polls for the key-script waits.
 #include "platform/mousedrv.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "platform/ega_device.h"
@@ -25,6 +26,9 @@ struct mouse_state {
     int buttons;                 // bit 0 left, bit 1 right
     int presses[2], releases[2];         // counts since the last query of functions 05h, 06h
     int press_x[2], press_y[2];          // position of the last press of each button
+    int own_x, own_y;                    // the pointer's own position before the limits
+    int own_press_x[2], own_press_y[2];  // and at the last press of each button
+    int own_pressed[2];                  // 1 once the button was pressed
     int release_x[2], release_y[2];      // position of the last release
     int ratio_x, ratio_y;                // mickeys per 8 pixels (kept, not used)
     int threshold;                       // double-speed threshold (kept, not used)
@@ -54,8 +58,8 @@ static void driver_reset(void) {
     ms.shown = -1;
     ms.xmax = ega_width - 1;
     ms.ymax = ega_height - 1;
-    ms.x = x;
-    ms.y = y;
+    ms.x = ms.own_x = x;
+    ms.y = ms.own_y = y;
     ms.ratio_x = 8;
     ms.ratio_y = 16;
     ms.threshold = 64;
@@ -71,8 +75,26 @@ void mouse_reset_all(void) {
 
 void mouse_set_present(int present) { ms.present = present; }
 
+struct mouse_kept {
+    mouse_state state;
+};
+
+mouse_kept* mouse_keep(void) {
+    mouse_kept* k = (mouse_kept*)malloc(sizeof(mouse_kept));
+    if (k) k->state = ms;
+    return k;
+}
+
+void mouse_put_back(mouse_kept* kept) {
+    if (!kept) return;
+    ms = kept->state;
+    free(kept);
+}
+
 int mouse_feed_move(int x, int y) {
     int cx = clampi(x, ms.xmin, ms.xmax), cy = clampi(y, ms.ymin, ms.ymax);
+    ms.own_x = x;
+    ms.own_y = y;
     if ((cx != ms.x || cy != ms.y) && ms.shown >= 0) ega_screen.generation++;  // the pointer moves
     ms.x = cx;
     ms.y = cy;
@@ -87,6 +109,9 @@ void mouse_feed_button(int button, int down) {
         ms.presses[button]++;
         ms.press_x[button] = ms.x;
         ms.press_y[button] = ms.y;
+        ms.own_press_x[button] = ms.own_x;
+        ms.own_press_y[button] = ms.own_y;
+        ms.own_pressed[button] = 1;
     } else if (!down && (ms.buttons & bit)) {
         ms.buttons &= ~bit;
         ms.releases[button]++;
@@ -126,6 +151,13 @@ int mouse_pointer(int* x, int* y, int* hot_x, int* hot_y, const uint16_t** masks
     *hot_y = ms.hot_y;
     *masks = ms.masks;
     return ms.present && ms.shown >= 0;
+}
+
+int mouse_press_own_position(int button, int16_t* x, int16_t* y) {
+    if (button < 0 || button > 1 || !ms.own_pressed[button]) return 0;
+    *x = (int16_t)ms.own_press_x[button];
+    *y = (int16_t)ms.own_press_y[button];
+    return 1;
 }
 
 void mouse_int33(mouse_regs* r) {
@@ -192,7 +224,11 @@ void mouse_int33(mouse_regs* r) {
         hi = clampi(hi, 0, limit);
         if (r->ax == 0x07) { ms.xmin = lo; ms.xmax = hi; }
         else { ms.ymin = lo; ms.ymax = hi; }
+        // New limits hold the pointer where it is; they do not move the pointer itself.
+        int own_x = ms.own_x, own_y = ms.own_y;
         mouse_feed_move(ms.x, ms.y);
+        ms.own_x = own_x;
+        ms.own_y = own_y;
         break;
     }
     case 0x09:

@@ -28,4 +28,12 @@ int mouse_pointer(int* x, int* y, int* hot_x, int* hot_y, const uint16_t** masks
 // Back to the state at start-up (absent, no counts, nothing pending).
 void mouse_reset_all(void);
 
+// The driver's whole state (presence, position, limits, sprite, counts, pending steps), kept
+// while another program of the system runs in this process.
+struct mouse_kept;
+// Copies the driver's state into a new record. Result: the record, null without memory.
+mouse_kept* mouse_keep(void);
+// Puts the driver back to the kept state and frees the record (null: nothing happens).
+void mouse_put_back(mouse_kept* kept);
+
 #endif

@@ -16,4 +16,9 @@ struct mouse_regs {
 // 07h/08h limits, 09h pointer shape, 0Fh ratio, 13h double-speed threshold, 24h version.
 void mouse_int33(mouse_regs* r);
 
+// Where the pointer itself was at the last press of button (0 left, 1 right), before the limits
+// of functions 07h and 08h held it at their edge: the window's pointer, or a script's click,
+// may lie outside them. Result 1 with *x, *y, or 0 when that button was never pressed.
+int mouse_press_own_position(int button, int16_t* x, int16_t* y);
+
 #endif

@@ -4,6 +4,7 @@
 // functions (pc_start, pc_stop) and by the keyboard, mouse, speaker and device modules.
 #include "platform/pc.h"
 
+#include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,11 +46,14 @@ struct pc_state {
     uint64_t last_show_us;        // when the window last showed the screen
     uint32_t shown_generation;    // ega_screen.generation then
     void (*hooks[max_hooks])(void);
+    int hook_depth[max_hooks];    // the inside depth at which each hook was registered
     int hook_count;
+    int depth;                    // programs running inside (pc_run_inside), 0 for the process's own
+    jmp_buf* inside_end;          // where pc_exit returns to while depth > 0
 };
 
 static pc_state pc = {0, 0, 0, 0, 0, "program", &present_headless, {NULL, 0, 0, 0}, 0, ".", NULL,
-                      0, 0, 0, 0, 0, {NULL}, 0};
+                      0, 0, 0, 0, 0, {NULL}, {0}, 0, 0, NULL};
 
 static uint64_t monotonic_us(void) {
     struct timespec ts;
@@ -59,6 +63,9 @@ static uint64_t monotonic_us(void) {
 
 int pc_start(const char* name) {
     if (pc.started) return 0;
+    // A caller that took a run back from pc_exit (through a jump point of its own, its hooks
+    // run) starts the platform again: that start is not exiting.
+    pc.exiting = 0;
     snprintf(pc.name, sizeof pc.name, "%s", name && *name ? name : "program");
     console_start();
     const char* video = getenv("KELVO_VIDEO");
@@ -112,6 +119,7 @@ int pc_headless(void) { return pc.headless; }
 
 int pc_at_exit(void (*fn)(void)) {
     if (!fn || pc.hook_count >= max_hooks) return -1;
+    pc.hook_depth[pc.hook_count] = pc.depth;
     pc.hooks[pc.hook_count++] = fn;
     return 0;
 }
@@ -120,7 +128,29 @@ const char* pc_shots_dir(void) { return pc.shots_dir; }
 const char* pc_program_name(void) { return pc.name; }
 const char* pc_sound_log(void) { return pc.sound_log; }
 
+// The end of a program running inside: its own hooks (those registered at its depth or deeper,
+// last registered first; a hook left by an earlier run inside belongs to the same program),
+// then back to pc_run_inside.
+[[noreturn]] static void end_inside(int status) {
+    if (!pc.exiting) {
+        pc.exiting = 1;
+        pc.exit_status = status;
+        for (int i = pc.hook_count - 1; i >= 0; i--) {
+            if (pc.hook_depth[i] < pc.depth) continue;
+            void (*fn)(void) = pc.hooks[i];
+            for (int j = i; j + 1 < pc.hook_count; j++) {
+                pc.hooks[j] = pc.hooks[j + 1];
+                pc.hook_depth[j] = pc.hook_depth[j + 1];
+            }
+            pc.hook_count--;
+            fn();
+        }
+    }
+    longjmp(*pc.inside_end, 1);
+}
+
 void pc_exit(int status) {
+    if (pc.depth > 0) end_inside(status);
     if (pc.exiting) {
         // A hook waited for input or ended the program itself: end without more hooks.
         fflush(NULL);
@@ -279,3 +309,93 @@ int pc_script_text(const char* text, char* err, unsigned errcap) {
 }
 
 int pc_poll_count(void) { return pc.polls; }
+
+int pc_inside(void) { return pc.depth > 0; }
+
+// What a program running inside changes of the platform's run state, kept for its end.
+struct pc_kept {
+    int exiting, exit_status, close_requested, have_script, polls;
+    char name[name_max];
+    kscript script;
+    uint64_t virtual_us;
+    jmp_buf* inside_end;
+    ega_kept* adapter;
+    mouse_kept* mouse;
+    kbd_kept keyboard;
+};
+
+int pc_run_inside(const char* name, int (*program_main)(int, char**), int argc, char** argv) {
+    // Its key script first: a program that cannot read it does not start.
+    kscript script = {NULL, 0, 0, 0};
+    const char* keys = getenv("KELVO_KEYS");
+    const char* shown_name = name && *name ? name : "program";
+    if (keys && *keys) {
+        char err[256];
+        if (kscript_load(keys, shown_name, &script, err, sizeof err) != 0) {
+            fprintf(stderr, "%s: key script %s: %s\n", shown_name, keys, err);
+            return 2;
+        }
+    }
+    pc_kept kept;
+    kept.exiting = pc.exiting;
+    kept.exit_status = pc.exit_status;
+    kept.close_requested = pc.close_requested;
+    kept.have_script = pc.have_script;
+    kept.polls = pc.polls;
+    memcpy(kept.name, pc.name, sizeof kept.name);
+    kept.script = pc.script;
+    kept.virtual_us = pc.virtual_us;
+    kept.inside_end = pc.inside_end;
+    kept.adapter = ega_keep();
+    kept.mouse = mouse_keep();
+    kbd_keep(&kept.keyboard);
+    // Without memory for the adapter's copy the lab's screen could not come back.
+    if (!kept.adapter || !kept.mouse) {
+        ega_put_back(kept.adapter);
+        mouse_put_back(kept.mouse);
+        kscript_free(&script);
+        fprintf(stderr, "%s: no memory to run %s\n", pc.name, shown_name);
+        return 2;
+    }
+
+    // The program starts as a process of its own would.
+    fflush(NULL);
+    pc.exiting = 0;
+    pc.exit_status = 0;
+    pc.close_requested = 0;
+    snprintf(pc.name, sizeof pc.name, "%s", shown_name);
+    pc.script = script;
+    pc.have_script = keys && *keys;
+    pc.polls = 0;
+    if (pc.headless) pc.virtual_us = 0;
+    ega_reset();
+    kbd_clear();
+    mouse_reset_all();
+    mouse_set_present(!pc.headless || pc.script.uses_mouse);
+
+    jmp_buf end;
+    pc.inside_end = &end;
+    pc.depth++;
+    // volatile: the value set before a longjmp must survive it.
+    volatile int status = 0;
+    if (setjmp(end) == 0) status = program_main(argc, argv);
+    else status = pc.exit_status;
+    pc.depth--;
+    fflush(NULL);
+
+    kscript_free(&pc.script);
+    pc.exiting = kept.exiting;
+    pc.exit_status = kept.exit_status;
+    // A close of the window while the program ran belongs to it; one asked before stays.
+    pc.close_requested = kept.close_requested;
+    pc.have_script = kept.have_script;
+    pc.polls = kept.polls;
+    memcpy(pc.name, kept.name, sizeof pc.name);
+    pc.script = kept.script;
+    if (pc.headless) pc.virtual_us = kept.virtual_us;
+    pc.inside_end = kept.inside_end;
+    ega_put_back(kept.adapter);
+    mouse_put_back(kept.mouse);
+    kbd_put_back(&kept.keyboard);
+    return status;
+}

@@ -22,4 +22,17 @@ int pc_headless(void);
 // registered first. Result 0, or -1 when the table is full.
 int pc_at_exit(void (*fn)(void));
 
+// Runs program_main(argc, argv) as the program called name inside this process, as if it had
+// been started as a process of its own: a fresh adapter, keyboard and mouse, the section of
+// its name read anew from the key script (KELVO_KEYS), its own clock when headless, its name in
+// messages and shots. When the program ends anywhere inside (the window closed, its key script
+// used up, a shot that cannot be written) the exit hooks it registered run and the call
+// returns here instead of ending the process. Afterwards the adapter, keyboard, mouse, clock,
+// key script, name and hooks are as they were before. Result: the program's exit status; 2
+// when its key script cannot be read (the message is on standard error and it does not run).
+int pc_run_inside(const char* name, int (*program_main)(int, char**), int argc, char** argv);
+
+// Nonzero while a program runs inside this process through pc_run_inside.
+int pc_inside(void);
+
 #endif

@@ -253,6 +253,18 @@ int16_t gr_lineto(int16_t x, int16_t y)
     return send();
 }
 
+void gr_position(int16_t* x, int16_t* y)
+{
+    *x = pos_x;
+    *y = pos_y;
+}
+
+void gr_position_put_back(int16_t x, int16_t y)
+{
+    pos_x = x;
+    pos_y = y;
+}
+
 struct poly_send {
     int16_t answer;   // the last piece's answer
 };

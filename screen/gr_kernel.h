@@ -85,6 +85,11 @@ int16_t gr_setcolor(int16_t colour);                      // colour of lines, fi
 int16_t gr_setbkcolor(int16_t colour);                    // colour of the cells behind text
 int16_t gr_moveto(int16_t x, int16_t y);                  // sets the current position
 int16_t gr_lineto(int16_t x, int16_t y);                  // line from the current position
+// The current position as the kernel last set it (the start of a text cut into pieces).
+void gr_position(int16_t* x, int16_t* y);
+// Sets the kernel's current position without a request: for a device whose drawing state was
+// put back as it was, position included.
+void gr_position_put_back(int16_t x, int16_t y);
 // Open polyline (fill 0) or filled polygon (fill non-zero) through n points xy[0 .. 2n-1]
 // (x0, y0, x1, y1, ...). More than 49 points are sent in pieces that draw the same picture.
 int16_t gr_poly(const int16_t* xy, int16_t n, int16_t fill);

@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "platform/bios.h"
+#include "platform/speaker.h"
 #include "base/cp866.h"
-#include "screen/video.h"
 
 int16_t insert_mode = 0;
 int16_t kbd_layout = layout_latin;
@@ -155,7 +155,9 @@ int16_t key_translate(uint8_t c, uint8_t s, uint8_t shift)
     shift &= (uint8_t)~shift_insert;
     if (c == 0) return (int16_t)-s;
     if (refused_scan(s)) {
-        beep(refuse_frequency, refuse_duration);
+        // The speaker directly, as beep would: the video module sets the keyboard's modes at
+        // start-up, so the keyboard does not call back into it.
+        speaker_tone(refuse_frequency, refuse_duration);
         return key_none;
     }
     if (is_common_scan(s)) return common_key_code(c, s, shift);

@@ -22,7 +22,7 @@ static const char* const set_messages_en[set_message_count] = {
 const char* set_message(int16_t number)
 {
     if (number < 0 || number >= set_message_count) return "";
-    if (approx_language == 1) return set_messages_en[number];
+    if (polytope.approx_language == 1) return set_messages_en[number];
     return cp866(set_messages_ru[number]);
 }
 

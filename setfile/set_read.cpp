@@ -90,19 +90,19 @@ static int16_t load_body(const set_body* b)
     const long F = b->facet_count, V = b->point_count;
     for (long t = 0; t < b->top_count; t++)
         if (incidence_new_id() != approx_ok) return set_no_memory;
-    top_count = b->top_count;
+    polytope.top_count = b->top_count;
     for (long i = 0; i <= F; i++)
-        if (facet_new(&facet_list) != approx_ok) return set_no_memory;
-    spare_facet = facet_list;
-    facet_list = facet_list->next;
-    spare_facet->next = 0;
-    facet_count = (int32_t)F;
+        if (facet_new(&polytope.facet_list) != approx_ok) return set_no_memory;
+    polytope.spare_facet = polytope.facet_list;
+    polytope.facet_list = polytope.facet_list->next;
+    polytope.spare_facet->next = 0;
+    polytope.facet_count = (int32_t)F;
 
     // The facets in list order, for the owners' 1-based positions.
     facet** at = (facet**)malloc(sizeof(facet*) * (size_t)(F > 0 ? F : 1));
     if (!at) return set_no_memory;
     long i = 0;
-    for (facet* f = facet_list; f; f = f->next) at[i++] = f;
+    for (facet* f = polytope.facet_list; f; f = f->next) at[i++] = f;
 
     for (long f = 0; f < F; f++) {
         for (int j = 0; j < k + 2; j++) at[f]->coef[set_coef_of_array(j, k)] = b->facets[j * F + f];
@@ -124,15 +124,15 @@ static int16_t load_body(const set_body* b)
             }
         } else {
             at[b->owners[p] - 1]->point = x;
-            estimated_count += 1;
+            polytope.estimated_count += 1;
         }
     }
-    ridge_size = (int16_t)k;
+    polytope.ridge_size = (int16_t)k;
     for (long f = 0; f < F; f++)
-        if (at[f]->coef[0] == ideal_mark) ridge_size = (int16_t)incidence_size(at[f]);
-    bounded_mode = ridge_size == k + 1 ? 1 : 0;
-    max_inconsistency = b->max_inconsistency;
-    min_extent = b->min_extent;
+        if (at[f]->coef[0] == ideal_mark) polytope.ridge_size = (int16_t)incidence_size(at[f]);
+    polytope.bounded_mode = polytope.ridge_size == k + 1 ? 1 : 0;
+    polytope.max_inconsistency = b->max_inconsistency;
+    polytope.min_extent = b->min_extent;
     free(at);
     return set_start_body;
 }
@@ -141,7 +141,7 @@ static int16_t load_body(const set_body* b)
 static int16_t header_state()
 {
     for (int t = 0; t < crit_count; t++)
-        if (crit_sign[t] != 0) return set_start_signed;
+        if (polytope.crit_sign[t] != 0) return set_start_signed;
     return set_start_plain;
 }
 
@@ -244,7 +244,7 @@ int16_t set_read(const char* path, const char* model_type, char* data_name, int1
         return set_no_memory;
     }
     for (int t = 0; t < h.crit_count; t++) {
-        crit_sign[t] = h.signs[t];
+        polytope.crit_sign[t] = h.signs[t];
         columns[t] = found[t];
     }
     strcpy(data_name, data);

@@ -29,81 +29,133 @@ int set_backup_name(const char* path, char* out, int size)
 static void reverse_vertices()
 {
     vertex* done = 0;
-    vertex* v = vertex_list;
+    vertex* v = polytope.vertex_list;
     while (v) {
         vertex* next = v->next;
         v->next = done;
         done = v;
         v = next;
     }
-    vertex_list = done;
+    polytope.vertex_list = done;
+}
+
+// The body's arrays are written through a buffer of little-endian bytes, a block at a time
+// rather than a call per value (a large set holds millions of incidence words).
+struct body_buffer {
+    FILE* f;
+    int ok;
+    size_t used;
+    uint8_t bytes[16384];
+};
+
+static void buffer_flush(body_buffer* b)
+{
+    if (b->used && fwrite(b->bytes, 1, b->used, b->f) != b->used) b->ok = 0;
+    b->used = 0;
+}
+
+static inline void buffer_u32(body_buffer* b, uint32_t v)
+{
+    if (b->used + 4 > sizeof b->bytes) buffer_flush(b);
+    uint8_t* p = b->bytes + b->used;
+    p[0] = (uint8_t)(v & 0xFF);
+    p[1] = (uint8_t)((v >> 8) & 0xFF);
+    p[2] = (uint8_t)((v >> 16) & 0xFF);
+    p[3] = (uint8_t)(v >> 24);
+    b->used += 4;
+}
+
+static inline void buffer_u16(body_buffer* b, uint16_t v)
+{
+    if (b->used + 2 > sizeof b->bytes) buffer_flush(b);
+    b->bytes[b->used] = (uint8_t)(v & 0xFF);
+    b->bytes[b->used + 1] = (uint8_t)(v >> 8);
+    b->used += 2;
+}
+
+static inline void buffer_float(body_buffer* b, float v)
+{
+    uint32_t u;
+    memcpy(&u, &v, 4);
+    buffer_u32(b, u);
 }
 
 // Writes the body (counters, facets, points, owners, incidence, then the checksum in its place)
 // to f, positioned after the separator, without closing it. Result: set_write_ok; set_write_failed
-// when a count does not fit the file's 16-bit fields (*too_many set) or a write failed.
-static int16_t write_body(FILE* f, int* too_many)
+// when a count does not fit the file's 16-bit fields (too_many then names it, such as "40000
+// facets") or a write failed.
+const int count_text_size = 64;
+static int16_t write_body(FILE* f, char* too_many)
 {
     const int k = crit_count;
     int ok = 1;
     long F = 0, E = 0, nv = 0;
-    *too_many = 0;
-    for (facet* g = facet_list; g; g = g->next) {
+    too_many[0] = 0;
+    for (facet* g = polytope.facet_list; g; g = g->next) {
         F++;
         if (facet_has_support(g)) E++;
     }
-    for (vertex* v = vertex_list; v; v = v->next) nv++;
-    facet_count = (int32_t)F;
-    estimated_count = (int32_t)E;
+    for (vertex* v = polytope.vertex_list; v; v = v->next) nv++;
+    polytope.facet_count = (int32_t)F;
+    polytope.estimated_count = (int32_t)E;
     const long V = E + nv;
     // The counts are 16-bit fields of the file.
-    if (F > 32767 || V > 32767 || top_count > 32767 || top_count < 0) {
-        *too_many = 1;
-        return set_write_failed;
-    }
+    if (F > approx_file_limit)
+        snprintf(too_many, count_text_size, "%ld facets", F);
+    else if (V > approx_file_limit)
+        snprintf(too_many, count_text_size, "%ld stored points", V);
+    else if (polytope.top_count > approx_file_limit || polytope.top_count < 0)
+        snprintf(too_many, count_text_size, "%ld vertex identifiers", (long)polytope.top_count);
+    if (too_many[0]) return set_write_failed;
 
     ok &= set_put_u16(f, (uint16_t)F);
     ok &= set_put_u16(f, 1);
     ok &= set_put_u16(f, (uint16_t)V);
     ok &= set_put_u16(f, 1);
-    ok &= set_put_u16(f, (uint16_t)top_count);
+    ok &= set_put_u16(f, (uint16_t)polytope.top_count);
     ok &= set_put_u16(f, 0);
-    ok &= set_put_float(f, max_inconsistency);
-    ok &= set_put_float(f, min_extent);
+    ok &= set_put_float(f, polytope.max_inconsistency);
+    ok &= set_put_float(f, polytope.min_extent);
     long checksum_at = ftell(f);
     ok &= set_put_u32(f, 0);
     ok &= set_put_u32(f, 0);
 
     uint32_t sum = 0;
     long position = 0;
+    body_buffer buf;
+    buf.f = f;
+    buf.ok = 1;
+    buf.used = 0;
     for (int j = 0; j < k + 2; j++) {
         int i = set_coef_of_array(j, k);
-        for (facet* g = facet_list; g; g = g->next) {
-            ok &= set_put_float(f, g->coef[i]);
+        for (facet* g = polytope.facet_list; g; g = g->next) {
+            buffer_float(&buf, g->coef[i]);
             sum = set_checksum_add(sum, &g->coef[i], 1, position++);
         }
     }
 
     reverse_vertices();
     for (int c = 0; c < k; c++) {
-        for (vertex* v = vertex_list; v; v = v->next) ok &= set_put_float(f, v->coords[c]);
-        for (facet* g = facet_list; g; g = g->next)
-            if (facet_has_support(g)) ok &= set_put_float(f, g->point[c]);
+        for (vertex* v = polytope.vertex_list; v; v = v->next) buffer_float(&buf, v->coords[c]);
+        for (facet* g = polytope.facet_list; g; g = g->next)
+            if (facet_has_support(g)) buffer_float(&buf, g->point[c]);
     }
-    for (vertex* v = vertex_list; v; v = v->next) ok &= set_put_u16(f, (uint16_t)-1);
+    for (vertex* v = polytope.vertex_list; v; v = v->next) buffer_u16(&buf, (uint16_t)-1);
     long count = 0;
-    for (facet* g = facet_list; g; g = g->next) {
+    for (facet* g = polytope.facet_list; g; g = g->next) {
         count++;
-        if (facet_has_support(g)) ok &= set_put_u16(f, (uint16_t)count);
+        if (facet_has_support(g)) buffer_u16(&buf, (uint16_t)count);
     }
     reverse_vertices();
 
     // ceil(T / 32) words: a word opened by an identifier still pending holds no issued vertex
     // and is left out, so the reader finds exactly the width top_count implies.
-    const long W = (top_count + 31) / 32;
+    const long W = (polytope.top_count + 31) / 32;
     for (long w = 0; w < W; w++)
-        for (facet* g = facet_list; g; g = g->next)
-            ok &= set_put_u32(f, w <= last_word ? g->incidence[w] : 0);
+        for (facet* g = polytope.facet_list; g; g = g->next)
+            buffer_u32(&buf, w <= polytope.last_word ? g->incidence[w] : 0);
+    buffer_flush(&buf);
+    ok &= buf.ok;
 
     if (checksum_at < 0 || fseek(f, checksum_at, SEEK_SET) != 0) ok = 0;
     else ok &= set_put_u32(f, sum);
@@ -113,9 +165,10 @@ static int16_t write_body(FILE* f, int* too_many)
 
 // Records a failure of the file role/name and prints its message ("%s %s" with the name when
 // with_name, else the message alone).
-static void say(int16_t message, const char* role, const char* name, int sys_error, int with_name)
+static void say(int16_t message, const char* role, const char* name, int sys_error, int with_name,
+                const char* detail = 0)
 {
-    set_note_failure(message, role, name, 0, sys_error);
+    set_note_failure(message, role, name, detail, sys_error);
     if (!set_print_failures) return;
     if (with_name) printf("%s %s", set_message(message), name);
     else printf("%s", set_message(message));
@@ -124,15 +177,15 @@ static void say(int16_t message, const char* role, const char* name, int sys_err
 
 int16_t set_write_body(FILE* f)
 {
-    int too_many = 0;
-    int16_t r = write_body(f, &too_many);
+    char too_many[count_text_size];
+    int16_t r = write_body(f, too_many);
     int e = errno;
     if (fclose(f) != 0 && r == set_write_ok) {
         r = set_write_failed;
         e = errno;
     }
     if (r != set_write_ok) {
-        if (too_many) say(set_msg_data, "output", "", 0, 0);
+        if (too_many[0]) say(set_msg_data, "output", "", 0, 0, too_many);
         else say(set_msg_disk, "output", "", e, 0);
     }
     return r;
@@ -202,12 +255,12 @@ int16_t set_write(const char* path)
     }
     fclose(src);
     ok &= putc(set_separator, out) != EOF;
-    int too_many = 0;
-    if (ok && write_body(out, &too_many) != set_write_ok) ok = 0;
+    char too_many[count_text_size] = "";
+    if (ok && write_body(out, too_many) != set_write_ok) ok = 0;
     if (!ok) {
         int e = errno;
         out_abort(&of);
-        if (too_many) say(set_msg_data, "output", path, 0, 0);
+        if (too_many[0]) say(set_msg_data, "output", path, 0, 0, too_many);
         else say(set_msg_disk, "output", path, e, 0);
         return set_write_failed;
     }

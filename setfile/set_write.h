@@ -31,7 +31,7 @@ int16_t set_write(const char* path);
 // Writes the body of the polytope to f (positioned after the separator) and closes f; the facet
 // and estimated-facet counters are recounted from the lists. Result: 0, or -8 after reporting
 // "Disk full" (a write or the close failed) or "Data are incorrect" (counts beyond the file's
-// 16-bit fields).
+// 16-bit fields; set_last_failure.detail then names the count, such as "40000 facets").
 int16_t set_write_body(FILE* f);
 
 #endif

@@ -12,10 +12,10 @@
 #include "screen/gr_kernel.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
-#include "viz/main_loop.h"
+#include "viz/buttons.h"
 #include "viz/map_status.h"
 #include "viz/mouse.h"
-#include "viz/startup.h"
+#include "viz/fonts.h"
 #include "viz/viz_set.h"
 
 // Buttons of the question (corners inclusive).
@@ -26,11 +26,8 @@ static const screen_rect no_button = {560, 3, 610, 16};
 static const int16_t confirm_tones[9] = {50, 100, 200, 300, 400, 500, 400, 300, 200};
 enum { confirm_ms = 30 };
 
-// The goal lines of the current pass: a few hundred confirmations are plenty for a lab; later
-// ones replace the last line rather than grow the file without bound.
-enum { goal_lines_max = 256 };
-static char pass_lines[goal_lines_max][goal_line_max + 1];
-static int pass_line_count = 0;
+// The goal lines of the current pass (viz.pass_lines): a few hundred confirmations are plenty
+// for a lab; later ones replace the last line rather than grow the file without bound.
 
 int goal_line(const float* v, int n, char* out)
 {
@@ -46,24 +43,24 @@ int goal_line(const float* v, int n, char* out)
 
 void goal_pass_start(void)
 {
-    pass_line_count = 0;
+    viz.pass_line_count = 0;
 }
 
 int16_t goal_file_add(const float* v, int n)
 {
-    int at = pass_line_count < goal_lines_max ? pass_line_count : goal_lines_max - 1;
-    goal_line(v, n, pass_lines[at]);
+    int at = viz.pass_line_count < goal_lines_max ? viz.pass_line_count : goal_lines_max - 1;
+    goal_line(v, n, viz.pass_lines[at]);
     out_file of;
-    FILE* f = out_open(&of, goal_file_name, "wb");
+    FILE* f = out_open(&of, viz.goal_file_name, "wb");
     int ok = f != 0;
-    for (int i = 0; ok && i <= at; i++) ok = fputs(pass_lines[i], f) >= 0;
+    for (int i = 0; ok && i <= at; i++) ok = fputs(viz.pass_lines[i], f) >= 0;
     if (!f) return -1;
     if (!ok) {
         out_abort(&of);
         return -1;
     }
     if (out_commit(&of) != 0) return -1;
-    pass_line_count = at + 1;
+    viz.pass_line_count = at + 1;
     return 0;
 }
 
@@ -71,7 +68,7 @@ static void ask(void)
 {
     fill_box(127, 2, 637, 16, 7);
     select_viz_font(viz_font_main);
-    if (ui_russian) {
+    if (viz.ui_russian) {
         gr_setcolor(4);
         gr_setbkcolor(7);
         text_at(130, 3, cp866("Вы хотите фиксировать эти значения ?"));
@@ -96,11 +93,15 @@ static void ask(void)
     }
 }
 
+// A press answers only where the pointer itself was: while the question is up the pointer is
+// held in the strip of the two buttons, so a click on the map would otherwise land on "Yes"
+// and fix a goal the student never chose.
 static int16_t wait_answer(void)
 {
     for (;;) {
         int16_t button = 0, x = 0, y = 0;
         if (mouse_presses(&button, &x, &y) > 0) {
+            mouse_press_own(0, &x, &y);
             if (point_in_rect(x, y, &yes_button)) return 'y';
             if (point_in_rect(x, y, &no_button)) return 'n';
             continue;
@@ -122,8 +123,8 @@ static void goal_failed_message(void)
     gr_setcolor(4);
     gr_setbkcolor(7);
     char text[96];
-    snprintf(text, sizeof text, ui_russian ? cp866("Файл цели %s не записан!") : "Goal file %s not written!",
-             goal_file_name);
+    snprintf(text, sizeof text, viz.ui_russian ? cp866("Файл цели %s не записан!") : "Goal file %s not written!",
+             viz.goal_file_name);
     text_at(146, 2, text);
     beep(200, 100);
 }
@@ -150,13 +151,13 @@ int16_t fix_goal(int16_t mx, int16_t my)
     mouse_limits(0, 0, pointer_x_max, pointer_y_max);
     mouse_hide();
     if (!confirms(answer)) return goal_declined;
-    const set_record* r = &set_records[0];
+    const set_record* r = &viz.set_records[0];
     if (goal_file_add(r->current, r->n) != 0) {
         goal_failed_message();
         return goal_failed;
     }
     confirmation(mx, my);
-    if (!exit_after_goal) return goal_written;
+    if (!viz.exit_after_goal) return goal_written;
     mouse_hide();
     gr_cursor_show(0);
     int16_t b = 0, x, y;

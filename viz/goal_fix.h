@@ -6,9 +6,8 @@
 
 #include <stdint.h>
 
-enum {
-    goal_line_max = 16 * 10 + 3   // a line of 10 numbers "%e  " and its line break
-};
+#include "viz/session.h"
+
 
 // Results of fix_goal.
 enum : int16_t {

@@ -1,7 +1,7 @@
 // gorix4m, the decision-map visualizer: starts the platform, runs the visualizer and ends the
 // platform.
 #include "platform/pc.h"
-#include "viz/startup.h"
+#include "viz/gorix.h"
 
 int main(int argc, char** argv)
 {

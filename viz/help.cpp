@@ -7,12 +7,11 @@
 #include "screen/draw.h"
 #include "screen/gr_kernel.h"
 #include "screen/video.h"
-#include "viz/main_loop.h"
 #include "viz/map_draw.h"
 #include "viz/map_status.h"
 #include "viz/mouse.h"
 #include "viz/picture.h"
-#include "viz/startup.h"
+#include "viz/fonts.h"
 
 int16_t help_read(FILE* f, const help_window* w, int16_t font_h, int16_t spacing, help_page* page)
 {
@@ -47,21 +46,21 @@ int16_t help_read(FILE* f, const help_window* w, int16_t font_h, int16_t spacing
 void show_help(void)
 {
     status_line(3);
-    const char* name = ui_russian ? "gorix4mr.hlp" : "gorix4me.hlp";
+    const char* name = viz.ui_russian ? "gorix4mr.hlp" : "gorix4me.hlp";
     FILE* f = fopen(name, "rb");
     if (!f) return;
-    const picture* p = pictures[large_map];
+    const picture* p = viz.pictures[large_map];
     if (!p) {
         fclose(f);
         return;
     }
     help_window w = {(int16_t)(p->x + 2), (int16_t)(p->y + 2), (int16_t)(p->x + p->width - 2),
                      (int16_t)(p->y + p->height - 2)};
-    int16_t font = ui_russian ? viz_font_small : viz_font_main;
+    int16_t font = viz.ui_russian ? viz_font_small : viz_font_main;
     select_viz_font(font);
     int16_t font_h = viz_font_height(font);
-    int16_t spacing = ui_russian ? help_row_ru : help_row_en;
-    static help_page page;
+    int16_t spacing = viz.ui_russian ? help_row_ru : help_row_en;
+    help_page page;
     help_read(f, &w, font_h, spacing, &page);
     fclose(f);
     fill_box(w.x0, w.y0, w.x1, w.y1, 7);

@@ -14,23 +14,16 @@
 #include "screen/keyboard.h"
 #include "screen/video.h"
 #include "viz/map_setup.h"
-#include "viz/map_status.h"
 #include "viz/mouse.h"
 #include "viz/picture.h"
 #include "viz/slice.h"
 #include "viz/viz_set.h"
 
-int16_t slices_drawn = 0;
-int16_t drawn_vertices[drawn_max];
-int16_t tick_px[tick_max];
-int16_t tick_px_count = 0;
-
 enum {
     slot_small = 0,      // cga.fnt, 8 x 8
     slot_vertical = 1,   // cga_ver.fnt, 8 x 8 turned for upward text
     slot_main = 2,       // ega.fnt, 8 x 14
-    key_alt_q = -16,
-    legend_chars = 5     // a legend value is cut to this many characters
+    key_alt_q = -16
 };
 
 static void small_font(void) { select_font(font_slots[slot_small].image); }
@@ -109,49 +102,11 @@ void draw_vertical_text(int16_t x, int16_t y, const char* text)
     for (int i = 0; text[i]; i++) char_at(x, (int16_t)(y - gr_char_width * i), text[i]);
 }
 
-void legend_value_text(int16_t c, float value, char* out, int cap)
-{
-    if (cap <= 0) return;
-    float scale = (c >= 0 && c < viz_max_criteria) ? crit_table[c].scale : 1.0f;
-    int digits = legend_decimals < 0 ? 0 : legend_decimals > 5 ? 5 : legend_decimals;
-    char text[64];
-    double v = (double)(value * scale);
-    int n = snprintf(text, sizeof text, "%.*f", digits, v);
-    // Cutting drops decimals only while the integer part fits; a longer integer part cut to 5
-    // characters would show another number (12345 for 1234568), so such a value is written as
-    // a short power of ten instead (1.2e6).
-    const char* point = strchr(text, '.');
-    int whole = point ? (int)(point - text) : n;
-    if (n < 0 || n >= (int)sizeof text || whole > legend_chars) {
-        for (int p = 1; p >= 0; p--) {
-            char e[32];
-            snprintf(e, sizeof e, "%.*e", p, v);
-            char* x = strchr(e, 'e');
-            if (!x) break;
-            int exp = atoi(x + 1);
-            x[0] = 0;
-            snprintf(text, sizeof text, "%se%d", e, exp);
-            if ((int)strlen(text) <= legend_chars) break;
-        }
-    }
-    text[legend_chars] = 0;
-    snprintf(out, (size_t)cap, "%s", text);
-}
 
-// The description entry of criterion c of set record s, or null.
-static const crit_entry* entry_of(int16_t s, int16_t c)
-{
-    if (s < 0 || s >= viz_set_count) return 0;
-    const set_record* r = &set_records[s];
-    if (r->state != set_loaded || !r->description || !r->crit_map || c < 0 || c >= r->n) return 0;
-    int16_t e = r->crit_map[c];
-    if (e < 0 || e >= r->description->entry_count) return 0;
-    return &r->description->entries[e];
-}
 
 static float scale_of(int16_t s, int16_t c)
 {
-    const crit_entry* e = entry_of(s, c);
+    const crit_entry* e = crit_entry_of(s, c);
     return e ? e->scale : 1.0f;
 }
 
@@ -162,7 +117,7 @@ static void shown_text(char* out, size_t cap, float v) { snprintf(out, cap, "%g"
 
 static picture* picture_at(int16_t p)
 {
-    return (p >= 0 && p < picture_count) ? pictures[p] : 0;
+    return (p >= 0 && p < picture_count) ? viz.pictures[p] : 0;
 }
 
 static picture_object* object_at(picture* pic, int16_t k)
@@ -229,21 +184,21 @@ static int16_t draw_axes(int16_t p, int16_t k, int large)
     line(L, B + e, L, T - e);
 
     int16_t s = o->set;
-    if (s < 0 || s >= viz_set_count || set_records[s].state != set_loaded) return 0;
-    const crit_entry* ex = entry_of(s, o->x_crit);
-    const crit_entry* ey = entry_of(s, o->y_crit);
+    if (s < 0 || s >= viz_set_count || viz.set_records[s].state != set_loaded) return 0;
+    const crit_entry* ex = crit_entry_of(s, o->x_crit);
+    const crit_entry* ey = crit_entry_of(s, o->y_crit);
     float fx = scale_of(s, o->x_crit), fy = scale_of(s, o->y_crit);
     float x_lo, x_hi, y_lo, y_hi;
     object_view(pic, o, &x_lo, &x_hi, &y_lo, &y_hi);
 
     float v;
     int16_t kind, px, py;
-    tick_px_count = 0;
+    viz.tick_px_count = 0;
     gr_setcolor(o->colours[1]);
     nice_ticks_begin(x_lo * fx, x_hi * fx);
     while (nice_ticks_next(&v, &kind)) {
         if (!pixel_of(p, k, v / fx, y_lo, &px, &py)) continue;
-        if (tick_px_count < tick_max) tick_px[tick_px_count++] = px;
+        if (viz.tick_px_count < tick_max) viz.tick_px[viz.tick_px_count++] = px;
         line(px, B, px, B + tick_length(kind));
     }
     int16_t y_tick_colour = large ? o->colours[1] : 15;
@@ -254,7 +209,7 @@ static int16_t draw_axes(int16_t p, int16_t k, int large)
         line(L, py, L - tick_length(kind), py);
         if (!large && o->grid) {
             gr_setcolor(o->colours[5]);
-            for (int i = 0; i < tick_px_count; i++) gr_pixel(tick_px[i], py);
+            for (int i = 0; i < viz.tick_px_count; i++) gr_pixel(viz.tick_px[i], py);
         }
     }
 
@@ -319,9 +274,52 @@ int16_t draw_map_axes(int16_t p, int16_t k) { return draw_axes(p, k, 0); }
 
 int16_t draw_large_map_axes(int16_t p, int16_t k) { return draw_axes(p, k, 1); }
 
-void draw_polygon(int16_t pattern, int16_t colour, int16_t background, int16_t write_mode)
+void pixel_poly_free(pixel_poly* p)
 {
-    const pixel_poly* q = &slice_last_pixels;
+    free(p->xy);
+    p->xy = 0;
+    p->count = 0;
+}
+
+int16_t slice_polygon(const float* z, int16_t p, int16_t k, slice_poly* poly, pixel_poly* pixels)
+{
+    slice_poly_free(poly);
+    pixel_poly_free(pixels);
+    picture* pic = picture_at(p);
+    const picture_object* o = object_at(pic, k);
+    if (!o) return -1;
+    float x_lo, x_hi, y_lo, y_hi;
+    object_view(pic, o, &x_lo, &x_hi, &y_lo, &y_hi);
+    const int16_t count = slice_compute(o->set, o->x_crit, o->y_crit, z, x_lo, x_hi, y_lo, y_hi, poly);
+    if (count <= 0) return count;
+
+    int16_t left, right, top, bottom;
+    object_pixel_area(p, k, &left, &right, &top, &bottom);
+    int16_t* xy = (int16_t*)malloc(sizeof(int16_t) * 2 * ((size_t)count + 1));
+    if (!xy) {
+        slice_poly_free(poly);
+        return 0;
+    }
+    for (int i = 0; i < count; i++) {
+        int16_t px, py;
+        const int16_t f = value_to_object_pixel(p, k, poly->xy[2 * i], poly->xy[2 * i + 1], &px, &py);
+        if (f & out_left) px = left;
+        if (f & out_right) px = right;
+        if (f & out_above) py = top;
+        if (f & out_below) py = bottom;
+        xy[2 * i] = px;
+        xy[2 * i + 1] = py;
+    }
+    xy[2 * count] = xy[0];
+    xy[2 * count + 1] = xy[1];
+    pixels->xy = xy;
+    pixels->count = count;
+    return count;
+}
+
+void draw_polygon(const pixel_poly* q, int16_t pattern, int16_t colour, int16_t background,
+                  int16_t write_mode)
+{
     if (q->count <= 0 || !q->xy) return;
     gr_setcolor(colour);
     gr_setbkcolor(background);
@@ -348,12 +346,12 @@ int16_t draw_slices(int16_t p, int16_t k)
     picture* pic = picture_at(p);
     picture_object* o = object_at(pic, k);
     if (!o) return -1;
-    memset(drawn_vertices, 0, sizeof drawn_vertices);
-    slice_list* list = (o->slice_list >= 0 && o->slice_list < slice_list_count) ? slice_lists[o->slice_list] : 0;
-    if (!list) return slices_drawn = draw_no_list;
+    memset(viz.drawn_vertices, 0, sizeof viz.drawn_vertices);
+    slice_list* list = (o->slice_list >= 0 && o->slice_list < slice_list_count) ? viz.slice_lists[o->slice_list] : 0;
+    if (!list) return viz.slices_drawn = draw_no_list;
     int16_t s = o->set;
-    if (s < 0 || s >= viz_set_count || set_records[s].state != set_loaded) return slices_drawn = draw_not_loaded;
-    const set_record* set = &set_records[s];
+    if (s < 0 || s >= viz_set_count || viz.set_records[s].state != set_loaded) return viz.slices_drawn = draw_not_loaded;
+    const set_record* set = &viz.set_records[s];
 
     // The object's pixel area, truncated.
     picture_area a;
@@ -372,31 +370,34 @@ int16_t draw_slices(int16_t p, int16_t k)
 
     if (use_projection(s, o->x_crit, o->y_crit) != 0) {
         printf("Bad * order\n");
-        return slices_drawn = draw_no_system;
+        return viz.slices_drawn = draw_no_system;
     }
     int n = set->n;
     float* z = (float*)malloc(sizeof(float) * (size_t)(n > 0 ? n : 1));
-    if (!z) return slices_drawn = draw_no_memory;
+    if (!z) return viz.slices_drawn = draw_no_memory;
 
     int16_t count = list->count;
     if (count > drawn_max) count = drawn_max;
+    slice_poly poly = {0, 0};
+    pixel_poly pixels = {0, 0};
     int16_t result = 0;
-    slices_drawn = 0;
+    viz.slices_drawn = 0;
     for (int i = 0; i < count; i++) {
-        int u = reverse_slices ? count - 1 - i : i;
+        int u = viz.reverse_slices ? count - 1 - i : i;
         const float* point = list->points[u];
         if (!point) continue;
         for (int c = 0; c < n; c++) z[c] = c < list->n ? point[c] : 0.0f;
         if (o->x_crit >= 0 && o->x_crit < n) z[o->x_crit] = 0;
         if (o->y_crit >= 0 && o->y_crit < n) z[o->y_crit] = 0;
-        int16_t vertices = slice_polygon(z, p, k);
-        drawn_vertices[i] = vertices;
+        int16_t vertices = slice_polygon(z, p, k, &poly, &pixels);
+        viz.drawn_vertices[i] = vertices;
         if (vertices > 0) {
-            slices_drawn++;
+            viz.slices_drawn++;
             int16_t c = o->colours[u];
-            draw_polygon(m > 0 ? (int16_t)(m + u) : m, (int16_t)(c & 15), (int16_t)(c / 16), o->write_mode);
-            int w = reverse_slices ? u - 1 : u + 1;
-            int g = intermediate_slices;
+            draw_polygon(&pixels, m > 0 ? (int16_t)(m + u) : m, (int16_t)(c & 15), (int16_t)(c / 16),
+                         o->write_mode);
+            int w = viz.reverse_slices ? u - 1 : u + 1;
+            int g = viz.intermediate_slices;
             if (i < count - 1 && g > 0 && list->points[w]) {
                 const float* next = list->points[w];
                 for (int j = 1; j <= g; j++) {
@@ -404,7 +405,7 @@ int16_t draw_slices(int16_t p, int16_t k)
                         z[c2] = point[c2] + (float)j * (next[c2] - point[c2]) / (float)(g + 1);
                     if (o->x_crit >= 0 && o->x_crit < n) z[o->x_crit] = 0;
                     if (o->y_crit >= 0 && o->y_crit < n) z[o->y_crit] = 0;
-                    if (slice_polygon(z, p, k) > 0) draw_polygon(-1, 7, 0, 0);
+                    if (slice_polygon(z, p, k, &poly, &pixels) > 0) draw_polygon(&pixels, -1, 7, 0, 0);
                 }
             }
         }
@@ -414,6 +415,8 @@ int16_t draw_slices(int16_t p, int16_t k)
         }
     }
     free(z);
+    slice_poly_free(&poly);
+    pixel_poly_free(&pixels);
     set_fill_pattern(0);
     gr_setrop(0);
     return result;
@@ -450,19 +453,19 @@ int16_t draw_picture(int16_t p, int16_t flags)
 static int skipped(int16_t p)
 {
     if (p == large_map) return 0;
-    int n = viz_crit_count;
+    int n = viz.viz_crit_count;
     if (n > 3) {
-        int16_t c4 = axis_order[3];
-        if (c4 >= 0 && c4 < viz_max_criteria && crit_table[c4].kind == kind_three) {
-            const float* l = crit_table[c4].levels;
+        int16_t c4 = viz.axis_order[3];
+        if (c4 >= 0 && c4 < viz_max_criteria && viz.crit_table[c4].kind == kind_three) {
+            const float* l = viz.crit_table[c4].levels;
             if ((p == 0 || p == 3 || p == 6) && fabsf(l[2] - l[1]) < 1e-8f) return 1;
             if ((p == 2 || p == 5 || p == 8) && fabsf(l[3] - l[2]) < 1e-8f) return 1;
         }
     }
     if (n > 4) {
-        int16_t c5 = axis_order[4];
-        if (c5 >= 0 && c5 < viz_max_criteria && crit_table[c5].kind == kind_three) {
-            const float* l = crit_table[c5].levels;
+        int16_t c5 = viz.axis_order[4];
+        if (c5 >= 0 && c5 < viz_max_criteria && viz.crit_table[c5].kind == kind_three) {
+            const float* l = viz.crit_table[c5].levels;
             if ((p == 6 || p == 7 || p == 8) && fabsf(l[2] - l[1]) < 1e-8f) return 1;
             if ((p == 0 || p == 1 || p == 2) && fabsf(l[3] - l[2]) < 1e-8f) return 1;
         }
@@ -482,14 +485,14 @@ int16_t draw_maps(int16_t mode)
 {
     main_font();
     int16_t first = mode == draw_large ? (int16_t)large_map : (int16_t)0;
-    int16_t last = mode == draw_large ? (int16_t)large_map : (int16_t)(map_count - 1);
+    int16_t last = mode == draw_large ? (int16_t)large_map : (int16_t)(viz.map_count - 1);
     for (int16_t p = first; p <= last; p++) {
         if (drawing_stopped()) break;
         if (skipped(p)) continue;
         picture* pic = picture_at(p);
         if (!pic) continue;
         if (draw_picture(p, picture_frame | picture_objects) == draw_cancelled) break;
-        if (slices_drawn == 0) {
+        if (viz.slices_drawn == 0) {
             gr_setcolor(15);
             gr_setbkcolor(0);
             small_font();
@@ -497,92 +500,4 @@ int16_t draw_maps(int16_t mode)
         }
     }
     return 0;
-}
-
-// --- legend and panel ------------------------------------------------------------------------
-
-int16_t draw_colour_legend(int16_t p, int16_t s)
-{
-    picture* pic = picture_at(p);
-    if (!pic) return draw_no_picture;
-    slice_list* list = (s >= 0 && s < slice_list_count) ? slice_lists[s] : 0;
-    if (!list) return legend_no_list;
-    if (viz_crit_count < 3) return 0;
-    picture_object* o = object_at(pic, obj_index_slices);
-    int16_t t = axis_order[2];
-    const crit_entry* e = entry_of(list->set, t);
-    fill_box(40, legend_row, 639, legend_row + 10, 0);
-    gr_setcolor(15);
-    gr_setbkcolor(0);
-    small_font();
-    char text[32];
-    snprintf(text, sizeof text, "%9s:", e ? e->name : "");
-    text_at(52, legend_row + 1, text);
-    int16_t count = list->count > slice_points_max ? (int16_t)slice_points_max : list->count;
-    for (int16_t i = 0; i < count; i++) {
-        int16_t x = (int16_t)(legend_x + legend_cell * i);
-        int16_t c = o ? (int16_t)(o->colours[i] & 15) : 0;
-        fill_box(x, legend_row, (int16_t)(x + 41), legend_row + 10, c);
-        if (!list->points[i] || t < 0 || t >= list->n) continue;
-        legend_value_text(t, list->points[i][t], text, sizeof text);
-        gr_setcolor(0);
-        gr_setbkcolor(c);
-        text_at((int16_t)(x + 41 - text_width(text)), legend_row + 1, text);
-    }
-    return 0;
-}
-
-int16_t draw_point_panel(int16_t set, int16_t c)
-{
-    if (set < 0 || set >= viz_set_count || set_records[set].state != set_loaded) return -1;
-    const set_record* r = &set_records[set];
-    int n = r->n;
-    small_font();
-    if (c < 0) {
-        int16_t bottom = (int16_t)(panel_top + 20 * n + 14);
-        fill_box(panel_left, panel_top, panel_right, bottom, 7);
-        frame_box(panel_left, panel_top, panel_right, bottom, 0, 7);
-        gr_setcolor(4);
-        gr_setbkcolor(7);
-        text_at(panel_left + 24, panel_top + 2, ui_russian ? cp866("ЗНАЧЕНИЯ") : " G O A L ");
-        gr_setcolor(0);
-        line(panel_left + 2, panel_top + 11, panel_right - 2, panel_top + 11);
-    }
-    char text[48];
-    for (int pos = 0; pos < n && pos < viz_max_criteria; pos++) {
-        int16_t k = axis_order[pos];
-        if (c >= 0 && k != c) continue;
-        const crit_entry* e = entry_of(set, k);
-        if (!e) continue;
-        int16_t y = (int16_t)(panel_top + 14 + 20 * pos);
-        // A line redrawn alone is cleared first: a shorter value must not leave digits behind.
-        if (c >= 0) fill_box(panel_left, y, panel_right, (int16_t)(y + 17), 7);
-        gr_setcolor(0);
-        gr_setbkcolor(7);
-        snprintf(text, sizeof text, "%s:   ", e->name);
-        text_at(panel_left + 2, y, text);
-        snprintf(text, sizeof text, "%5g", (double)round_value(e->scale * r->current[k], e->decimals[1], 2));
-        gr_setcolor(4);
-        text_at((int16_t)(panel_right - 2 - text_width(text)), y, text);
-        snprintf(text, sizeof text, "(%s)", e->unit);
-        gr_setcolor(0);
-        text_at((int16_t)(panel_right - text_width(text)), (int16_t)(y + 10), text);
-    }
-    return 0;
-}
-
-int16_t wait_click_or_key(int16_t* button, int16_t* x, int16_t* y)
-{
-    for (;;) {
-        if (!no_key_waiting()) return key_read();
-        for (int16_t b = 0; b <= 1; b++) {
-            int16_t state = b, px = 0, py = 0;
-            if (mouse_presses(&state, &px, &py) > 0) {
-                *button = state;
-                *x = px;
-                *y = py;
-                return 0;
-            }
-        }
-    }
 }

@@ -9,14 +9,12 @@
 #include "viz/picture.h"
 #include "viz/viz_set.h"
 
-int16_t legend_decimals = 2;
-
 // Levels this close count as one value: the range is then one display unit each way.
 static const float tiny_levels = 1e-20f;
 
 void map_range(int16_t c, float* from, float* to)
 {
-    const crit_display& d = crit_table[c];
+    const crit_display& d = viz.crit_table[c];
     const float* L = d.levels;
     if (fabsf(L[4] - L[0]) < tiny_levels) {
         *from = L[0] - d.unit;
@@ -29,8 +27,8 @@ void map_range(int16_t c, float* from, float* to)
 
 int16_t choose_slice_values(float* values)
 {
-    const int16_t t = axis_order[2];
-    const crit_display& c = crit_table[t];
+    const int16_t t = viz.axis_order[2];
+    const crit_display& c = viz.crit_table[t];
     const float F = c.scale;
     float lo = round_value(F * c.levels[0], c.decimals, 1) / F;
     float hi = round_value(F * c.levels[4], c.decimals, 0) / F;
@@ -74,16 +72,16 @@ static int list_points(slice_list* l, int16_t count)
 // axis position 3 (0 none), the row level at position 4 (0 none), middle levels elsewhere.
 static void fill_points(slice_list* l, int16_t s, int col_level, int row_level)
 {
-    const int n = viz_crit_count;
+    const int n = viz.viz_crit_count;
     if (!list_points(l, s)) return;
     for (int k = 0; k < s; k++) {
         float* z = l->points[k];
-        for (int p = 0; p < n; p++) z[axis_order[p]] = crit_table[axis_order[p]].levels[2];
-        z[axis_order[0]] = 0.0f;
-        z[axis_order[1]] = 0.0f;
-        if (n > 2) z[axis_order[2]] = slice_values[k];
-        if (col_level && n > 3) z[axis_order[3]] = crit_table[axis_order[3]].levels[col_level];
-        if (row_level && n > 4) z[axis_order[4]] = crit_table[axis_order[4]].levels[row_level];
+        for (int p = 0; p < n; p++) z[viz.axis_order[p]] = viz.crit_table[viz.axis_order[p]].levels[2];
+        z[viz.axis_order[0]] = 0.0f;
+        z[viz.axis_order[1]] = 0.0f;
+        if (n > 2) z[viz.axis_order[2]] = viz.slice_values[k];
+        if (col_level && n > 3) z[viz.axis_order[3]] = viz.crit_table[viz.axis_order[3]].levels[col_level];
+        if (row_level && n > 4) z[viz.axis_order[4]] = viz.crit_table[viz.axis_order[4]].levels[row_level];
     }
 }
 
@@ -94,22 +92,22 @@ static float clampf(float v, float lo, float hi)
 
 int16_t prepare_maps(void)
 {
-    set_record* r = &set_records[0];
+    set_record* r = &viz.set_records[0];
     if (r->state != set_loaded || !r->current) return -1;
-    const int n = viz_crit_count;
-    const int16_t xc = axis_order[0], yc = axis_order[1];
+    const int n = viz.viz_crit_count;
+    const int16_t xc = viz.axis_order[0], yc = viz.axis_order[1];
     float x_from, x_to, y_from, y_to;
     map_range(xc, &x_from, &x_to);
     map_range(yc, &y_from, &y_to);
 
     int16_t s = 1;
     if (n > 2) {
-        s = choose_slice_values(slice_values);
-        slice_value_count = s;
+        s = choose_slice_values(viz.slice_values);
+        viz.slice_value_count = s;
     }
 
-    for (int i = 0; i < map_count && i < large_map; i++) {
-        picture* p = pictures[i];
+    for (int i = 0; i < viz.map_count && i < large_map; i++) {
+        picture* p = viz.pictures[i];
         if (!p) continue;
         for (int k = obj_index_axes; k <= obj_index_hidden && k < p->capacity; k++) {
             picture_object* o = p->objects[k];
@@ -121,44 +119,44 @@ int16_t prepare_maps(void)
             o->y_top = y_to;
             o->y_bottom = y_from;
             if (k == obj_index_slices) {
-                o->fill_family = fill_style;
-                o->write_mode = fill_style > 0 ? 2 : 0;
+                o->fill_family = viz.fill_style;
+                o->write_mode = viz.fill_style > 0 ? 2 : 0;
             }
         }
     }
 
-    if (map_count == 1) {
-        if (slice_lists[0]) fill_points(slice_lists[0], s, 0, 0);
-    } else if (map_count == 3) {
+    if (viz.map_count == 1) {
+        if (viz.slice_lists[0]) fill_points(viz.slice_lists[0], s, 0, 0);
+    } else if (viz.map_count == 3) {
         for (int j = 0; j < 3; j++)
-            if (slice_lists[j]) fill_points(slice_lists[j], s, j + 1, 0);
-    } else if (map_count == 9) {
+            if (viz.slice_lists[j]) fill_points(viz.slice_lists[j], s, j + 1, 0);
+    } else if (viz.map_count == 9) {
         for (int row = 0; row < 3; row++)
             for (int j = 0; j < 3; j++)
-                if (slice_lists[3 * row + j]) fill_points(slice_lists[3 * row + j], s, j + 1, 3 - row);
+                if (viz.slice_lists[3 * row + j]) fill_points(viz.slice_lists[3 * row + j], s, j + 1, 3 - row);
     } else {
         beep(4000, 100);
     }
 
     if (n > 2) {
-        const char dc = crit_table[axis_order[2]].decimals;
-        legend_decimals = (int16_t)(dc >= '0' && dc <= '5' ? dc - '0' : 0);
+        const char dc = viz.crit_table[viz.axis_order[2]].decimals;
+        viz.legend_decimals = (int16_t)(dc >= '0' && dc <= '5' ? dc - '0' : 0);
     }
 
     r->current[xc] = clampf(r->current[xc], x_from, x_to);
     r->current[yc] = clampf(r->current[yc], y_from, y_to);
-    const slice_list* main_list = main_map >= 0 && main_map < slice_list_count ? slice_lists[main_map] : 0;
+    const slice_list* main_list = viz.main_map >= 0 && viz.main_map < slice_list_count ? viz.slice_lists[viz.main_map] : 0;
     if (main_list && main_list->points[0])
-        for (int p = 3; p < n; p++) r->current[axis_order[p]] = main_list->points[0][axis_order[p]];
+        for (int p = 3; p < n; p++) r->current[viz.axis_order[p]] = main_list->points[0][viz.axis_order[p]];
 
-    const int16_t* colours = palette_colours(palette_number);
+    const int16_t* colours = palette_colours(viz.palette_number);
     for (int i = 0; i <= large_map; i++) {
-        picture* p = pictures[i];
+        picture* p = viz.pictures[i];
         if (!p) continue;
         for (int k = obj_index_slices; k <= obj_index_hidden && k < p->capacity; k++)
             if (p->objects[k]) memcpy(p->objects[k]->colours, colours, sizeof(int16_t) * palette_size);
     }
 
-    if (n > 2) reverse_slices = crit_table[axis_order[2]].better != '+' ? 1 : 0;
+    if (n > 2) viz.reverse_slices = viz.crit_table[viz.axis_order[2]].better != '+' ? 1 : 0;
     return 0;
 }

@@ -6,9 +6,8 @@
 
 #include <stdint.h>
 
-// Decimals of the slice values in the colour legend (the slice criterion's digit, 0 .. 5);
-// print them with "%.*f".
-extern int16_t legend_decimals;
+#include "viz/session.h"
+
 
 // The map range of criterion c: from min down or levels[0], to max up or levels[4] (by its
 // range flags), widened by one display unit each way when the levels coincide.

@@ -7,10 +7,8 @@
 #include "screen/draw.h"
 #include "screen/gr_kernel.h"
 #include "screen/video.h"
-#include "viz/map_draw.h"
+#include "viz/map_legend.h"
 #include "viz/viz_set.h"
-
-int16_t ui_russian = 0;
 
 enum { slot_small = 0, slot_main = 2 };
 
@@ -27,10 +25,10 @@ void status_line(int16_t mode)
 {
     if (mode == status_wait) {
         grey_line();
-        text_at(300, 2, ui_russian ? cp866("Пожалуйста ждите") : "Please, wait");
+        text_at(300, 2, viz.ui_russian ? cp866("Пожалуйста ждите") : "Please, wait");
     } else if (mode == status_press_key) {
         grey_line();
-        text_at(150, 2, ui_russian ? cp866("Нажмите любую клавишу") : "To continue press any key");
+        text_at(150, 2, viz.ui_russian ? cp866("Нажмите любую клавишу") : "To continue press any key");
     } else {
         fill_box(125, 0, 639, 18, 0);
     }
@@ -39,18 +37,18 @@ void status_line(int16_t mode)
 void frontier_message(int16_t colour)
 {
     grey_line();
-    if (!ui_russian) {
+    if (!viz.ui_russian) {
         text_at(146, 2, "Now you operate on frontier of   set");
         fill_box(390, 4, 405, 14, (int16_t)(colour & 15));
         return;
     }
     text_at(146, 2, cp866("Вы работаете на границе множества"));
     fill_box(420, 4, 434, 14, (int16_t)(colour & 15));
-    const set_record* s = &set_records[0];
-    int16_t t = axis_order[2];
+    const set_record* s = &viz.set_records[0];
+    int16_t t = viz.axis_order[2];
     // With two criteria there is no slice criterion to name.
-    if (viz_crit_count < 3 || s->state != set_loaded || t < 0 || t >= s->n) return;
-    const crit_display* c = &crit_table[t];
+    if (viz.viz_crit_count < 3 || s->state != set_loaded || t < 0 || t >= s->n) return;
+    const crit_display* c = &viz.crit_table[t];
     char text[64];
     snprintf(text, sizeof text, cp866("для %s = %5g  "), c->name ? c->name : "",
              (double)round_value(s->current[t] * c->scale, c->decimals, 2));

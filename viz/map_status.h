@@ -6,9 +6,8 @@
 
 #include <stdint.h>
 
-// The language of every text of the visualizer: 1 Russian, 0 English (at start; /r sets it,
-// the language command toggles it).
-extern int16_t ui_russian;
+#include "viz/session.h"
+
 
 // Modes of status_line.
 enum { status_clear = 0, status_wait = 1, status_press_key = 3 };

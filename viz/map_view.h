@@ -25,7 +25,8 @@ enum : int16_t {
 int16_t map_view_prepare(int layout, const float* at, int count);
 
 // Picture 9 takes over the main map's axes, ranges, marker and fill settings with the full
-// view, and the current point the main map's values at the matrix positions.
+// view, and the current point the main map's values at the matrix positions. The main map is
+// the layout's (map 0 of one map, the centre map 1 of three and 4 of nine).
 void large_map_follow(void);
 
 // Clears the screen and draws the maps of the view and the colour legend of its main map.

@@ -2,9 +2,7 @@
 #include "viz/mouse.h"
 
 #include "platform/mousedrv.h"
-
-int16_t mouse_ratio = 8;
-int16_t mouse_present;
+#include "screen/keyboard.h"
 
 // The arrow pointer, hot spot at its tip: screen mask, then pointer mask.
 static const uint16_t arrow[32] = {
@@ -23,11 +21,11 @@ static mouse_regs call(int16_t ax, int16_t bx = 0, int16_t cx = 0, int16_t dx = 
 
 int16_t mouse_init(void)
 {
-    mouse_present = 0;
+    viz.mouse_present = 0;
     if (call(0x00).ax == 0) return 0;
-    mouse_present = 1;
+    viz.mouse_present = 1;
     call(0x24);
-    mouse_set_ratio(mouse_ratio, (int16_t)(2 * mouse_ratio));
+    mouse_set_ratio(viz.mouse_ratio, (int16_t)(2 * viz.mouse_ratio));
     call(0x13, 0, 0, 64);
     mouse_regs r = {0x09, 0, 0, 0, arrow};
     mouse_int33(&r);
@@ -36,17 +34,17 @@ int16_t mouse_init(void)
 
 void mouse_show(void)
 {
-    if (mouse_present) call(0x01);
+    if (viz.mouse_present) call(0x01);
 }
 
 void mouse_hide(void)
 {
-    if (mouse_present) call(0x02);
+    if (viz.mouse_present) call(0x02);
 }
 
 void mouse_position(int16_t* buttons, int16_t* x, int16_t* y)
 {
-    if (!mouse_present) return;
+    if (!viz.mouse_present) return;
     mouse_regs r = call(0x03);
     *buttons = r.bx;
     *x = r.cx;
@@ -55,12 +53,12 @@ void mouse_position(int16_t* buttons, int16_t* x, int16_t* y)
 
 void mouse_move_to(int16_t x, int16_t y)
 {
-    if (mouse_present) call(0x04, 0, x, y);
+    if (viz.mouse_present) call(0x04, 0, x, y);
 }
 
 int16_t mouse_presses(int16_t* button, int16_t* x, int16_t* y)
 {
-    if (!mouse_present) return 0;
+    if (!viz.mouse_present) return 0;
     mouse_regs r = call(0x05, *button);
     *button = r.ax;
     *x = r.cx;
@@ -68,20 +66,50 @@ int16_t mouse_presses(int16_t* button, int16_t* x, int16_t* y)
     return r.bx;
 }
 
+int16_t mouse_press_own(int16_t button, int16_t* x, int16_t* y)
+{
+    if (!viz.mouse_present) return 0;
+    return (int16_t)mouse_press_own_position(button, x, y);
+}
+
 void mouse_limits(int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_max)
 {
-    if (!mouse_present) return;
+    if (!viz.mouse_present) return;
     call(0x07, 0, x_min, x_max);
     call(0x08, 0, y_min, y_max);
 }
 
 void mouse_set_ratio(int16_t horizontal, int16_t vertical)
 {
-    if (mouse_present) call(0x0F, 0, horizontal, vertical);
+    if (viz.mouse_present) call(0x0F, 0, horizontal, vertical);
 }
 
 void mouse_off(void)
 {
-    if (mouse_present) call(0x02);
-    mouse_present = 0;
+    if (viz.mouse_present) call(0x02);
+    viz.mouse_present = 0;
+}
+
+int16_t wait_click_or_key(int16_t* button, int16_t* x, int16_t* y)
+{
+    for (;;) {
+        if (!no_key_waiting()) return key_read();
+        for (int16_t b = 0; b <= 1; b++) {
+            int16_t state = b, px = 0, py = 0;
+            if (mouse_presses(&state, &px, &py) > 0) {
+                *button = state;
+                *x = px;
+                *y = py;
+                return 0;
+            }
+        }
+    }
+}
+
+void wait_buttons_released(void)
+{
+    int16_t buttons = 0, x, y;
+    do {
+        mouse_position(&buttons, &x, &y);
+    } while (buttons != 0);
 }

@@ -10,21 +10,12 @@
 #include "screen/video.h"
 #include "viz/viz_set.h"
 
-picture* pictures[picture_count];
-slice_list* slice_lists[slice_list_count];
-
-int16_t palettes[3][palette_size] = {
-    {4, 12, 6, 14, 2, 10, 3, 9, 1, 5, 13, 11},
-    {5, 1, 9, 3, 11, 2, 10, 14, 12, 6, 4, 15},
-    {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14},
-};
-
 // A value range narrower than this maps to the middle of the pixel range.
 static const float tiny_range = 1e-20f;
 
 const int16_t* palette_colours(int16_t number)
 {
-    return palettes[(number == 1 || number == 2) ? number : 0];
+    return viz.palettes[(number == 1 || number == 2) ? number : 0];
 }
 
 void picture_geometry(const picture* p, picture_area* a)
@@ -51,8 +42,8 @@ void object_view(const picture* p, const picture_object* o, float* x_lo, float* 
 
 static picture_object* object_of(int16_t p, int16_t o, picture** pic)
 {
-    if (p < 0 || p >= picture_count || !pictures[p]) return 0;
-    picture* pp = pictures[p];
+    if (p < 0 || p >= picture_count || !viz.pictures[p]) return 0;
+    picture* pp = viz.pictures[p];
     if (o < 0 || o >= pp->capacity || !pp->objects[o]) return 0;
     *pic = pp;
     return pp->objects[o];
@@ -157,36 +148,17 @@ int16_t pixel_to_value(int16_t p, int16_t o, int16_t px, int16_t py, float* vx, 
     return 0;
 }
 
-static void picture_free(int16_t n)
-{
-    picture* p = pictures[n];
-    if (!p) return;
-    for (int k = 0; k < p->capacity; k++) free(p->objects[k]);
-    free(p->objects);
-    free(p);
-    pictures[n] = 0;
-}
-
-static void slice_list_free(int16_t n)
-{
-    slice_list* s = slice_lists[n];
-    if (!s) return;
-    for (float* pt : s->points) free(pt);
-    free(s);
-    slice_lists[n] = 0;
-}
-
 void pictures_reset(void)
 {
-    for (int16_t n = 0; n < picture_count; n++) picture_free(n);
-    for (int16_t n = 0; n < slice_list_count; n++) slice_list_free(n);
+    for (int16_t n = 0; n < picture_count; n++) viz_picture_free(n);
+    for (int16_t n = 0; n < slice_list_count; n++) viz_slice_list_free(n);
 }
 
 int16_t new_picture_object(int16_t n, int16_t k, int16_t type, int16_t slice_list_index,
                            int16_t set)
 {
     if (n < 0 || n >= picture_count) return picture_bad_index;
-    picture* p = pictures[n];
+    picture* p = viz.pictures[n];
     if (!p) return picture_missing;
     if (k < 0 || k >= p->capacity) return picture_bad_object;
     if (!p->objects[k]) {
@@ -206,7 +178,7 @@ int16_t new_picture_object(int16_t n, int16_t k, int16_t type, int16_t slice_lis
     o->fy2 = 1.0f;
     o->background = 1;
     o->write_mode = 0;
-    memcpy(o->colours, palettes[0], sizeof o->colours);
+    memcpy(o->colours, viz.palettes[0], sizeof o->colours);
     o->fill_family = 0;
     o->x_crit = 0;
     o->y_crit = 1;
@@ -222,7 +194,7 @@ int16_t new_picture(int16_t n, int16_t x, int16_t y, int16_t width, int16_t heig
                     const char* title, int16_t capacity, int16_t style)
 {
     if (n < 0 || n >= picture_count) return picture_bad_index;
-    picture_free(n);
+    viz_picture_free(n);
     if (capacity < 1) capacity = 1;
     picture* p = (picture*)calloc(1, sizeof(picture));
     if (!p) return picture_missing;
@@ -252,7 +224,7 @@ int16_t new_picture(int16_t n, int16_t x, int16_t y, int16_t width, int16_t heig
     p->view_bottom = 1.0f;
     p->marker_x = (int16_t)(p->margin_left + 1);
     p->marker_y = (int16_t)(p->margin_top + 1);
-    pictures[n] = p;
+    viz.pictures[n] = p;
     int16_t r = new_picture_object(n, 0, obj_background, 0, 0);
     if (r != picture_ok) return (int16_t)(r - 10);
     if (style == 1) return set_picture_objects(n, 1);
@@ -262,7 +234,7 @@ int16_t new_picture(int16_t n, int16_t x, int16_t y, int16_t width, int16_t heig
 int16_t set_picture_objects(int16_t n, int16_t style)
 {
     if (n < 0 || n >= picture_count || style != 1) return picture_bad_index;
-    picture* p = pictures[n];
+    picture* p = viz.pictures[n];
     if (!p) return picture_missing;
     if (p->capacity < 4) return picture_bad_index;
     static const int16_t types[4] = {obj_background, obj_large_axes, obj_slices, obj_hidden};
@@ -285,22 +257,22 @@ int16_t set_picture_objects(int16_t n, int16_t style)
 int16_t new_slice_list(int16_t n, int16_t set, int16_t requested_n, int16_t count, int16_t)
 {
     if (n < 0 || n >= slice_list_count) return picture_bad_index;
-    slice_list_free(n);
+    viz_slice_list_free(n);
     slice_list* s = (slice_list*)calloc(1, sizeof(slice_list));
     if (!s) return picture_missing;
-    const bool loaded = set >= 0 && set < viz_set_count && set_records[set].state == set_loaded;
+    const bool loaded = set >= 0 && set < viz_set_count && viz.set_records[set].state == set_loaded;
     s->set = loaded ? set : -1;
-    int16_t cn = loaded ? set_records[set].n : 1;
+    int16_t cn = loaded ? viz.set_records[set].n : 1;
     if (loaded && requested_n > cn) cn = requested_n;
     s->n = cn;
     if (count < 1) count = 1;
     if (count > slice_points_max) count = slice_points_max;
     s->count = count;
-    slice_lists[n] = s;
+    viz.slice_lists[n] = s;
     for (int k = 0; k < count; k++) {
         s->points[k] = (float*)calloc((size_t)cn, sizeof(float));
         if (!s->points[k]) {
-            slice_list_free(n);
+            viz_slice_list_free(n);
             return picture_missing;
         }
     }
@@ -310,7 +282,7 @@ int16_t new_slice_list(int16_t n, int16_t set, int16_t requested_n, int16_t coun
 // Map picture i of the matrix: no title, map axes with grid dots, the objects on slice list i.
 static void set_up_map_picture(int16_t i, int16_t s)
 {
-    picture* p = pictures[i];
+    picture* p = viz.pictures[i];
     p->show_title = 0;
     picture_object* axes = p->objects[obj_index_axes];
     axes->type = obj_map_axes;
@@ -328,9 +300,9 @@ static void set_up_map_picture(int16_t i, int16_t s)
 
 int16_t create_pictures(int16_t s)
 {
-    if (s < 0 || s >= viz_set_count || set_records[s].state != set_loaded) return -1;
-    const int16_t n = set_records[s].n;
-    viz_crit_count = n;
+    if (s < 0 || s >= viz_set_count || viz.set_records[s].state != set_loaded) return -1;
+    const int16_t n = viz.set_records[s].n;
+    viz.viz_crit_count = n;
     const int16_t largest = n <= 3 ? 1 : n == 4 ? 3 : 9;
     const int16_t slices = n == 2 ? 1 : viz_max_slices;
     for (int16_t i = 0; i < largest; i++) {
@@ -339,7 +311,7 @@ int16_t create_pictures(int16_t s)
         if (new_slice_list(i, s, n, slices, 0) != picture_ok) return -3;
     }
     if (new_picture(large_map, 125, 18, 512, 310, 0, 4, 1) != picture_ok) return -3;
-    picture* p = pictures[large_map];
+    picture* p = viz.pictures[large_map];
     p->show_title = 0;
     p->margin_left = 16;
     p->margin_top = 12;
@@ -349,40 +321,40 @@ int16_t create_pictures(int16_t s)
     for (int k = 1; k <= 4; k++) axes->colours[k] = 0;
     axes->background = 7;
     for (int k = 0; k < 4; k++) p->objects[k]->set = s;
-    max_layout = largest;
+    viz.max_layout = largest;
     return 0;
 }
 
 int16_t choose_map_layout(void)
 {
-    const int n = viz_crit_count;
+    const int n = viz.viz_crit_count;
     if (n < 4) return 0;
     for (int swapped = 1; swapped;) {
         swapped = 0;
         for (int d = 4; d < n; d++) {
-            if (crit_table[axis_order[d - 1]].kind == kind_one &&
-                crit_table[axis_order[d]].kind == kind_three) {
-                int16_t t = axis_order[d - 1];
-                axis_order[d - 1] = axis_order[d];
-                axis_order[d] = t;
+            if (viz.crit_table[viz.axis_order[d - 1]].kind == kind_one &&
+                viz.crit_table[viz.axis_order[d]].kind == kind_three) {
+                int16_t t = viz.axis_order[d - 1];
+                viz.axis_order[d - 1] = viz.axis_order[d];
+                viz.axis_order[d] = t;
                 swapped = 1;
             }
         }
     }
-    for (int d = 5; d < n; d++) crit_table[axis_order[d]].kind = kind_one;
+    for (int d = 5; d < n; d++) viz.crit_table[viz.axis_order[d]].kind = kind_one;
     int16_t layout = 1;
-    if (crit_table[axis_order[3]].kind == kind_three) {
+    if (viz.crit_table[viz.axis_order[3]].kind == kind_three) {
         layout = 3;
-        if (n >= 5 && crit_table[axis_order[4]].kind == kind_three) layout = 9;
+        if (n >= 5 && viz.crit_table[viz.axis_order[4]].kind == kind_three) layout = 9;
     }
-    if (layout != map_count) set_map_layout(layout);
+    if (layout != viz.map_count) set_map_layout(layout);
     return 0;
 }
 
 // Places picture i at the rectangle with the two margins the layouts change.
 static void place(int16_t i, int16_t x, int16_t y, int16_t w, int16_t h, int16_t ml, int16_t mb)
 {
-    picture* p = pictures[i];
+    picture* p = viz.pictures[i];
     if (!p) return;
     p->x = x;
     p->y = y;
@@ -394,13 +366,13 @@ static void place(int16_t i, int16_t x, int16_t y, int16_t w, int16_t h, int16_t
 
 int16_t set_map_layout(int16_t k)
 {
-    if (k > max_layout || (k != 1 && k != 3 && k != 9)) {
+    if (k > viz.max_layout || (k != 1 && k != 3 && k != 9)) {
         beep(200, 100);
         return -1;
     }
     if (k == 1) {
         place(0, 125, 35, 465, 300, 26, 14);
-        main_map = 0;
+        viz.main_map = 0;
     } else {
         const int rows = k == 3 ? 1 : 3;
         for (int r = 0; r < rows; r++) {
@@ -414,8 +386,8 @@ int16_t set_map_layout(int16_t k)
                 place((int16_t)(3 * r + c), x, y, w, h, ml, mb);
             }
         }
-        main_map = k == 3 ? 1 : 4;
+        viz.main_map = k == 3 ? 1 : 4;
     }
-    map_count = k;
+    viz.map_count = k;
     return 0;
 }

@@ -7,14 +7,8 @@
 
 #include <stdint.h>
 
-enum {
-    picture_count = 36,      // picture table entries
-    slice_list_count = 12,   // slice list table entries
-    slice_points_max = 12,   // point slots of a slice list
-    large_map = 9,           // the picture of the large map
-    palette_size = 12,       // slice colours of a palette
-    object_colours = 12      // colours of an object
-};
+#include "viz/session.h"
+
 
 // Object types.
 enum { obj_background = 0, obj_hidden = 1, obj_slices = 2, obj_large_axes = 3, obj_map_axes = 4 };
@@ -34,55 +28,9 @@ enum : int16_t {
     picture_no_memory = -4     // new_picture_object: no memory
 };
 
-// One drawable object of a picture.
-struct picture_object {
-    int16_t visible;                 // 0: not drawn
-    float x_from, x_to;              // x value range of the axes
-    float y_top, y_bottom;           // y value range: the high end at the top, the low end below
-    float fx1, fx2, fy1, fy2;        // fractions of the plot area the object uses
-    int16_t background;              // background colour, -1 none
-    int16_t write_mode;              // pixel combining rule (rop_replace, ...)
-    int16_t colours[object_colours]; // slice colours (low 4 bits drawing colour, bits 4-7 the
-                                     // colour behind a pattern) or the colour roles of axes:
-                                     // [0] frame, [1] ticks, [2] name, [3] units, [4] labels,
-                                     // [5] grid
-    int16_t fill_family;             // fill pattern family of the slices
-    int16_t x_crit, y_crit;          // criteria on the axes
-    int16_t set;                     // set record drawn, -1 none
-    int16_t slice_list;              // slice list drawn
-    int16_t type;                    // obj_background ... obj_map_axes
-    uint8_t grid;                    // map axes: grid dots at the tick crossings
-};
 
-// One picture.
-struct picture {
-    char title[11];                  // at most 10 characters
-    uint8_t show_title;              // 0 for every picture the program creates
-    int16_t x, y, width, height;     // the rectangle on the screen
-    int16_t title_height, title_gap; // title bar geometry
-    int16_t margin_left, margin_right, margin_top, margin_bottom;   // axes frame margins
-    int16_t capacity;                // size of the object list
-    int16_t object_count;            // objects in use
-    picture_object** objects;        // objects[0 .. capacity-1], null where absent
-    float view_left, view_right, view_top, view_bottom;   // shown fractions of the ranges
-    int16_t marker_x, marker_y;      // marker relative to the picture's corner
-};
 
-// One slice list: the slice points of a map.
-struct slice_list {
-    int16_t set;                       // set record, -1 when not loaded
-    int16_t count;                     // slices, at least 1
-    int16_t n;                         // floats per point
-    float* points[slice_points_max];   // points[0 .. count-1]: n floats each, by criterion
-};
 
-// pictures[0 .. picture_count-1]: 0 .. 8 the map matrix, 9 the large map; null when absent.
-extern picture* pictures[picture_count];
-// slice_lists[0 .. slice_list_count-1]: slice list i belongs to map picture i; null when absent.
-extern slice_list* slice_lists[slice_list_count];
-
-// palettes[0 .. 2][0 .. 11]: the slice colours of palettes 0, 1 and 2 (2 is the user's, /C).
-extern int16_t palettes[3][palette_size];
 
 // The palette for a palette number: 1 and 2 those palettes, any other number palette 0.
 const int16_t* palette_colours(int16_t number);

@@ -19,49 +19,17 @@
 #include <algorithm>
 
 #include "base/scaled.h"
-#include "viz/picture.h"
-#include "viz/viz_set.h"
 
 const float tol_on_line = 1e-4f;
 const float tol_degenerate = 1e-5f;
 const float tol_far = 2.0f;
 const float tol_parallel = 5e-5f;
 
-slice_poly slice_last;
-pixel_poly slice_last_pixels;
-frontier_result frontier;
-
-void slice_poly_free(slice_poly* p)
-{
-    free(p->xy);
-    p->xy = 0;
-    p->count = 0;
-}
-
-void pixel_poly_free(pixel_poly* p)
-{
-    free(p->xy);
-    p->xy = 0;
-    p->count = 0;
-}
-
-static void system_free(halfplane_system* s)
-{
-    if (!s) return;
-    free(s->planes);
-    free(s->order);
-    free(s->applied);
-    free(s->coef);
-    free(s);
-}
 
 void free_projection(int16_t set)
 {
     if (set < 0 || set >= viz_set_count) return;
-    set_record* r = &set_records[set];
-    system_free(r->proj);
-    r->proj = 0;
-    r->projection_valid = 0;
+    viz_projection_free(&viz.set_records[set]);
 }
 
 static void fold_signs(halfplane* h);
@@ -75,7 +43,7 @@ static int magnitude_le(float a, float b)
 int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
 {
     if (set < 0 || set >= viz_set_count) return 2;
-    set_record* r = &set_records[set];
+    set_record* r = &viz.set_records[set];
     if (r->state != set_loaded || !r->data || x < 0 || y < 0 || x >= r->n || y >= r->n || x == y)
         return 2;
     free_projection(set);
@@ -89,7 +57,7 @@ int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
         s->applied = (float*)calloc((size_t)n, sizeof(float));
     }
     if (!s || !keys || !s->planes || !s->order || !s->applied) {
-        system_free(s);
+        viz_system_free(s);
         free(keys);
         return 1;
     }
@@ -158,7 +126,7 @@ int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
     s->coef = (float*)calloc((size_t)n * total, sizeof(float));
     if (!sorted || !s->coef) {
         free(sorted);
-        system_free(s);
+        viz_system_free(s);
         return 1;
     }
     for (int q = 0; q < total; q++) {
@@ -183,7 +151,7 @@ int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
 int16_t use_projection(int16_t set, int16_t x, int16_t y)
 {
     if (set < 0 || set >= viz_set_count) return 2;
-    const set_record* r = &set_records[set];
+    const set_record* r = &viz.set_records[set];
     if (r->proj && r->projection_valid && r->projection_x == x && r->projection_y == y) return 0;
     return prepare_projection(set, x, y);
 }
@@ -191,7 +159,7 @@ int16_t use_projection(int16_t set, int16_t x, int16_t y)
 void shift_slice_point(int16_t set, const float* z)
 {
     if (set < 0 || set >= viz_set_count) return;
-    set_record* r = &set_records[set];
+    set_record* r = &viz.set_records[set];
     halfplane_system* s = r->proj;
     if (!s || !r->data) return;
     const int total = s->m + box_sides;
@@ -209,8 +177,8 @@ void shift_slice_point(int16_t set, const float* z)
 
 void set_slice_box(int16_t set, float x_lo, float x_hi, float y_lo, float y_hi)
 {
-    if (set < 0 || set >= viz_set_count || !set_records[set].proj) return;
-    halfplane_system* s = set_records[set].proj;
+    if (set < 0 || set >= viz_set_count || !viz.set_records[set].proj) return;
+    halfplane_system* s = viz.set_records[set].proj;
     s->planes[s->side_at[side_x_hi]].rhs = -x_hi;
     s->planes[s->side_at[side_y_hi]].rhs = -y_hi;
     s->planes[s->side_at[side_x_lo]].rhs = x_lo;
@@ -241,36 +209,32 @@ static inline int bits_gt(float a, float b) { return float_bits(a) > float_bits(
 
 enum sweep_phase { phase_sweep, phase_closing, phase_continued };
 
-// The buffers of one sweep, kept between sweeps so that a map's slices allocate once.
-static float* sweep_x;
-static float* sweep_y;
-static int16_t* sweep_lines;
-static int sweep_capacity;
-
+// The buffers of one sweep (viz.sweep) are kept between sweeps so that a map's slices
+// allocate once.
 static int sweep_buffers(int need)
 {
-    if (need <= sweep_capacity) return 1;
-    float* bx = (float*)realloc(sweep_x, sizeof(float) * (size_t)need);
-    if (bx) sweep_x = bx;
-    float* by = (float*)realloc(sweep_y, sizeof(float) * (size_t)need);
-    if (by) sweep_y = by;
-    int16_t* bl = (int16_t*)realloc(sweep_lines, sizeof(int16_t) * (size_t)need);
+    if (need <= viz.sweep.capacity) return 1;
+    float* bx = (float*)realloc(viz.sweep.x, sizeof(float) * (size_t)need);
+    if (bx) viz.sweep.x = bx;
+    float* by = (float*)realloc(viz.sweep.y, sizeof(float) * (size_t)need);
+    if (by) viz.sweep.y = by;
+    int16_t* bl = (int16_t*)realloc(viz.sweep.lines, sizeof(int16_t) * (size_t)need);
     if (bl) {
         // Line entries are read only where a sweep wrote them; zeros keep any other read on
         // box side 0.
-        memset(bl + sweep_capacity, 0, sizeof(int16_t) * (size_t)(need - sweep_capacity));
-        sweep_lines = bl;
+        memset(bl + viz.sweep.capacity, 0, sizeof(int16_t) * (size_t)(need - viz.sweep.capacity));
+        viz.sweep.lines = bl;
     }
     if (!bx || !by || !bl) return 0;
-    sweep_capacity = need;
+    viz.sweep.capacity = need;
     return 1;
 }
 
 int16_t intersect_halfplanes(int16_t set, slice_poly* out)
 {
     slice_poly_free(out);
-    if (set < 0 || set >= viz_set_count || !set_records[set].proj) return 0;
-    halfplane_system* s = set_records[set].proj;
+    if (set < 0 || set >= viz_set_count || !viz.set_records[set].proj) return 0;
+    halfplane_system* s = viz.set_records[set].proj;
     const halfplane* P = s->planes;
     const int active = s->active, total = s->m + box_sides;
 
@@ -289,9 +253,9 @@ int16_t intersect_halfplanes(int16_t set, slice_poly* out)
         if (bits_gt(P[k].rhs, t_degen)) return 0;
 
     if (!sweep_buffers(active + 2)) return 0;
-    float* VX = sweep_x;
-    float* VY = sweep_y;
-    int16_t* E = sweep_lines;
+    float* VX = viz.sweep.x;
+    float* VY = viz.sweep.y;
+    int16_t* E = viz.sweep.lines;
     VX[0] = x_lo;
     VY[0] = y_lo;
     VX[1] = x_hi;
@@ -401,47 +365,15 @@ int16_t intersect_halfplanes(int16_t set, slice_poly* out)
     return out->count;
 }
 
-int16_t slice_polygon(const float* z, int16_t picture_index, int16_t object)
+int16_t slice_compute(int16_t set, int16_t x, int16_t y, const float* z, float x_lo, float x_hi,
+                      float y_lo, float y_hi, slice_poly* out)
 {
-    slice_poly_free(&slice_last);
-    pixel_poly_free(&slice_last_pixels);
-    if (picture_index < 0 || picture_index >= picture_count || !pictures[picture_index]) return -1;
-    picture* p = pictures[picture_index];
-    if (object < 0 || object >= p->capacity || !p->objects[object]) return -1;
-    const picture_object* o = p->objects[object];
-    if (o->set < 0 || o->set >= viz_set_count || set_records[o->set].state != set_loaded) return -1;
-    if (use_projection(o->set, o->x_crit, o->y_crit) != 0) return -4;
-
-    shift_slice_point(o->set, z);
-    float x_lo, x_hi, y_lo, y_hi;
-    object_view(p, o, &x_lo, &x_hi, &y_lo, &y_hi);
-    set_slice_box(o->set, x_lo, x_hi, y_lo, y_hi);
-    const int16_t count = intersect_halfplanes(o->set, &slice_last);
-    if (count <= 0) return 0;
-
-    int16_t left, right, top, bottom;
-    object_pixel_area(picture_index, object, &left, &right, &top, &bottom);
-    int16_t* xy = (int16_t*)malloc(sizeof(int16_t) * 2 * ((size_t)count + 1));
-    if (!xy) {
-        slice_poly_free(&slice_last);
-        return 0;
-    }
-    for (int i = 0; i < count; i++) {
-        int16_t px, py;
-        const int16_t f = value_to_object_pixel(picture_index, object, slice_last.xy[2 * i],
-                                                slice_last.xy[2 * i + 1], &px, &py);
-        if (f & out_left) px = left;
-        if (f & out_right) px = right;
-        if (f & out_above) py = top;
-        if (f & out_below) py = bottom;
-        xy[2 * i] = px;
-        xy[2 * i + 1] = py;
-    }
-    xy[2 * count] = xy[0];
-    xy[2 * count + 1] = xy[1];
-    slice_last_pixels.xy = xy;
-    slice_last_pixels.count = count;
-    return count;
+    slice_poly_free(out);
+    if (set < 0 || set >= viz_set_count || viz.set_records[set].state != set_loaded) return slice_no_set;
+    if (use_projection(set, x, y) != 0) return slice_no_system;
+    shift_slice_point(set, z);
+    set_slice_box(set, x_lo, x_hi, y_lo, y_hi);
+    return intersect_halfplanes(set, out);
 }
 
 // Whether the edge (dx, dy) runs along the frontier for the better signs.
@@ -492,47 +424,4 @@ int16_t slice_frontier_scan(const slice_poly* p, char better_x, char better_y, i
         return 1;
     }
     return (int16_t)(*last >= *first ? *last - *first + 1 : V - *first + *last + 1);
-}
-
-static void frontier_clear(void)
-{
-    slice_poly_free(&frontier.poly);
-    pixel_poly_free(&frontier.pixels);
-    frontier.first = frontier.last = frontier.count = 0;
-}
-
-int16_t slice_frontier(int16_t k)
-{
-    frontier_clear();
-    if (k < 0) return frontier_bad_slice;
-    picture* p = pictures[large_map];
-    const picture_object* o = p && p->capacity > obj_index_slices ? p->objects[obj_index_slices] : 0;
-    if (!o || o->set < 0 || o->set >= viz_set_count || set_records[o->set].state != set_loaded ||
-        use_projection(o->set, o->x_crit, o->y_crit) != 0) {
-        if (viz_set_interactive) {
-            fputs("\x8f\xab\xae\xe5\xae order\n", stdout);
-            fflush(stdout);
-        }
-        return frontier_no_system;
-    }
-    const slice_list* list = o->slice_list >= 0 && o->slice_list < slice_list_count
-                                 ? slice_lists[o->slice_list] : 0;
-    const set_record* r = &set_records[o->set];
-    if (!list || k >= list->count || !list->points[k] || list->n < r->n) return frontier_memory;
-    float* z = (float*)malloc(sizeof(float) * (size_t)list->n);
-    if (!z) return frontier_memory;
-    memcpy(z, list->points[k], sizeof(float) * (size_t)list->n);
-    z[o->x_crit] = 0.0f;
-    z[o->y_crit] = 0.0f;
-    const int16_t count = slice_polygon(z, large_map, obj_index_slices);
-    free(z);
-    if (count < 0) return frontier_no_system;
-    frontier.poly = slice_last;
-    frontier.pixels = slice_last_pixels;
-    slice_last = slice_poly{0, 0};
-    slice_last_pixels = pixel_poly{0, 0};
-    frontier.count = slice_frontier_scan(&frontier.poly, crit_table[o->x_crit].better,
-                                         crit_table[o->y_crit].better, &frontier.first,
-                                         &frontier.last);
-    return frontier_ok;
 }

@@ -1,5 +1,4 @@
-// gorix4m's start-up and end: the graphics mode and fonts, the title, the switches of the
-// command line, the view settings file written when the run ends.
+// gorix4m's command line and the view settings file written when a run ends; see startup.h.
 #include "viz/startup.h"
 
 #include <stdarg.h>
@@ -8,54 +7,17 @@
 #include <string.h>
 
 #include "base/out_file.h"
-#include "platform/pc.h"
-#include "platform/pcx.h"
-#include "screen/draw.h"
-#include "screen/gr_kernel.h"
-#include "screen/keyboard.h"
 #include "screen/video.h"
-#include "viz/main_loop.h"
-#include "viz/map_status.h"
 #include "viz/picture.h"
 #include "viz/viz_set.h"
 
-int16_t exit_after_goal = 0;
-int16_t use_detected_mode = 0;
-char goal_file_name[goal_name_max + 1] = "fix_file.dat";
-const char* view_settings_path = 0;
-
-static const char default_goal_name[] = "fix_file.dat";
-
-static const char* const font_files[3] = {"ega.fnt", "cga.fnt", "cga_ver.fnt"};
-static const void* fonts[3];
-
-int16_t load_viz_fonts(void)
-{
-    for (int i = 0; i < 3; i++)
-        if (!fonts[i]) fonts[i] = load_file(font_files[i]);
-    return fonts[viz_font_main] ? 0 : -1;
-}
-
-void select_viz_font(int16_t which)
-{
-    if (which >= 0 && which < 3 && fonts[which]) select_font(fonts[which]);
-}
-
-int16_t viz_font_height(int16_t which)
-{
-    return which >= 0 && which < 3 && fonts[which] ? font_height(fonts[which]) : 8;
-}
-
-// The switches that depend on the set use the criteria of the record loaded last.
-static int16_t switch_criteria = 2;
-
 void startup_reset(void)
 {
-    exit_after_goal = 0;
-    use_detected_mode = 0;
-    strcpy(goal_file_name, default_goal_name);
-    view_settings_path = 0;
-    switch_criteria = 2;
+    viz.exit_after_goal = 0;
+    viz.use_detected_mode = 0;
+    strcpy(viz.goal_file_name, "fix_file.dat");
+    viz.view_settings_path = 0;
+    viz.switch_criteria = 2;
 }
 
 static int starts_with(const char* s, const char* prefix)
@@ -105,7 +67,7 @@ static void load_switch(const char* arg, int16_t* result)
     int length;
     const char* name = set_name_of(arg, &k, &length);
     if (!name || k < 1 || k > viz_set_count) return;
-    set_record* r = &set_records[k - 1];
+    set_record* r = &viz.set_records[k - 1];
     memcpy(r->name, name, (size_t)length);
     r->name[length] = 0;
     r->state = set_loading;
@@ -117,8 +79,8 @@ static void load_switch(const char* arg, int16_t* result)
         return;
     }
     if (r->data) {
-        switch_criteria = r->data->crit_count;
-        viz_crit_count = switch_criteria;
+        viz.switch_criteria = r->data->crit_count;
+        viz.viz_crit_count = viz.switch_criteria;
     }
 }
 
@@ -128,26 +90,26 @@ static void load_switch(const char* arg, int16_t* result)
 static void axis_switch(const char* digits)
 {
     int used = 0;
-    for (int i = 0; i < switch_criteria && i < viz_max_criteria; i++) {
+    for (int i = 0; i < viz.switch_criteria && i < viz_max_criteria; i++) {
         char c = digits[i];
         if (c < '1' || c > '9') break;
         int crit = c - '1';
-        if (crit >= switch_criteria || (used & (1 << crit))) break;
+        if (crit >= viz.switch_criteria || (used & (1 << crit))) break;
         used |= 1 << crit;
         for (int j = 0; j < viz_max_criteria; j++)
-            if (axis_order[j] == crit) {
-                axis_order[j] = axis_order[i];
+            if (viz.axis_order[j] == crit) {
+                viz.axis_order[j] = viz.axis_order[i];
                 break;
             }
-        axis_order[i] = (int16_t)crit;
+        viz.axis_order[i] = (int16_t)crit;
     }
 }
 
 static void kind_switch(const char* chars)
 {
-    for (int i = 0; i < switch_criteria && i < viz_max_criteria; i++) {
-        if (chars[i] == '1') crit_table[i].kind = kind_one;
-        else if (chars[i] == '3') crit_table[i].kind = kind_three;
+    for (int i = 0; i < viz.switch_criteria && i < viz_max_criteria; i++) {
+        if (chars[i] == '1') viz.crit_table[i].kind = kind_one;
+        else if (chars[i] == '3') viz.crit_table[i].kind = kind_three;
         else break;
     }
 }
@@ -157,7 +119,7 @@ static void level_mode_switch(const char* text)
     long d;
     const char* end;
     if (!read_number(text, &d, &end) || d < 0 || d > 3) d = level_mean;
-    for (int i = 0; i < switch_criteria && i < viz_max_criteria; i++) crit_table[i].level_mode = (int16_t)d;
+    for (int i = 0; i < viz.switch_criteria && i < viz_max_criteria; i++) viz.crit_table[i].level_mode = (int16_t)d;
 }
 
 static void colour_switch(const char* digits)
@@ -165,7 +127,7 @@ static void colour_switch(const char* digits)
     // Characters beyond a short value leave the colours they would have set.
     for (int i = 0; i < palette2_digits && digits[i]; i++) {
         char c = digits[i];
-        palettes[2][i] = (int16_t)(c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 15);
+        viz.palettes[2][i] = (int16_t)(c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 15);
     }
 }
 
@@ -173,7 +135,7 @@ static void colour_switch(const char* digits)
 // each vertex as its criterion values. A file that cannot be read whole leaves the vertices.
 static void vertex_switch(const char* path)
 {
-    set_record* r = &set_records[0];
+    set_record* r = &viz.set_records[0];
     if (!r->data || r->n <= 0) return;
     FILE* f = fopen(path, "r");
     if (!f) return;
@@ -207,16 +169,16 @@ static void vertex_switch(const char* path)
 static void other_switch(const char* a)
 {
     if (starts_with(a, "/m")) {
-        view_settings_path = a + 2;
-        load_view_settings(view_settings_path);
+        viz.view_settings_path = a + 2;
+        load_view_settings(viz.view_settings_path);
     } else if (starts_with(a, "/x")) {
-        exit_after_goal = 1;
+        viz.exit_after_goal = 1;
     } else if (starts_with(a, "/cr")) {
         level_mode_switch(a + 3);
     } else if (starts_with(a, "/S")) {
         long n;
         const char* end;
-        if (read_number(a + 2, &n, &end)) palette_number = (int16_t)n;
+        if (read_number(a + 2, &n, &end)) viz.palette_number = (int16_t)n;
     } else if (starts_with(a, "/C")) {
         colour_switch(a + 2);
     } else if (starts_with(a, "/VF")) {
@@ -226,9 +188,9 @@ static void other_switch(const char* a)
     } else if (starts_with(a, "/t")) {
         kind_switch(a + 2);
     } else if (starts_with(a, "/r")) {
-        ui_russian = 1;
+        viz.ui_russian = 1;
     } else if (starts_with(a, "/FF")) {
-        strcpy(goal_file_name, a + 3);
+        strcpy(viz.goal_file_name, a + 3);
     }
 }
 
@@ -262,7 +224,7 @@ static void put_text(FILE* f, const char* format, ...)
 
 int16_t save_view_settings(const char* path)
 {
-    const set_record* r = &set_records[0];
+    const set_record* r = &viz.set_records[0];
     if (r->state != set_loaded || !r->data || !r->current || r->n <= 0) return -1;
     int n = r->n < (int)viz_max_criteria ? r->n : (int)viz_max_criteria;
     out_file of;
@@ -274,85 +236,21 @@ int16_t save_view_settings(const char* path)
     put_text(f, "%s", r->data->stamp);
     size_t len = strlen(r->data->stamp);
     if (len == 0 || r->data->stamp[len - 1] != '\n') put_text(f, "\n");
-    for (int i = 0; i < n; i++) put_text(f, "%d ", axis_order[i]);
-    put_text(f, "\n%d %d %d\n", reverse_slices, palette_number, fill_style);
-    for (int i = 0; i < n; i++) put_text(f, "%d ", crit_table[i].level_mode);
+    for (int i = 0; i < n; i++) put_text(f, "%d ", viz.axis_order[i]);
+    put_text(f, "\n%d %d %d\n", viz.reverse_slices, viz.palette_number, viz.fill_style);
+    for (int i = 0; i < n; i++) put_text(f, "%d ", viz.crit_table[i].level_mode);
     put_text(f, "\n");
     for (int i = 0; i < n; i++) {
-        for (int l = 0; l < viz_level_count; l++) put_text(f, "%g ", crit_table[i].levels[l]);
+        for (int l = 0; l < viz_level_count; l++) put_text(f, "%g ", viz.crit_table[i].levels[l]);
         put_text(f, "\n");
     }
-    for (int i = 0; i < n; i++) put_text(f, "%d ", crit_table[i].kind);
+    for (int i = 0; i < n; i++) put_text(f, "%d ", viz.crit_table[i].kind);
     put_text(f, "\n");
-    for (int i = 0; i < n; i++) put_text(f, "%d ", crit_table[i].lower_from_data);
+    for (int i = 0; i < n; i++) put_text(f, "%d ", viz.crit_table[i].lower_from_data);
     put_text(f, "\n");
-    for (int i = 0; i < n; i++) put_text(f, "%d ", crit_table[i].upper_from_data);
-    put_text(f, "\n%d\n%d\n", intermediate_slices, main_map);
+    for (int i = 0; i < n; i++) put_text(f, "%d ", viz.crit_table[i].upper_from_data);
+    put_text(f, "\n%d\n%d\n", viz.intermediate_slices, viz.main_map);
     for (int i = 0; i < n; i++) put_text(f, "%g ", r->current[i]);
     put_text(f, "\n");
     return out_commit(&of) == 0 ? 0 : -1;
-}
-
-// The title: diamonds round the program's name, its version below.
-static void title_screen(void)
-{
-    char diamonds[28];
-    memset(diamonds, 4, 27);
-    diamonds[27] = 0;
-    gr_setcolor(4);
-    gr_setbkcolor(0);
-    text_at(10, 260, diamonds);
-    text_at(10, 275, "\004   G o r i x - M i n i   \004");
-    text_at(10, 290, diamonds);
-    gr_setcolor(2);
-    text_at(10, 310, "Vers. 4.75M \004 [12-jul-1994]");
-}
-
-// The graphics mode: the fixed EGA mode unless /vga asked for the detected one.
-static void graphics_start(void)
-{
-    if (use_detected_mode) {
-        gr_start();
-        return;
-    }
-    gr_detect();
-    gr_setmode(gr_mode_ega);
-    screen_take_limits();
-    gr_set16(0);
-    kbd_set_modes(0, 0);
-}
-
-// The window closed (or a key script ran out): the run ends as if left by Esc.
-static void end_hook(void)
-{
-    if (view_settings_path) save_view_settings(view_settings_path);
-}
-
-int gorix_main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++)
-        if (strcmp(argv[i], "/vga") == 0) use_detected_mode = 1;
-    graphics_start();
-    gr_clear();
-    if (load_viz_fonts() != 0) {
-        gr_end();
-        return gorix_exit_no_font;
-    }
-    select_viz_font(viz_font_main);
-    gr_setrop(rop_replace);
-    title_screen();
-    exit_after_goal = 0;
-    pc_at_exit(end_hook);
-    if (parse_switches(argc, argv) != switches_ok) {
-        printf("Invalid Data\n");
-        fflush(stdout);
-        beep(200, 100);
-        beep(50, 300);
-    } else {
-        run_viewer();
-    }
-    if (view_settings_path) save_view_settings(view_settings_path);
-    view_settings_path = 0;   // written: the exit hook has nothing left to do
-    gr_end();
-    return gorix_exit_ok;
 }

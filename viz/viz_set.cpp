@@ -9,29 +9,7 @@
 #include <string.h>
 
 #include "screen/keyboard.h"
-#include "viz/slice.h"
 
-set_record set_records[viz_set_count];
-crit_display crit_table[viz_max_criteria] = {
-    {0, 0, 0, '0', 1, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, level_mean, kind_one},
-    {0, 0, 0, '0', 1, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, level_mean, kind_one},
-    {0, 0, 0, '0', 1, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, level_mean, kind_one},
-    {0, 0, 0, '0', 1, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, level_mean, kind_one},
-    {0, 0, 0, '0', 1, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, level_mean, kind_one},
-    {0, 0, 0, '0', 1, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, level_mean, kind_one},
-    {0, 0, 0, '0', 1, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, level_mean, kind_one},
-    {0, 0, 0, '0', 1, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, level_mean, kind_one},
-    {0, 0, 0, '0', 1, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, level_mean, kind_one},
-    {0, 0, 0, '0', 1, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, level_mean, kind_one},
-};
-int16_t axis_order[viz_max_criteria] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-float slice_values[viz_max_slices];
-int16_t slice_value_count;
-int16_t viz_crit_count = 2;
-int16_t reverse_slices, palette_number = 1, fill_style, intermediate_slices, main_map;
-int16_t map_count = 1, max_layout = 1;
-uint8_t view_loaded;
-int16_t viz_set_interactive = 1;
 
 // Powers of ten of the display grid, by decimals digit.
 static const float grid_power[6] = {1.0f, 10.0f, 100.0f, 1000.0f, 10000.0f, 100000.0f};
@@ -45,56 +23,41 @@ static int digit_of(char decimals)
     return decimals - '0';
 }
 
-static void record_free(set_record* r)
+
+const crit_entry* crit_entry_of(int16_t s, int16_t c)
 {
-    free_projection((int16_t)(r - set_records));
-    if (r->data) set_data_free(r->data);
-    free(r->data);
-    if (r->description) crit_description_free(r->description);
-    free(r->description);
-    free(r->crit_map);
-    free(r->current);
-    free(r->minimum);
-    free(r->maximum);
-    free(r->mean);
-    r->data = 0;
-    r->description = 0;
-    r->crit_map = 0;
-    r->current = r->minimum = r->maximum = r->mean = 0;
-    r->n = 0;
-    r->projection_valid = 0;
+    if (s < 0 || s >= viz_set_count) return 0;
+    const set_record* r = &viz.set_records[s];
+    if (r->state != set_loaded || !r->description || !r->crit_map || c < 0 || c >= r->n) return 0;
+    int16_t e = r->crit_map[c];
+    if (e < 0 || e >= r->description->entry_count) return 0;
+    return &r->description->entries[e];
 }
 
 void viz_tables_reset(void)
 {
-    for (set_record& r : set_records) {
-        record_free(&r);
+    for (set_record& r : viz.set_records) {
+        viz_record_free(&r);
         memset(&r, 0, sizeof r);
     }
-    for (crit_display& c : crit_table) {
-        memset(&c, 0, sizeof c);
-        c.decimals = '0';
-        c.scale = 1.0f;
-        c.level_mode = level_mean;
-        c.kind = kind_one;
-    }
-    for (int i = 0; i < viz_max_criteria; i++) axis_order[i] = (int16_t)i;
-    memset(slice_values, 0, sizeof slice_values);
-    slice_value_count = 0;
-    viz_crit_count = 2;
-    reverse_slices = 0;
-    palette_number = 1;
-    fill_style = 0;
-    intermediate_slices = 0;
-    main_map = 0;
-    map_count = 1;
-    max_layout = 1;
-    view_loaded = 0;
+    for (crit_display& c : viz.crit_table) c = display_defaults;
+    for (int i = 0; i < viz_max_criteria; i++) viz.axis_order[i] = (int16_t)i;
+    memset(viz.slice_values, 0, sizeof viz.slice_values);
+    viz.slice_value_count = 0;
+    viz.viz_crit_count = 2;
+    viz.reverse_slices = 0;
+    viz.palette_number = 1;
+    viz.fill_style = 0;
+    viz.intermediate_slices = 0;
+    viz.main_map = 0;
+    viz.map_count = 1;
+    viz.max_layout = 1;
+    viz.view_loaded = 0;
 }
 
 static void say(const char* text)
 {
-    if (viz_set_interactive) {
+    if (viz.viz_set_interactive) {
         fputs(text, stdout);
         fflush(stdout);
     }
@@ -103,25 +66,25 @@ static void say(const char* text)
 int16_t load_set_file(int16_t k, const char* chs_path)
 {
     if (k < 0 || k >= viz_set_count || !chs_path || !chs_path[0]) return load_set_bad_record;
-    set_record* r = &set_records[k];
-    record_free(r);
+    set_record* r = &viz.set_records[k];
+    viz_record_free(r);
 
     r->data = (set_data*)calloc(1, sizeof(set_data));
     if (!r->data) return -set_viz_memory;
     int16_t rc = read_set_file(chs_path, r->data, r->description_name);
     if (rc < 0) {
-        record_free(r);
+        viz_record_free(r);
         return (int16_t)-rc;
     }
     const set_data* d = r->data;
     if (d->crit_count < 2 || d->crit_count > viz_max_criteria) {
-        record_free(r);
+        viz_record_free(r);
         return load_set_few_criteria;
     }
     if (d->point_count < 1) {
         // The mean and every range would be 0/0: nothing could be shown.
         say("No vertices!!!\n");
-        record_free(r);
+        viz_record_free(r);
         return load_set_no_vertices;
     }
     r->n = d->crit_count;
@@ -131,17 +94,17 @@ int16_t load_set_file(int16_t k, const char* chs_path)
     r->description = (crit_description*)calloc(1, sizeof(crit_description));
     if (!r->description) {
         say("Mem-5!!!\n");
-        record_free(r);
+        viz_record_free(r);
         return load_set_desc_memory;
     }
     rc = read_criteria_file(mcd, r->description);
     if (rc < 0) {
-        if (viz_set_interactive) {
+        if (viz.viz_set_interactive) {
             printf("%d\n", rc);
             fflush(stdout);
             key_read();
         }
-        record_free(r);
+        viz_record_free(r);
         return (int16_t)-rc;
     }
 
@@ -153,7 +116,7 @@ int16_t load_set_file(int16_t k, const char* chs_path)
     r->mean = (float*)calloc((size_t)n, sizeof(float));
     if (!r->crit_map || !r->current || !r->minimum || !r->maximum || !r->mean) {
         say("MEM->22\n");
-        record_free(r);
+        viz_record_free(r);
         return load_set_memory;
     }
 
@@ -163,7 +126,7 @@ int16_t load_set_file(int16_t k, const char* chs_path)
             if (strcmp(r->description->entries[e].name, d->names[i]) == 0) found = e;
         if (found < 0) {
             say("RC=-100!!!\n");
-            record_free(r);
+            viz_record_free(r);
             return load_set_no_match;
         }
         r->crit_map[i] = (int16_t)found;
@@ -191,7 +154,7 @@ int16_t load_set(int16_t k)
 {
     if (k < 0 || k >= viz_set_count) return load_set_bad_record;
     char path[viz_name_max + 8];
-    const char* name = set_records[k].name;
+    const char* name = viz.set_records[k].name;
     if (!name[0] || strlen(name) > (size_t)viz_name_max) return load_set_bad_record;
     snprintf(path, sizeof path, "%s.chs", name);
     return load_set_file(k, path);
@@ -210,17 +173,17 @@ float round_value(float x, char decimals, int16_t mode)
 
 float crit_round(int16_t i, float v, int16_t mode)
 {
-    const crit_display& c = crit_table[i];
+    const crit_display& c = viz.crit_table[i];
     return round_value(v * c.scale, c.decimals, mode) / c.scale;
 }
 
 int16_t init_criteria_ranges(void)
 {
-    const set_record* r = &set_records[0];
+    const set_record* r = &viz.set_records[0];
     if (r->state != set_loaded || !r->description) return 0;
     for (int i = 0; i < r->n && i < viz_max_criteria; i++) {
         const crit_entry& e = r->description->entries[r->crit_map[i]];
-        crit_display& c = crit_table[i];
+        crit_display& c = viz.crit_table[i];
         c.name = e.name;
         c.units = e.unit;
         c.better = e.better;
@@ -238,7 +201,7 @@ int16_t init_criteria_ranges(void)
             if (c.better == '+') c.min_down -= c.unit;
             else c.max_up += c.unit;
         }
-        if (!view_loaded) {
+        if (!viz.view_loaded) {
             c.levels[0] = c.min_up;
             c.levels[4] = c.max_down;
             set_criterion_levels((int16_t)i, c.level_mode);
@@ -252,9 +215,9 @@ int16_t init_criteria_ranges(void)
 int16_t set_criterion_levels(int16_t i, int16_t mode)
 {
     if (mode < 0 || mode > 3 || i < 0 || i >= viz_max_criteria) return -1;
-    crit_display& c = crit_table[i];
+    crit_display& c = viz.crit_table[i];
     float* L = c.levels;
-    const set_record* r = &set_records[0];
+    const set_record* r = &viz.set_records[0];
     const float mean = (r->mean && i < r->n) ? r->mean[i] : (L[0] + L[4]) / 2;
     float ctr, h;
     if (mode == level_half) {
@@ -282,8 +245,8 @@ int16_t set_criterion_levels(int16_t i, int16_t mode)
 
 int16_t mark_flat_criteria(void)
 {
-    for (int i = 0; i < viz_crit_count && i < viz_max_criteria; i++) {
-        crit_display& c = crit_table[i];
+    for (int i = 0; i < viz.viz_crit_count && i < viz_max_criteria; i++) {
+        crit_display& c = viz.crit_table[i];
         if (c.levels[4] - c.levels[0] < 0.5f * c.unit) c.kind = kind_one;
     }
     return 0;
@@ -408,7 +371,7 @@ int16_t load_view_settings(const char* path)
 {
     FILE* f = path ? fopen(path, "rb") : 0;
     if (!f) return view_no_file;
-    set_record* r = &set_records[0];
+    set_record* r = &viz.set_records[0];
     if (r->state != set_loaded || !r->data || r->n < 1 || r->n > viz_max_criteria) {
         fclose(f);
         return view_other_set;
@@ -440,19 +403,19 @@ int16_t load_view_settings(const char* path)
     if (result != view_ok) return result;
 
     for (int i = 0; i < n; i++) {
-        axis_order[i] = v.axes[i];
-        crit_table[i].level_mode = v.modes[i];
-        memcpy(crit_table[i].levels, v.levels[i], sizeof v.levels[i]);
-        crit_table[i].kind = v.kinds[i];
-        crit_table[i].lower_from_data = (uint8_t)v.lower[i];
-        crit_table[i].upper_from_data = (uint8_t)v.upper[i];
+        viz.axis_order[i] = v.axes[i];
+        viz.crit_table[i].level_mode = v.modes[i];
+        memcpy(viz.crit_table[i].levels, v.levels[i], sizeof v.levels[i]);
+        viz.crit_table[i].kind = v.kinds[i];
+        viz.crit_table[i].lower_from_data = (uint8_t)v.lower[i];
+        viz.crit_table[i].upper_from_data = (uint8_t)v.upper[i];
         r->current[i] = v.current[i];
     }
-    reverse_slices = v.reverse;
-    palette_number = v.palette;
-    fill_style = v.fill;
-    intermediate_slices = v.intermediate;
-    main_map = v.main;
-    view_loaded = 1;
+    viz.reverse_slices = v.reverse;
+    viz.palette_number = v.palette;
+    viz.fill_style = v.fill;
+    viz.intermediate_slices = v.intermediate;
+    viz.main_map = v.main;
+    viz.view_loaded = 1;
     return view_ok;
 }

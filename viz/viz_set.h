@@ -7,18 +7,9 @@
 
 #include <stdint.h>
 
-#include "setfile/set_viz.h"
+#include "viz/session.h"
 
-enum {
-    viz_set_count = 12,      // set records 0 .. 11 (the /s switch's 1 .. 12)
-    viz_max_criteria = 10,   // criteria of a set the visualizer shows
-    viz_max_slices = 11,     // slice values of one map
-    viz_level_count = 5,     // levels per criterion: [0] lower bound ... [4] upper bound
-    viz_name_max = 12        // characters of a set's base name
-};
 
-// States of a set record. Only set_loaded is ever computed on or drawn.
-enum : uint8_t { set_empty = 0, set_loading = 1, set_loaded = 2, set_not_found = 3 };
 
 // Results of load_set besides the reader's codes made positive (1 the set file cannot be
 // opened, 2 memory, 3 empty, 4 malformed, 7 checksum; the description's likewise).
@@ -32,83 +23,16 @@ enum : int16_t {
     load_set_no_match = 100     // a criterion has no description of the same name ("RC=-100!!!")
 };
 
-struct halfplane_system;   // the cached 2-D system of a set (viz/slice.h)
 
-// One loaded (or loading) set. Every field is zero in an empty record.
-struct set_record {
-    uint8_t state;                        // set_empty ... set_not_found
-    char name[viz_name_max + 1];          // base name of the set files, at most 12 characters
-    char description_name[set_base_size]; // base name of the .mcd file (from the set file)
-    int16_t n;                            // criteria (copied from the set data block)
-    crit_description* description;        // the .mcd contents, owned
-    set_data* data;                       // the .chs contents, owned
-    int16_t* crit_map;                    // crit_map[0 .. n-1]: description entry of criterion i
-    float* current;                       // current[0 .. n-1]: the point shown and moved
-    float* minimum;                       // minimum[0 .. n-1] over all vertices
-    float* maximum;                       // maximum[0 .. n-1] over all vertices
-    float* mean;                          // mean[0 .. n-1] over all vertices
-    int16_t projection_valid;             // 1 when proj holds the system for the pair below
-    int16_t projection_x, projection_y;   // criteria of the built half-plane system
-    halfplane_system* proj;               // the half-plane system, owned (viz/slice.h)
-};
 
-// set_records[0 .. viz_set_count-1]; only record 0 is shown by the main loop.
-extern set_record set_records[viz_set_count];
 
-// Level modes of set_criterion_levels.
-enum { level_half = 0, level_quarter = 1, level_mean = 2, level_mean_best = 3 };
 
-// Kinds of a criterion: one value, or three levels (a column or row of the map matrix).
-enum { kind_one = 1, kind_three = 3 };
 
-// One entry of the criterion display table.
-struct crit_display {
-    const char* name;           // the description entry's short name (points into the block)
-    const char* units;          // its units
-    char better;                // '+' larger is better, '-' smaller is better, 0 none
-    char decimals;              // decimals digit '0' .. '5' (other digits are clamped to these)
-    float scale;                // F: shown value = criterion value * F
-    float unit;                 // display unit 10^-d / F
-    float min_up, min_down;     // the vertex minimum rounded up / down on the display grid
-    float max_up, max_down;     // the vertex maximum rounded up / down
-    uint8_t lower_from_data;    // the map axis starts at min_down instead of levels[0]
-    uint8_t upper_from_data;    // the map axis ends at max_up instead of levels[4]
-    float levels[viz_level_count];   // lower bound, low, middle, high, upper bound
-    int16_t level_mode;         // level_half ... level_mean_best; level_mean at start
-    int16_t kind;               // kind_one or kind_three; kind_one at start
-};
 
-// crit_table[0 .. viz_max_criteria-1], indexed by set criterion.
-extern crit_display crit_table[viz_max_criteria];
 
-// axis_order[0 .. viz_max_criteria-1]: criterion at each role. Position 0 the x axis, 1 the y
-// axis, 2 the slice criterion, 3 the matrix columns, 4 the matrix rows; later ones stay at their
-// middle level. Starts 0, 1, ..., 9.
-extern int16_t axis_order[viz_max_criteria];
 
-// The slice values of the slice criterion (filled by choose_slice_values) and their count.
-extern float slice_values[viz_max_slices];
-extern int16_t slice_value_count;
-
-// The number of criteria of the run: 2 until a set is loaded, then the set's count.
-extern int16_t viz_crit_count;
-
-// Display switches.
-extern int16_t reverse_slices;        // 1: slices drawn from the last to the first (best on top)
-extern int16_t palette_number;        // 0, 1 or 2 (viz/picture.h); 1 at start
-extern int16_t fill_style;            // 0 solid slices, above 0 pattern families
-extern int16_t intermediate_slices;   // outline slices drawn between two slices; 0 at start
-extern int16_t main_map;              // index of the main map picture; 0 at start
-extern int16_t map_count;             // maps of the current layout: 1, 3 or 9; 1 at start
-extern int16_t max_layout;            // the largest layout the pictures allow; 1 at start
-extern uint8_t view_loaded;           // 1 when load_view_settings applied a file
-
-// Largest intermediate slice count a view settings file may carry.
-enum { intermediate_max = 50 };
-
-// 1 (the program): load_set writes its short failure texts to standard output and waits for
-// a key after a bad description. 0 (tools, tests): silent, no wait.
-extern int16_t viz_set_interactive;
+// The description entry of criterion c of loaded set record s, or null.
+const crit_entry* crit_entry_of(int16_t s, int16_t c);
 
 // Puts every table of this module back to its start-up state (empty set records after freeing
 // what they own, display table defaults, axis order 0 ... 9, switches at their defaults).

@@ -130,12 +130,12 @@ static run_result run_approx(const char* input, const char* output, float prec,
                              const std::vector<std::pair<int, double>>& rhs)
 {
     run_result r;
-    precision = prec;
-    vertex_limit = 0;
-    approx_language = 1;
-    facet_check = 0;
-    progress_level = 0;
-    free_spares = 1;
+    polytope.precision = prec;
+    polytope.vertex_limit = 0;
+    polytope.approx_language = 1;
+    polytope.facet_check = 0;
+    polytope.progress_level = 0;
+    polytope.free_spares = 1;
     lp_verbosity = 0;
     char data_name[set_data_name_size];
     auto t0 = bench_clock::now();
@@ -168,8 +168,8 @@ static run_result run_approx(const char* input, const char* output, float prec,
     lp_free();
     auto t1 = bench_clock::now();
     r.outcome = state;
-    for (vertex* v = vertex_list; v; v = v->next) r.vertices++;
-    r.facets = facet_count;
+    for (vertex* v = polytope.vertex_list; v; v = v->next) r.vertices++;
+    r.facets = polytope.facet_count;
     r.ok = set_write(output) == set_write_ok;
     approx_free();
     r.total_s = std::chrono::duration<double>(t1 - t0).count();

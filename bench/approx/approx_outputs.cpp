@@ -99,7 +99,7 @@ int main(int argc, char** argv)
             return 1;
         }
         printf("%-28s outcome %3d LPs %6d facets %6d vertices %5d %016llx\n", c.b.id.c_str(), r.code,
-               r.lps, (int)facet_count, (int)top_count, file_hash(path));
+               r.lps, (int)polytope.facet_count, (int)polytope.top_count, file_hash(path));
         approx_free();
     }
     return 0;

@@ -43,7 +43,7 @@ static void make_set(int n, int m, unsigned seed)
         f.push_back(row);
     }
     viz_tables_reset();
-    set_record* r = &set_records[0];
+    set_record* r = &viz.set_records[0];
     set_data* d = (set_data*)calloc(1, sizeof(set_data));
     d->crit_count = (int16_t)n;
     d->facet_count = (int16_t)m;
@@ -62,7 +62,7 @@ static void make_set(int n, int m, unsigned seed)
 // a_x x + a_y y + offset <= 0; the box sides first.
 static std::vector<coordT> halfspaces(const float* z, const float box[4])
 {
-    const set_data* d = set_records[0].data;
+    const set_data* d = viz.set_records[0].data;
     const int n = d->crit_count, m = d->facet_count;
     std::vector<coordT> h = {1, 0, -box[1], 0, 1, -box[3], -1, 0, box[0], 0, -1, box[2]};
     for (int j = 0; j < m; j++) {

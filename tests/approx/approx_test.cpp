@@ -21,7 +21,7 @@ void expect_sound_store(const body& b, double reach, bool zero_facets = false)
     std::vector<id_vertex> vs = store_vertices();
     ASSERT_FALSE(vs.empty());
     std::vector<facet*> fs = store_facets();
-    EXPECT_EQ((int)fs.size(), facet_count);
+    EXPECT_EQ((int)fs.size(), polytope.facet_count);
     int with_point = 0;
     for (facet* f : fs) {
         if (facet_has_support(f)) with_point++;
@@ -48,7 +48,7 @@ void expect_sound_store(const body& b, double reach, bool zero_facets = false)
             if (id >= vs.back().id) named_vertices.insert(id);
         EXPECT_EQ(named_vertices, on);
     }
-    EXPECT_EQ(with_point, estimated_count);
+    EXPECT_EQ(with_point, polytope.estimated_count);
     // every vertex found is a point of the body
     for (const id_vertex& v : vs) {
         bool found = false;
@@ -115,12 +115,12 @@ TEST(approx_refine, ends_over_with_the_set_within_precision)
         if (c.reference) {
             hull_reference h = qhull_reference(c.b);
             EXPECT_EQ((int)store_vertices().size(), h.vertices);
-            EXPECT_EQ(facet_count, h.facets);
+            EXPECT_EQ(polytope.facet_count, h.facets);
             per_k[c.b.k].first += r.lps;
-            per_k[c.b.k].second += facet_count;
+            per_k[c.b.k].second += polytope.facet_count;
         }
         printf("%-24s LPs %4d facets %4d vertices %4d LPs/facet %.2f\n", c.b.id.c_str(), r.lps,
-               facet_count, (int)store_vertices().size(), (double)r.lps / facet_count);
+               polytope.facet_count, (int)store_vertices().size(), (double)r.lps / polytope.facet_count);
         approx_free();
     }
     for (auto& e : per_k)
@@ -205,14 +205,14 @@ TEST(approx_refine, flat_set_is_not_bodily)
         SCOPED_TRACE(b.id);
         run_result r = run_refinement(b, run_setup());
         ASSERT_EQ(r.code, approx_not_bodily);
-        EXPECT_NE(axis_facet, nullptr);
-        int before = facet_count;
+        EXPECT_NE(polytope.axis_facet, nullptr);
+        int before = polytope.facet_count;
         approx_reconnect();
-        EXPECT_EQ(axis_facet, nullptr);
-        EXPECT_EQ(detached_list, nullptr);
+        EXPECT_EQ(polytope.axis_facet, nullptr);
+        EXPECT_EQ(polytope.detached_list, nullptr);
         std::vector<facet*> fs = store_facets();
-        EXPECT_EQ((int)fs.size(), facet_count);
-        EXPECT_EQ(facet_count, before);
+        EXPECT_EQ((int)fs.size(), polytope.facet_count);
+        EXPECT_EQ(polytope.facet_count, before);
         // the facets not yet estimated reach no further than their bounds
         for (facet* f : fs) {
             if (f->coef[0] == ideal_mark) continue;
@@ -231,10 +231,10 @@ TEST(approx_refine, vertex_limit_stops_with_a_consistent_store)
         s.vertex_limit = limit;
         run_result r = run_refinement(b, s);
         ASSERT_EQ(r.code, approx_top_limit);
-        EXPECT_EQ(top_count, limit);
+        EXPECT_EQ(polytope.top_count, limit);
         expect_sound_store(b, 1e30);
         // resuming the stored polytope without the limit completes it
-        vertex_limit = 0;
+        polytope.vertex_limit = 0;
         int16_t code = approx_step(approx_direction, approx_point, approx_resume);
         while (code == approx_solve) {
             const point_t& p = oracle_max(b, approx_direction);
@@ -246,6 +246,45 @@ TEST(approx_refine, vertex_limit_stops_with_a_consistent_store)
         EXPECT_EQ((int)store_vertices().size(), qhull_reference(b).vertices);
         approx_free();
     }
+}
+
+// The set file counts facets, stored points and identifiers in 16 bits: the refinement stops
+// before its polytope passes such a count (lowered here), with -2 and the count named, and what
+// it leaves is sound and can be refined further.
+TEST(approx_refine, file_counts_stop_before_they_are_passed)
+{
+    struct limit_case {
+        body b;
+        int32_t limit;
+        int16_t named;   // the count expected to end the run
+    };
+    const limit_case cases[] = {
+        {sphere_body("points", 3, 200, 21u), 90, approx_limit_points},
+        {sphere_body("facets", 4, 150, 23u), 600, approx_limit_facets},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.b.id);
+        polytope.count_limit = c.limit;
+        run_result r = run_refinement(c.b, run_setup());
+        EXPECT_EQ(r.code, approx_top_limit);
+        EXPECT_EQ(polytope.file_limit, c.named);
+        EXPECT_LE(polytope.facet_count, c.limit);
+        EXPECT_LE(polytope.top_count, c.limit);
+        EXPECT_LE((int32_t)store_vertices().size() + polytope.estimated_count, c.limit);
+        expect_sound_store(c.b, 1e30);
+        polytope.count_limit = approx_file_limit;
+        int16_t code = approx_step(approx_direction, approx_point, approx_resume);
+        while (code == approx_solve) {
+            const point_t& p = oracle_max(c.b, approx_direction);
+            for (int i = 0; i < c.b.k; i++) approx_point[i] = p[i];
+            code = approx_step(approx_direction, approx_point, approx_point_ready);
+        }
+        EXPECT_EQ(code, approx_over);
+        EXPECT_EQ(polytope.file_limit, approx_limit_none);
+        expect_sound_store(c.b, 1.01e-4);
+        approx_free();
+    }
+    polytope.count_limit = approx_file_limit;
 }
 
 // An LP that does not return the maximum: a point deep inside the facet asked for, or no number.
@@ -261,7 +300,7 @@ TEST(approx_refine, wrong_optimum_is_inside)
         SCOPED_TRACE(c.id);
         body b = box_body("box", {0, 0, 0}, {1, 2, 3});
         approx_reset(3);
-        progress_level = 0;
+        polytope.progress_level = 0;
         for (int i = 0; i < 3; i++) approx_direction[i] = 0;
         int16_t code = approx_step(approx_direction, approx_point, approx_start_plain);
         for (int lp = 0; code == approx_solve; lp++) {
@@ -285,22 +324,22 @@ TEST(approx_refine, states_without_work)
     body b = box_body("box", {0, 0}, {1, 1});
     run_result r = run_refinement(b, run_setup());
     ASSERT_EQ(r.code, approx_over);
-    int facets = facet_count, tops = top_count, lps = all_est;
+    int facets = polytope.facet_count, tops = polytope.top_count, lps = polytope.all_est;
     for (int16_t state : {3, 5, 100, -1}) {
         SCOPED_TRACE(state);
         EXPECT_EQ(approx_step(approx_direction, approx_point, state), state);
-        EXPECT_EQ(facet_count, facets);
-        EXPECT_EQ(top_count, tops);
-        EXPECT_EQ(all_est, lps);
+        EXPECT_EQ(polytope.facet_count, facets);
+        EXPECT_EQ(polytope.top_count, tops);
+        EXPECT_EQ(polytope.all_est, lps);
     }
     // a point with no direction handed out for it is refused
     EXPECT_EQ(approx_step(approx_direction, approx_point, approx_point_ready), approx_no_result);
-    EXPECT_EQ(all_est, lps);
+    EXPECT_EQ(polytope.all_est, lps);
     approx_free();
     // a start before any set file named the criteria
     crit_count = 0;
     EXPECT_EQ(approx_step(approx_direction, approx_point, approx_start_plain), approx_no_result);
-    EXPECT_EQ(facet_list, nullptr);
+    EXPECT_EQ(polytope.facet_list, nullptr);
 }
 
 TEST(approx_messages, both_languages)
@@ -326,12 +365,12 @@ TEST(approx_messages, both_languages)
     };
     for (const message_case& c : cases) {
         SCOPED_TRACE(c.code);
-        approx_language = 0;
+        polytope.approx_language = 0;
         EXPECT_STREQ(approx_message(c.code), cp866(c.russian));
-        approx_language = 1;
+        polytope.approx_language = 1;
         EXPECT_STREQ(approx_message(c.code), c.english);
     }
-    approx_language = 0;
+    polytope.approx_language = 0;
 }
 
 }  // namespace

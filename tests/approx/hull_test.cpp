@@ -1,11 +1,13 @@
 // The hull update pieces on small fixtures: the rotation, the translation at infinity, the
-// vanishing normal, the classification and the facet check.
+// vanishing normal, the classification, the ridge test and the facet check.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <string.h>
 
 #include "approx/approx.h"
 #include "approx/hull.h"
+#include "approx/plane.h"
+#include "approx/raise.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ facet* make_facet(std::initializer_list<float> coef, double key)
 TEST(hull_rotation, combines_two_facets_through_the_new_vertex)
 {
     approx_reset(2);
-    ridge_size = 2;
+    polytope.ridge_size = 2;
     facet* a = make_facet({4, -1, 1, 0}, 1);
     facet* b = make_facet({2, -1, 0, 1}, 1);
     facet* n = make_facet({0, 0, 0, 0}, 0);
@@ -45,7 +47,7 @@ TEST(hull_rotation, combines_two_facets_through_the_new_vertex)
 TEST(hull_rotation, ridge_at_infinity_translates)
 {
     approx_reset(2);
-    ridge_size = 2;
+    polytope.ridge_size = 2;
     facet* a = make_facet({3, -2, 0.6f, 0.8f}, 1.25);
     facet* ideal = make_facet({-1, -1, 0, 0}, 1);
     facet* n = make_facet({0, 0, 0, 0}, 0);
@@ -73,14 +75,14 @@ TEST(hull_rotation, ridge_at_infinity_translates)
 TEST(hull_rotation, vanishing_normal_is_an_error_in_the_cone_form)
 {
     approx_reset(2);
-    ridge_size = 2;
+    polytope.ridge_size = 2;
     facet* a = make_facet({1, -1, 1, 0}, 1);
     facet* b = make_facet({1, 1, -1, 0}, 1);  // the opposite hyperplane: b*A + a*B has no normal
     facet* n = make_facet({9, 9, 9, 9}, 0);
     EXPECT_EQ(facet_rotate(a, b, n), approx_imprecise);
     EXPECT_EQ(n->coef[0], 9.0f);  // nothing written
     // the simplex form keeps such a combination as its zero facet
-    ridge_size = 3;
+    polytope.ridge_size = 3;
     EXPECT_EQ(facet_rotate(a, b, n), approx_ok);
     for (int i = 0; i < 4; i++) EXPECT_EQ(n->coef[i], 0.0f);
     for (facet* f : {a, b, n}) facet_free_chain(&f);
@@ -97,22 +99,73 @@ TEST(hull_classify, groups_keep_their_order)
     f1->next = f2;
     f2->next = f3;
     f3->next = f4;
-    facet_list = f1;
+    polytope.facet_list = f1;
     vertex v;
     float coords[2] = {0.5f, 0.5f};
     v.coords = coords;
     v.next = 0;
-    new_vertex = &v;
+    polytope.new_vertex = &v;
     hull_classify();
     std::vector<facet*> order;
-    for (facet* f = facet_list; f; f = f->next) order.push_back(f);
+    for (facet* f = polytope.facet_list; f; f = f->next) order.push_back(f);
     EXPECT_EQ(order, (std::vector<facet*>{f2, f3, f1, f4}));
     EXPECT_FLOAT_EQ((float)f1->key, 0.5f);
     EXPECT_FLOAT_EQ((float)f2->key, 0.5f);
     EXPECT_EQ(f3->key, 0.0);
     EXPECT_EQ(f4->key, 1.0);
-    new_vertex = 0;
-    facet_free_chain(&facet_list);
+    polytope.new_vertex = 0;
+    facet_free_chain(&polytope.facet_list);
+}
+
+// The ridge test on the groups of a classification, cone form in 3 criteria (a ridge needs 2
+// common vertices). Facets carry vertex identifiers 0 ... 7 only; their planes put them in the
+// group named (offset 1 visible, -1 beneath). V and F share R = {0, 1}. Each case lists the
+// visible facets and the beneath ones in list order, and whether V and F are adjacent along R.
+TEST(hull_ridge, a_third_facet_through_the_ridge_decides_adjacency)
+{
+    struct ridge_case {
+        const char* what;
+        std::vector<std::vector<int>> visible;   // V is the one named {0, 1, 2, 3}
+        std::vector<std::vector<int>> beneath;   // F is the one named {0, 1, 4, 5}
+        bool fails;
+    };
+    const std::vector<int> V = {0, 1, 2, 3}, F = {0, 1, 4, 5};
+    const ridge_case cases[] = {
+        {"no other facet holds R", {V, {2, 6, 7}}, {F, {4, 6, 7}}, false},
+        {"an earlier visible facet holds R", {{0, 1, 6}, V}, {F}, true},
+        {"a later visible facet holds R", {V, {0, 1, 6}}, {F}, false},
+        {"a beneath facet holds R and a vertex of V", {V, {6, 7}}, {F, {0, 1, 2}}, true},
+        {"a beneath facet holds R but no vertex of V", {V, {6, 7}}, {F, {0, 1, 7}}, false},
+        {"a beneath facet before F holds R", {V}, {{0, 1, 7}, F}, true},
+        {"V is a simplex", {{0, 1, 2}, {0, 1, 6}}, {F}, false},
+    };
+    for (const ridge_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        approx_reset(3);
+        polytope.ridge_size = 3;
+        for (int i = 0; i < 8; i++) ASSERT_EQ(incidence_new_id(), approx_ok);
+        facet* v = 0;
+        facet* f = 0;
+        facet** tail = &polytope.facet_list;
+        for (int group = 0; group < 2; group++)
+            for (const std::vector<int>& ids : group == 0 ? c.visible : c.beneath) {
+                facet* g = make_facet({1, group == 0 ? 1.0f : -1.0f, 0, 0, 0}, 0);
+                g->incidence[0] = 0;
+                for (int t : ids) g->incidence[0] |= 0x80000000u >> t;
+                if (ids == V || (group == 0 && !v)) v = g;
+                if (ids == F) f = g;
+                *tail = g;
+                tail = &g->next;
+            }
+        float coords[3] = {0, 0, 0};
+        vertex nv{coords, 0};
+        polytope.new_vertex = &nv;
+        hull_classify();
+        uint32_t r = v->incidence[0] & f->incidence[0];
+        EXPECT_EQ(ridge_test_fails(v, f, &r), c.fails);
+        polytope.new_vertex = 0;
+        approx_free();
+    }
 }
 
 TEST(hull_check, centres_the_offset_and_limits_the_spread)
@@ -130,7 +183,7 @@ TEST(hull_check, centres_the_offset_and_limits_the_spread)
     for (const check_case& c : cases) {
         SCOPED_TRACE(c.id);
         approx_reset(2);
-        progress_level = 0;
+        polytope.progress_level = 0;
         for (int i = 0; i < 2; i++) ASSERT_EQ(incidence_new_id(), approx_ok);
         // vertex 0 at (1, 0) on the plane x = 1, vertex 1 (new) at (1 + spread, 3)
         float* p0 = point_new();
@@ -139,16 +192,16 @@ TEST(hull_check, centres_the_offset_and_limits_the_spread)
         ASSERT_EQ(vertex_new(p0), approx_ok);
         float p1[2] = {1 + c.spread, 3};
         vertex nv{p1, 0};
-        new_vertex = &nv;
+        polytope.new_vertex = &nv;
         facet* n = make_facet({0, -1, 1, 0}, 0);
         n->incidence[0] = 0xc0000000u;  // both vertices
         EXPECT_EQ(hull_check_facet(n), c.result);
         if (c.result == approx_ok) {
             EXPECT_NEAR(n->coef[1], c.offset, 3e-7);
         }
-        EXPECT_NEAR(max_inconsistency, c.spread / 2 > tol_on_facet ? c.spread / 2 : tol_on_facet, 1e-7);
+        EXPECT_NEAR(polytope.max_inconsistency, c.spread / 2 > tol_on_facet ? c.spread / 2 : tol_on_facet, 1e-7);
         facet_free_chain(&n);
-        new_vertex = 0;
+        polytope.new_vertex = 0;
         approx_free();
     }
 }
@@ -161,19 +214,19 @@ TEST(hull_check, centres_the_offset_and_limits_the_spread)
 TEST(hull_update, failure_keeps_the_old_polytope_and_its_points)
 {
     approx_reset(2);
-    ridge_size = 2;
-    progress_level = 0;
-    facet_check = 1;
-    free_spares = 0;
+    polytope.ridge_size = 2;
+    polytope.progress_level = 0;
+    polytope.facet_check = 1;
+    polytope.free_spares = 0;
     for (int i = 0; i < 3; i++) ASSERT_EQ(incidence_new_id(), approx_ok);   // identifiers 0, 1, 2
     facet* ideal = 0;
-    ASSERT_EQ(facet_new(&facet_list), approx_ok);
-    ideal = facet_list;
-    ASSERT_EQ(facet_new(&facet_list), approx_ok);
-    facet* b = facet_list;
-    ASSERT_EQ(facet_new(&facet_list), approx_ok);
-    facet* a = facet_list;
-    ASSERT_EQ(facet_new(&spare_facet), approx_ok);
+    ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+    ideal = polytope.facet_list;
+    ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+    facet* b = polytope.facet_list;
+    ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+    facet* a = polytope.facet_list;
+    ASSERT_EQ(facet_new(&polytope.spare_facet), approx_ok);
     const float ca[4] = {2, -1, 1, 0}, cb[4] = {0, -1, 0, 1}, ci[4] = {-1, -1, 0, 0};
     memcpy(a->coef, ca, sizeof ca);
     memcpy(b->coef, cb, sizeof cb);
@@ -185,9 +238,9 @@ TEST(hull_update, failure_keeps_the_old_polytope_and_its_points)
     q[0] = 3;
     q[1] = -5;
     a->point = q;
-    estimated_count = 1;
-    facet_count = 3;
-    top_count = 3;
+    polytope.estimated_count = 1;
+    polytope.facet_count = 3;
+    polytope.top_count = 3;
     float* w = point_new();
     w[0] = 0;
     w[1] = -10;
@@ -199,25 +252,25 @@ TEST(hull_update, failure_keeps_the_old_polytope_and_its_points)
     ASSERT_EQ(incidence_new_id(), approx_ok);  // identifier 3: the new vertex
     float p[2] = {2, 0.5f};
     vertex nv{p, 0};
-    new_vertex = &nv;
-    id_pending = 1;
+    polytope.new_vertex = &nv;
+    polytope.id_pending = 1;
 
     hull_classify();
     EXPECT_EQ(hull_add_vertex(), approx_imprecise);
     EXPECT_EQ(a->point, q);
-    EXPECT_EQ(estimated_count, 1);
-    EXPECT_EQ(facet_count, 3);
+    EXPECT_EQ(polytope.estimated_count, 1);
+    EXPECT_EQ(polytope.facet_count, 3);
     int n = 0;
-    for (facet* f = facet_list; f; f = f->next) {
+    for (facet* f = polytope.facet_list; f; f = f->next) {
         n++;
         if (f != a) {
             EXPECT_EQ(f->point, nullptr);
         }
     }
     EXPECT_EQ(n, 3);
-    for (facet* f = spare_facet; f; f = f->next) EXPECT_EQ(f->point, nullptr);
-    new_vertex = 0;
-    id_pending = 0;
+    for (facet* f = polytope.spare_facet; f; f = f->next) EXPECT_EQ(f->point, nullptr);
+    polytope.new_vertex = 0;
+    polytope.id_pending = 0;
     approx_free();
 }
 
@@ -227,10 +280,10 @@ TEST(hull_update, failure_keeps_the_old_polytope_and_its_points)
 TEST(hull_update, beneath_facets_without_a_common_vertex_go_last)
 {
     approx_reset(2);
-    ridge_size = 2;
-    progress_level = 0;
-    facet_check = 0;
-    free_spares = 0;
+    polytope.ridge_size = 2;
+    polytope.progress_level = 0;
+    polytope.facet_check = 0;
+    polytope.free_spares = 0;
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < 4; i++) {
         ASSERT_EQ(incidence_new_id(), approx_ok);
@@ -239,40 +292,40 @@ TEST(hull_update, beneath_facets_without_a_common_vertex_go_last)
         c[1] = corners[i][1];
         ASSERT_EQ(vertex_new(c), approx_ok);
     }
-    top_count = 4;
+    polytope.top_count = 4;
     // the list runs left x >= 0, bottom y >= 0, right x <= 1, top y <= 1 (estimate, offset,
     // normal)
     const float sides[4][4] = {{0, 0, -1, 0}, {0, 0, 0, -1}, {0, -1, 1, 0}, {0, -1, 0, 1}};
     facet* made[4];
     for (int i = 3; i >= 0; i--) {
-        ASSERT_EQ(facet_new(&facet_list), approx_ok);
-        memcpy(facet_list->coef, sides[i], sizeof sides[i]);
-        made[i] = facet_list;
+        ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+        memcpy(polytope.facet_list->coef, sides[i], sizeof sides[i]);
+        made[i] = polytope.facet_list;
     }
     made[0]->incidence[0] = 0x90000000u;   // {0, 3}
     made[1]->incidence[0] = 0xC0000000u;   // {0, 1}
     made[2]->incidence[0] = 0x60000000u;   // {1, 2}
     made[3]->incidence[0] = 0x30000000u;   // {2, 3}
-    facet_count = 4;
-    ASSERT_EQ(facet_new(&spare_facet), approx_ok);
+    polytope.facet_count = 4;
+    ASSERT_EQ(facet_new(&polytope.spare_facet), approx_ok);
     ASSERT_EQ(incidence_new_id(), approx_ok);   // identifier 4: the new vertex
     float p[2] = {1.5f, 0.5f};
     vertex nv{p, 0};
-    new_vertex = &nv;
-    id_pending = 1;
+    polytope.new_vertex = &nv;
+    polytope.id_pending = 1;
 
     hull_classify();
     ASSERT_EQ(hull_add_vertex(), approx_ok);
     std::vector<facet*> list;
-    for (facet* f = facet_list; f; f = f->next) list.push_back(f);
+    for (facet* f = polytope.facet_list; f; f = f->next) list.push_back(f);
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[2], made[1]);
     EXPECT_EQ(list[3], made[3]);
     EXPECT_EQ(list[4], made[0]);
     EXPECT_EQ(list[0]->incidence[0], 0x48000000u);   // {1, 4}
     EXPECT_EQ(list[1]->incidence[0], 0x28000000u);   // {2, 4}
-    new_vertex = 0;
-    id_pending = 0;
+    polytope.new_vertex = 0;
+    polytope.id_pending = 0;
     approx_free();
 }
 
@@ -283,38 +336,38 @@ TEST(hull_update, beneath_facets_without_a_common_vertex_go_last)
 TEST(hull_raise, failure_leaves_the_facets_as_they_were)
 {
     approx_reset(2);
-    ridge_size = 2;
-    progress_level = 0;
-    facet_check = 0;
+    polytope.ridge_size = 2;
+    polytope.progress_level = 0;
+    polytope.facet_check = 0;
     for (int i = 0; i < 2; i++) ASSERT_EQ(incidence_new_id(), approx_ok);   // identifiers 0, 1
-    ASSERT_EQ(facet_new(&detached_list), approx_ok);
-    facet* g2 = detached_list;
-    ASSERT_EQ(facet_new(&detached_list), approx_ok);
-    facet* g1 = detached_list;
-    ASSERT_EQ(facet_new(&facet_list), approx_ok);
-    axis_facet = facet_list;
-    ASSERT_EQ(facet_new(&spare_facet), approx_ok);
+    ASSERT_EQ(facet_new(&polytope.detached_list), approx_ok);
+    facet* g2 = polytope.detached_list;
+    ASSERT_EQ(facet_new(&polytope.detached_list), approx_ok);
+    facet* g1 = polytope.detached_list;
+    ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+    polytope.axis_facet = polytope.facet_list;
+    ASSERT_EQ(facet_new(&polytope.spare_facet), approx_ok);
     const float ca[4] = {1e6f, -1, 1, 0}, cs[4] = {1, -1, -1, 0};
     const float c1[4] = {1e6f, -1, 0, 1}, c2[4] = {1e6f, 1, -1, 0};
-    memcpy(axis_facet->coef, ca, sizeof ca);
-    memcpy(spare_facet->coef, cs, sizeof cs);
+    memcpy(polytope.axis_facet->coef, ca, sizeof ca);
+    memcpy(polytope.spare_facet->coef, cs, sizeof cs);
     memcpy(g1->coef, c1, sizeof c1);
     memcpy(g2->coef, c2, sizeof c2);
-    for (facet* f : {axis_facet, spare_facet, g1, g2}) f->incidence[0] = 0x40000000u;   // {1}
-    axis_facet->next = spare_facet;
+    for (facet* f : {polytope.axis_facet, polytope.spare_facet, g1, g2}) f->incidence[0] = 0x40000000u;   // {1}
+    polytope.axis_facet->next = polytope.spare_facet;
     ASSERT_EQ(incidence_new_id(), approx_ok);   // identifier 2: the pending vertex
     float p[2] = {0, 0};
     vertex nv{p, 0};
-    new_vertex = &nv;
-    id_pending = 1;
+    polytope.new_vertex = &nv;
+    polytope.id_pending = 1;
 
     EXPECT_EQ(approx_raise(), approx_imprecise);
-    EXPECT_EQ(detached_list, g1);
-    EXPECT_EQ(axis_facet->next, spare_facet);
+    EXPECT_EQ(polytope.detached_list, g1);
+    EXPECT_EQ(polytope.axis_facet->next, polytope.spare_facet);
     EXPECT_EQ(memcmp(g1->coef, c1, sizeof c1), 0);
-    for (facet* f : {axis_facet, spare_facet, g1, g2}) EXPECT_EQ(f->incidence[0], 0x40000000u);
-    new_vertex = 0;
-    id_pending = 0;
+    for (facet* f : {polytope.axis_facet, polytope.spare_facet, g1, g2}) EXPECT_EQ(f->incidence[0], 0x40000000u);
+    polytope.new_vertex = 0;
+    polytope.id_pending = 0;
     approx_free();
 }
 

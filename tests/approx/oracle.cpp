@@ -83,18 +83,18 @@ run_result run_refinement(const body& b, const run_setup& s, int max_calls)
 {
     run_result out{0, 0, {}};
     approx_reset((int16_t)b.k);
-    bounded_mode = s.bounded;
+    polytope.bounded_mode = s.bounded;
     for (int i = 0; i < approx_max_criteria; i++) {
-        crit_sign[i] = i < (int)s.signs.size() ? s.signs[i] : 0;
+        polytope.crit_sign[i] = i < (int)s.signs.size() ? s.signs[i] : 0;
         approx_direction[i] = 0.0f;
         approx_point[i] = 0.0f;
     }
-    progress_level = 0;
-    precision = s.precision;
-    vertex_limit = s.vertex_limit;
-    facet_check = s.facet_check;
-    ridge_test = s.ridge_test;
-    free_spares = s.free_spares;
+    polytope.progress_level = 0;
+    polytope.precision = s.precision;
+    polytope.vertex_limit = s.vertex_limit;
+    polytope.facet_check = s.facet_check;
+    polytope.ridge_test = s.ridge_test;
+    polytope.free_spares = s.free_spares;
     int16_t r = approx_step(approx_direction, approx_point, s.state);
     while (r == approx_solve) {
         if (out.lps >= max_calls) {
@@ -114,15 +114,16 @@ run_result run_refinement(const body& b, const run_setup& s, int max_calls)
 std::vector<id_vertex> store_vertices()
 {
     std::vector<id_vertex> out;
-    int id = top_count - 1 - (id_pending ? 1 : 0);
-    for (vertex* v = vertex_list; v; v = v->next) out.push_back({id--, v->coords});
+    // a pending identifier (a vertex whose update failed) is not counted in top_count
+    int id = polytope.top_count - 1;
+    for (vertex* v = polytope.vertex_list; v; v = v->next) out.push_back({id--, v->coords});
     return out;
 }
 
 std::set<int> incidence_ids(const facet* f)
 {
     std::set<int> ids;
-    for (int w = 0; w <= last_word; w++)
+    for (int w = 0; w <= polytope.last_word; w++)
         for (int bit = 0; bit < 32; bit++)
             if (f->incidence[w] & (0x80000000u >> bit)) ids.insert(32 * w + bit);
     return ids;
@@ -131,7 +132,7 @@ std::set<int> incidence_ids(const facet* f)
 std::vector<facet*> store_facets()
 {
     std::vector<facet*> out;
-    for (facet* f = facet_list; f; f = f->next) out.push_back(f);
+    for (facet* f = polytope.facet_list; f; f = f->next) out.push_back(f);
     return out;
 }
 

@@ -40,51 +40,51 @@ TEST(polytope_store, facet_distance_cancels_below_the_relative_tolerance)
 TEST(polytope_store, thirty_third_identifier_opens_word_one)
 {
     approx_reset(3);
-    for (int i = 0; i < 2; i++) ASSERT_EQ(facet_new(&facet_list), approx_ok);
-    ASSERT_EQ(facet_new(&spare_facet), approx_ok);
-    ASSERT_EQ(facet_new(&spare_facet->next), approx_ok);  // a recycled record behind the spare
+    for (int i = 0; i < 2; i++) ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+    ASSERT_EQ(facet_new(&polytope.spare_facet), approx_ok);
+    ASSERT_EQ(facet_new(&polytope.spare_facet->next), approx_ok);  // a recycled record behind the spare
     EXPECT_EQ(incidence_new_id(), approx_ok);
-    EXPECT_EQ(last_word, 0);
-    EXPECT_EQ(id_mask, 0x80000000u);
-    EXPECT_EQ(incidence_bytes, 4);
-    for (facet* f = facet_list; f; f = f->next) EXPECT_EQ(f->incidence[0], 0u);
+    EXPECT_EQ(polytope.last_word, 0);
+    EXPECT_EQ(polytope.id_mask, 0x80000000u);
+    EXPECT_EQ(polytope.incidence_bytes, 4);
+    for (facet* f = polytope.facet_list; f; f = f->next) EXPECT_EQ(f->incidence[0], 0u);
     for (int i = 1; i < 32; i++) ASSERT_EQ(incidence_new_id(), approx_ok);
-    EXPECT_EQ(last_word, 0);
-    EXPECT_EQ(id_mask, 1u);
-    for (facet* f = facet_list; f; f = f->next) f->incidence[0] = 0xdeadbeefu;
+    EXPECT_EQ(polytope.last_word, 0);
+    EXPECT_EQ(polytope.id_mask, 1u);
+    for (facet* f = polytope.facet_list; f; f = f->next) f->incidence[0] = 0xdeadbeefu;
     ASSERT_EQ(incidence_new_id(), approx_ok);  // identifier 32
-    EXPECT_EQ(last_word, 1);
-    EXPECT_EQ(id_mask, 0x80000000u);
-    EXPECT_EQ(incidence_bytes, 8);
-    for (facet* f = facet_list; f; f = f->next) {
+    EXPECT_EQ(polytope.last_word, 1);
+    EXPECT_EQ(polytope.id_mask, 0x80000000u);
+    EXPECT_EQ(polytope.incidence_bytes, 8);
+    for (facet* f = polytope.facet_list; f; f = f->next) {
         EXPECT_EQ(f->incidence[0], 0xdeadbeefu);
         EXPECT_EQ(f->incidence[1], 0u);
     }
-    EXPECT_EQ(spare_facet->next, nullptr);  // the chain beyond the spare is released
-    spare_facet->incidence[1] = 7;         // and the spare has room for word 1
+    EXPECT_EQ(polytope.spare_facet->next, nullptr);  // the chain beyond the spare is released
+    polytope.spare_facet->incidence[1] = 7;         // and the spare has room for word 1
     approx_free();
 }
 
 TEST(polytope_store, support_points_drop_and_move)
 {
     approx_reset(2);
-    ASSERT_EQ(facet_new(&facet_list), approx_ok);
-    ASSERT_EQ(facet_new(&facet_list), approx_ok);
-    facet* a = facet_list;
+    ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+    ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+    facet* a = polytope.facet_list;
     facet* b = a->next;
 
     // the marker stays where it is
     a->point = axis_marker;
-    estimated_count = 5;
+    polytope.estimated_count = 5;
     facet_drop_point(a);
     EXPECT_EQ(a->point, axis_marker);
-    EXPECT_EQ(estimated_count, 5);
+    EXPECT_EQ(polytope.estimated_count, 5);
 
     // a support point is released and counted off
     b->point = point_new();
     facet_drop_point(b);
     EXPECT_EQ(b->point, nullptr);
-    EXPECT_EQ(estimated_count, 4);
+    EXPECT_EQ(polytope.estimated_count, 4);
 
     // a point moves only to a facet whose estimate still reaches min_estimate
     struct move_case {
@@ -117,36 +117,36 @@ TEST(polytope_store, support_points_drop_and_move)
 TEST(polytope_store, axis_pair_state_reconnects)
 {
     approx_reset(3);
-    progress_level = 0;
+    polytope.progress_level = 0;
     memset(approx_direction, 0, sizeof approx_direction);
     ASSERT_EQ(approx_step(approx_direction, approx_point, approx_start_plain), approx_solve);
-    ASSERT_EQ(facet_list, axis_facet);
-    ASSERT_EQ(facet_list->next, spare_facet);
-    ASSERT_NE(detached_list, nullptr);
+    ASSERT_EQ(polytope.facet_list, polytope.axis_facet);
+    ASSERT_EQ(polytope.facet_list->next, polytope.spare_facet);
+    ASSERT_NE(polytope.detached_list, nullptr);
     approx_reconnect();
     int n = 0;
     int ideal = 0;
-    for (facet* f = facet_list; f; f = f->next) {
+    for (facet* f = polytope.facet_list; f; f = f->next) {
         n++;
-        EXPECT_NE(f, spare_facet);
+        EXPECT_NE(f, polytope.spare_facet);
         if (f->coef[0] == ideal_mark) ideal++;
     }
     EXPECT_EQ(n, 4);  // three criterion facets and the ideal facet
     EXPECT_EQ(ideal, 1);
-    EXPECT_EQ(facet_count, 4);
-    EXPECT_EQ(axis_facet, nullptr);
+    EXPECT_EQ(polytope.facet_count, 4);
+    EXPECT_EQ(polytope.axis_facet, nullptr);
     approx_reconnect();  // nothing more to do
-    EXPECT_EQ(facet_count, 4);
+    EXPECT_EQ(polytope.facet_count, 4);
     approx_free();
-    EXPECT_EQ(facet_list, nullptr);
-    EXPECT_EQ(spare_facet, nullptr);
-    EXPECT_EQ(bounded_mode, 0);
+    EXPECT_EQ(polytope.facet_list, nullptr);
+    EXPECT_EQ(polytope.spare_facet, nullptr);
+    EXPECT_EQ(polytope.bounded_mode, 0);
 
     // released straight from the axis-pair state (the sanitizer build checks for leaks)
     approx_reset(3);
     ASSERT_EQ(approx_step(approx_direction, approx_point, approx_start_plain), approx_solve);
     approx_free();
-    EXPECT_EQ(detached_list, nullptr);
+    EXPECT_EQ(polytope.detached_list, nullptr);
 }
 
 TEST(polytope_store, reset_checks_the_criterion_count)
@@ -158,12 +158,12 @@ TEST(polytope_store, reset_checks_the_criterion_count)
         EXPECT_EQ(crit_count, 3);
     }
     EXPECT_EQ(approx_reset(approx_max_criteria), approx_ok);
-    EXPECT_EQ(coef_bytes, 4 * (approx_max_criteria + 2));
-    EXPECT_EQ(point_bytes, 4 * approx_max_criteria);
-    EXPECT_EQ(last_word, -1);
-    EXPECT_EQ(id_mask, 0u);
-    EXPECT_EQ(max_inconsistency, tol_on_facet);
-    EXPECT_EQ(min_extent, estimate_start);
+    EXPECT_EQ(polytope.coef_bytes, 4 * (approx_max_criteria + 2));
+    EXPECT_EQ(polytope.point_bytes, 4 * approx_max_criteria);
+    EXPECT_EQ(polytope.last_word, -1);
+    EXPECT_EQ(polytope.id_mask, 0u);
+    EXPECT_EQ(polytope.max_inconsistency, tol_on_facet);
+    EXPECT_EQ(polytope.min_extent, estimate_start);
 }
 
 }  // namespace

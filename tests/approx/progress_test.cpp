@@ -19,17 +19,17 @@ std::string captured(void (*show)())
 
 void set_counters()
 {
-    discrepancy = 0.5f;
-    facet_count = 12;
-    top_count = 7;
-    estimated_count = 3;
-    all_est = 20;
-    all_facets = 30;
+    polytope.discrepancy = 0.5f;
+    polytope.facet_count = 12;
+    polytope.top_count = 7;
+    polytope.estimated_count = 3;
+    polytope.all_est = 20;
+    polytope.all_facets = 30;
 }
 
 TEST(approx_progress, heading_and_columns)
 {
-    approx_language = 1;
+    polytope.approx_language = 1;
     EXPECT_EQ(captured([] { approx_progress(progress_heading); }),
               "   discrepancy   facets    tops   estim all_est all_facets\n");
     set_counters();
@@ -42,24 +42,24 @@ TEST(approx_progress, heading_and_columns)
     std::string first = captured([] { approx_progress(progress_all_est); });
     // all_est "%5d" in columns 42-46
     EXPECT_EQ(first, "\r" + std::string(41, ' ') + "   20");
-    all_est = 21;
-    top_count = 8;
+    polytope.all_est = 21;
+    polytope.top_count = 8;
     std::string second = captured([] { approx_progress(progress_tops | progress_all_est); });
     // top_count in columns 26-30
     EXPECT_EQ(second, "\r" + std::string(25, ' ') + "    8" + std::string(11, ' ') + "   21");
-    approx_language = 0;
+    polytope.approx_language = 0;
 }
 
 TEST(approx_progress, facet_dump_prints_words_and_values)
 {
     approx_reset(2);
     ASSERT_EQ(incidence_new_id(), approx_ok);
-    ASSERT_EQ(facet_new(&facet_list), approx_ok);
-    facet* f = facet_list;
+    ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+    facet* f = polytope.facet_list;
     f->incidence[0] = 0xA0000000u;
     float c[4] = {0.25f, -1.5f, 1, 0};
     for (int i = 0; i < 4; i++) f->coef[i] = c[i];
-    std::string out = captured([] { facet_dump(facet_list); });
+    std::string out = captured([] { facet_dump(polytope.facet_list); });
     EXPECT_EQ(out, "\n A0000000        0.25        -1.5           1           0\n");
     approx_free();
 }
@@ -73,10 +73,10 @@ TEST(approx_progress, levels_do_not_change_the_run)
         SCOPED_TRACE(level);
         testing::internal::CaptureStdout();
         approx_reset(3);
-        progress_level = (int16_t)level;
-        facet_check = 1;
-        precision = 1e-4f;
-        vertex_limit = 0;
+        polytope.progress_level = (int16_t)level;
+        polytope.facet_check = 1;
+        polytope.precision = 1e-4f;
+        polytope.vertex_limit = 0;
         for (int i = 0; i < 3; i++) approx_direction[i] = 0;
         int lps = 0;
         int16_t r = approx_step(approx_direction, approx_point, approx_start_plain);
@@ -98,7 +98,7 @@ TEST(approx_progress, levels_do_not_change_the_run)
         }
         approx_free();
     }
-    progress_level = 0;
+    polytope.progress_level = 0;
 }
 
 }  // namespace

@@ -206,7 +206,9 @@ TEST_F(ChstoolTest, ApproxFailuresExitWithOne)
         run_result r = chstool(c.args);
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_NE(r.err.find(c.printed), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find("outcome -1"), std::string::npos) << r.out;
+        // a run that ended but could not be written still tells its outcome
+        bool written_failed = !strcmp(c.id, "output-dir");
+        EXPECT_EQ(r.out.find("outcome -1") == 0, written_failed) << r.out;
         EXPECT_FALSE(file_exists("out.chs"));
         EXPECT_EQ(read_bytes("in.chs"), input);
     }

@@ -197,10 +197,14 @@ TEST_F(LabStages, PagerPagesRowsAndPictures)
     EXPECT_EQ(text_misses(p3, 105, 45, "EEEE", 14, 1), 0);   // the line break's CR is no character
     EXPECT_EQ(p3.at(300, 120), 0);           // the title picture's black frame corner
     EXPECT_EQ(p3.at(301, 121), 8);
-    // PgDn at the end changes only the hint; PgUp on page 1 beeped before.
+    // The last page's hint offers no PgDn, so PgDn there only beeps and changes nothing; PgUp
+    // on page 1 beeped before.
     kit_shot end = r.get("p3end");
-    EXPECT_EQ(end.at(300, 120), p3.at(300, 120));
-    EXPECT_NE(end.px, p3.px);
+    EXPECT_EQ(end.px, p3.px);
+    int hint_differs = 0;   // page 2 offers PgDn, the last page does not
+    for (int y = 330; y <= 347; y++)
+        for (int x = 3; x <= 636; x++) hint_differs += p2.at(x, y) != p3.at(x, y);
+    EXPECT_GT(hint_differs, 0);
     EXPECT_EQ(r.tones(1000, 50), 2);
     kit_shot again = r.get("p2again");
     EXPECT_EQ(text_misses(again, 485, 30, " 2 ", 15, 1), 0);
@@ -210,6 +214,37 @@ TEST_F(LabStages, PagerPagesRowsAndPictures)
     EXPECT_EQ(text_misses(single, 65, 155, "ONLY", 0, 7), 0);
     EXPECT_FALSE(single.any(380, 140, 400, 149, 4) && single.any(380, 140, 400, 149, 7));
     EXPECT_EQ(r.get("menu").at(10, 10), 12);
+}
+
+TEST_F(LabStages, DamagedHeadersShowNothing)
+{
+    // A header whose window is off the screen or upside down, or whose colours or paging are
+    // none, is a damaged text: nothing is shown (the next text follows at once), as for a
+    // header with fewer numbers. The first computed with such numbers before.
+    const char* headers[] = {
+        "40 30 600 -2147483648 0 15 1 1",
+        "2147483647 30 600 310 0 15 1 1",
+        "40 30 700 310 0 15 1 1",
+        "600 30 40 310 0 15 1 1",
+        "40 310 600 30 0 15 1 1",
+        "40 30 600 310 16 15 1 1",
+        "40 30 600 310 0 -1 1 1",
+        "40 30 600 310 0 15 1 2",
+        "40 30 600 310 0 15 1",
+    };
+    for (const char* h : headers) {
+        SCOPED_TRACE(h);
+        lab_run r;
+        r.put("kelvo_ra.txt", std::string(h) + "\nAAAA\n");
+        r.put("kelvo_rb.txt", "60 150 400 250 0 7 4 0\nONLY\n");
+        if (r.go("Enter shot:first x Up Enter") != 0) {
+            ADD_FAILURE() << "the lab did not end through its exit item";
+            continue;
+        }
+        kit_shot first = r.get("first");
+        EXPECT_EQ(text_misses(first, 65, 155, "ONLY", 0, 7), 0);
+        EXPECT_EQ(first.at(45, 35), 3);   // no window of the damaged text
+    }
 }
 
 TEST_F(LabStages, PictureLinesNameOnlyFilesHere)
@@ -253,6 +288,7 @@ TEST_F(LabStages, InformationSectionChaptersAndMap)
     kit_shot after = r.get("after");
     EXPECT_EQ(map.at(424, 35), 7);            // a plate of the map at the top left of the screen
     EXPECT_EQ(map.at(0, 0), 0);
+    EXPECT_EQ(text_misses(map, 8, 332, cp866("Нажмите любую клавишу"), 14, 1), 0);   // how to leave it
     EXPECT_EQ(after.at(121, 101 + 28), 4);    // back in the list on the map's item
     EXPECT_EQ(r.get("menu").at(10, 10), 12);
 }

@@ -315,6 +315,77 @@ TEST(GoalRun, SetWithoutVerticesIsRefusedBeforeTheVisualizer)
     EXPECT_EQ(log.find("end\n"), log.rfind("end\n")) << "the visualizer ran twice";
 }
 
+// Whether the rows y1 ... y2 of two shots are the same.
+bool same_rows(const kit_shot& a, const kit_shot& b, int x1, int y1, int x2, int y2)
+{
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+// The help bar at the bottom of the screen, as the title screen shows "Нажмите любую клавишу".
+bool key_hint(const kit_shot& s, const kit_shot& title) { return same_rows(s, title, 0, 328, 639, 349); }
+
+TEST(GoalRun, EveryWarningBoxAsksForAKeyAndStandsOutFromTheMenu)
+{
+    // The box after a visualizer without a goal, and the box over the main menu for a set
+    // without vertices: each with the key hint, and with a white edge (the menu behind is
+    // light red like the box).
+    lab_copy none;
+    none.run("@kelvo\nshot:title Enter Down Enter Enter shot:box Enter Down Down Enter\n", "none");
+    EXPECT_TRUE(warning_box(none.get("box")));
+    EXPECT_TRUE(key_hint(none.get("box"), none.get("title")));
+
+    lab_copy empty;
+    empty.run("@kelvo\nshot:title Enter Down Enter Enter Enter Enter Up Enter shot:box Enter Down Enter\n",
+              std::string(goal_text) + "|" + goal_text, "outputr9.chs");
+    kit_shot box = empty.get("box");
+    EXPECT_TRUE(warning_box(box));
+    EXPECT_TRUE(key_hint(box, empty.get("title")));
+    EXPECT_EQ(box.at(118, 150), 15);
+    EXPECT_EQ(box.at(310, 78), 15);
+    EXPECT_EQ(box.at(116, 150), 12);   // the menu's background beyond the edge
+
+    // A visualizer that could not load the set says so by its status: the box says the set
+    // was not read (its first line is that of the set without vertices), not that no values
+    // were fixed.
+    lab_copy noset;
+    noset.run("@kelvo\nEnter Down Enter Enter shot:box Enter Down Down Enter\n", "noset");
+    EXPECT_TRUE(warning_box(noset.get("box")));
+    EXPECT_TRUE(same_rows(noset.get("box"), box, 130, 110, 500, 124));
+    EXPECT_FALSE(same_rows(none.get("box"), box, 130, 110, 500, 124));
+}
+
+TEST(GoalRun, AReportThatCannotBeWrittenIsSaidSo)
+{
+    // A directory with a file in it stands where a report goes: no new set removes it and no
+    // report can replace it. The box says so with the key hint (not the computing hint); the
+    // report page shows this decision's report with a line saying that lab.prn was not written,
+    // never an older file; with lab.txt alone failing lab.prn is shown as always.
+    struct {
+        const char* blocked;
+        bool notice;
+    } cases[] = {{"lab.prn", true}, {"lab.txt", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        lab_copy lab;
+        std::string dir = lab.file(c.blocked);
+        mkdir(dir.c_str(), 0755);
+        kit_write_file(dir + "/keep", "an older report\n");
+        lab.run("@kelvo\nshot:title Enter Down Enter Enter shot:box Enter shot:results Enter shot:report Enter\n"
+                "Down Enter\n",
+                goal_text);
+        EXPECT_EQ(lab.status, 0) << kit_read_file(lab.file("stderr.txt"));
+        kit_shot box = lab.get("box");
+        EXPECT_TRUE(warning_box(box));
+        EXPECT_TRUE(key_hint(box, lab.get("title")));
+        kit_shot report = lab.get("report");
+        EXPECT_GT(report.count(20, 5, 600, 300, 1), 500);          // the report's text
+        EXPECT_EQ(report.any(25, 302, 400, 315, 4), c.notice);      // the line about lab.prn
+    }
+}
+
 // ---- the window handed over, in a real window under Xvfb
 
 TEST(GoalRun, WindowHandedToTheVisualizerAndBack)

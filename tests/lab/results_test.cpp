@@ -16,6 +16,7 @@
 
 #include "base/cp866.h"
 #include "lab/goal_run.h"
+#include "lab/assessment.h"
 #include "lab/lab.h"
 #include "lab/report.h"
 #include "lab/results_screen.h"
@@ -50,18 +51,20 @@ protected:
     }
 };
 
-// A decision with income%, profit% and morbidity as given (income_scale 1).
+// A decision with income%, profit% and morbidity as given (income scale 1).
 void set_decision(float income, float profit, float morbidity)
 {
-    memset(decision, 0, sizeof decision);
-    income_scale = 1.0f;
-    decision[0] = income;
-    decision[1] = profit / 10.0f;
-    decision[2] = morbidity;
+    memset(lab.decision, 0, sizeof lab.decision);
+    lab.income_scale = 1.0f;
+    lab.decision[0] = income;
+    lab.decision[1] = profit / 10.0f;
+    lab.decision[2] = morbidity;
 }
 
-TEST(Assess, LevelsFromTheDecision)
+TEST(Assess, LevelsOnEachSideOfEveryThreshold)
 {
+    // Each threshold with a case on it (the level below: the comparisons are strict) and one
+    // just above; the gap both ways, since the worse-off group is the one that gets the level.
     struct {
         const char* id;
         float income, profit, morbidity;
@@ -69,23 +72,31 @@ TEST(Assess, LevelsFromTheDecision)
     } cases[] = {
         {"businessmen far behind", 60, 45, 1, 0, 2, 0},
         {"farmers a little behind", 40, 47, 1, 1, 0, 0},
-        {"difference exactly 10", 50, 60, 1, 1, 0, 0},
-        {"difference exactly 5", 50, 55, 1, 0, 0, 0},
-        {"difference exactly -10", 60, 50, 1, 0, 1, 0},
-        {"morbidity 10", 50, 50, 10, 0, 0, 2},
-        {"morbidity 10.5", 50, 50, 10.5f, 0, 0, 3},
-        {"morbidity 5", 50, 50, 5, 0, 0, 1},
+        {"no gap", 50, 50, 1, 0, 0, 0},
+        {"farmers behind by exactly 5", 50, 55, 1, 0, 0, 0},
+        {"farmers behind by 5.5", 50, 55.5f, 1, 1, 0, 0},
+        {"farmers behind by exactly 10", 50, 60, 1, 1, 0, 0},
+        {"farmers behind by 10.5", 50, 60.5f, 1, 2, 0, 0},
+        {"businessmen behind by exactly 5", 55, 50, 1, 0, 0, 0},
+        {"businessmen behind by 5.5", 55.5f, 50, 1, 0, 1, 0},
+        {"businessmen behind by exactly 10", 60, 50, 1, 0, 1, 0},
+        {"businessmen behind by 10.5", 60.5f, 50, 1, 0, 2, 0},
         {"morbidity 3", 50, 50, 3, 0, 0, 0},
         {"morbidity 3.5", 50, 50, 3.5f, 0, 0, 1},
+        {"morbidity 5", 50, 50, 5, 0, 0, 1},
+        {"morbidity 5.5", 50, 50, 5.5f, 0, 0, 2},
+        {"morbidity 10", 50, 50, 10, 0, 0, 2},
+        {"morbidity 10.5", 50, 50, 10.5f, 0, 0, 3},
+        {"every group at its top", 40, 72, 11, 2, 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         set_decision(c.income, c.profit, c.morbidity);
         assess();
-        EXPECT_EQ(farmer_unrest, c.farmers);
-        EXPECT_EQ(business_unrest, c.business);
-        EXPECT_EQ(city_unrest, c.city);
-        EXPECT_EQ(unrest_total, c.farmers + c.business + c.city);
+        EXPECT_EQ(lab.farmer_unrest, c.farmers);
+        EXPECT_EQ(lab.business_unrest, c.business);
+        EXPECT_EQ(lab.city_unrest, c.city);
+        EXPECT_EQ(lab.unrest_total, c.farmers + c.business + c.city);
     }
 }
 
@@ -123,24 +134,24 @@ TEST(ResultsScale, PieDegreesAndBarHeights)
 // The report of a fixed decision: areas 45 and 10, income scale 0.5.
 void report_fixture()
 {
-    memset(decision, 0, sizeof decision);
-    set_area_upper = 45.0f;
-    set_area_lower = 10.0f;
-    income_scale = 0.5f;
-    decision[0] = 102.4f;
-    decision[1] = 7.25f;
-    decision[2] = 3.5f;
-    decision[4] = 67.31f;
-    decision[5] = 1234.5f;
-    decision[6] = 90.0f;
-    decision[7] = 60.0f;
-    decision[8] = 0.25f;
-    decision[9] = 2.0f;
-    decision[10] = 58.64f;
-    decision[18] = 43.8f;   // upper zone, technology 4
-    decision[19] = 1.2f;    // technology 5
-    decision[31] = 7.43f;   // lower zone, technology 8
-    decision[32] = 2.57f;   // technology 9
+    memset(lab.decision, 0, sizeof lab.decision);
+    lab.set_area_upper = 45.0f;
+    lab.set_area_lower = 10.0f;
+    lab.income_scale = 0.5f;
+    lab.decision[0] = 102.4f;
+    lab.decision[1] = 7.25f;
+    lab.decision[2] = 3.5f;
+    lab.decision[4] = 67.31f;
+    lab.decision[5] = 1234.5f;
+    lab.decision[6] = 90.0f;
+    lab.decision[7] = 60.0f;
+    lab.decision[8] = 0.25f;
+    lab.decision[9] = 2.0f;
+    lab.decision[10] = 58.64f;
+    lab.decision[18] = 43.8f;   // upper zone, technology 4
+    lab.decision[19] = 1.2f;    // technology 5
+    lab.decision[31] = 7.43f;   // lower zone, technology 8
+    lab.decision[32] = 2.57f;   // technology 9
 }
 
 const char expected_report[] =
@@ -170,8 +181,8 @@ class Report : public InTempDir {
 protected:
     void TearDown() override
     {
-        set_area_upper = area_upper_start;
-        set_area_lower = area_lower_start;
+        lab.set_area_upper = area_upper_start;
+        lab.set_area_lower = area_lower_start;
         InTempDir::TearDown();
     }
 };
@@ -180,12 +191,12 @@ TEST_F(Report, BothFilesByteForByte)
 {
     report_fixture();
     float values[decision_count];
-    memcpy(values, decision, sizeof values);
-    memset(decision, 0, sizeof decision);
+    memcpy(values, lab.decision, sizeof values);
+    memset(lab.decision, 0, sizeof lab.decision);
     ASSERT_EQ(write_report(values), report_ok);
-    EXPECT_EQ(decision[0], 102.4f);                 // the values became the decision
-    EXPECT_EQ(city_unrest, 1);                      // and were assessed
-    EXPECT_EQ(farmer_unrest, 2);                    // 51.2 against 72.5
+    EXPECT_EQ(lab.decision[0], 102.4f);                 // the values became the decision
+    EXPECT_EQ(lab.city_unrest, 1);                      // and were assessed
+    EXPECT_EQ(lab.farmer_unrest, 2);                    // 51.2 against 72.5
 
     EXPECT_EQ(kit_read_file("lab.txt"), expected_report);
     // lab.prn: the same lines in code page 866, each ending with CR LF.
@@ -211,9 +222,9 @@ TEST_F(Report, BothFilesByteForByte)
 
 TEST_F(Report, TwentyOneLinesWhateverTheDecision)
 {
-    memset(decision, 0, sizeof decision);
-    decision[5] = 3e30f;   // far wider than its column
-    decision[0] = NAN;
+    memset(lab.decision, 0, sizeof lab.decision);
+    lab.decision[5] = 3e30f;   // far wider than its column
+    lab.decision[0] = NAN;
     std::string t = report_text();
     int lines = 0;
     for (char ch : t) lines += ch == '\n';
@@ -228,12 +239,12 @@ TEST_F(Report, FilesThatCannotBeWritten)
 {
     report_fixture();
     mkdir("lab.txt", 0755);   // neither report can replace a directory
-    EXPECT_EQ(write_report(decision), report_no_txt);
+    EXPECT_EQ(write_report(lab.decision), report_no_txt);
     EXPECT_EQ(kit_read_file("lab.prn").substr(0, 5), "\x84\xae\xe5\xae\xa4");
     remove("lab.prn");
     mkdir("lab.prn", 0755);
-    EXPECT_EQ(write_report(decision), report_no_prn);
-    EXPECT_EQ(farmer_unrest, 2);   // the levels are set all the same
+    EXPECT_EQ(write_report(lab.decision), report_no_prn);
+    EXPECT_EQ(lab.farmer_unrest, 2);   // the levels are set all the same
 }
 
 // ---- the model description and the goal file
@@ -343,16 +354,16 @@ protected:
         const void* font = load_file("ega.fnt");
         ASSERT_NE(font, nullptr);
         select_font(font);
-        memset(decision, 0, sizeof decision);
-        income_scale = 1.0f;
-        criterion_max[0] = 100.0f;
-        set_area_upper = 30.0f;
-        set_area_lower = 10.0f;
+        memset(lab.decision, 0, sizeof lab.decision);
+        lab.income_scale = 1.0f;
+        lab.criterion_max[0] = 100.0f;
+        lab.set_area_upper = 30.0f;
+        lab.set_area_lower = 10.0f;
     }
     void TearDown() override
     {
-        set_area_upper = area_upper_start;
-        set_area_lower = area_lower_start;
+        lab.set_area_upper = area_upper_start;
+        lab.set_area_lower = area_lower_start;
     }
     int at(int x, int y) { return ega_screen.pixels[y][x]; }
     // Whether the 8 x 14 cell of a message's leading blank at (x, y) is all background c.
@@ -382,7 +393,7 @@ TEST_F(ResultsDraw, MessagesStackUpwardsFrom314)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         set_decision(c.income, c.profit, c.morbidity);
-        criterion_max[0] = 100.0f;
+        lab.criterion_max[0] = 100.0f;
         assess();
         results_draw();
         for (const auto& l : c.lines)
@@ -401,9 +412,9 @@ TEST_F(ResultsDraw, MessagesStackUpwardsFrom314)
 TEST_F(ResultsDraw, PiesAndBars)
 {
     set_decision(50, 50, 30);     // morbidity far above the bar's scale of 15
-    decision[15] = 30.0f;         // upper zone: technology 1 on all land
-    decision[25] = 5.0f;          // lower zone: half technology 2, half technology 3
-    decision[26] = 5.0f;
+    lab.decision[15] = 30.0f;     // upper zone: technology 1 on all land
+    lab.decision[25] = 5.0f;      // lower zone: half technology 2, half technology 3
+    lab.decision[26] = 5.0f;
     assess();
     results_draw();
     // Upper pie at (480, 65): all technology 1 (colour 1), white outline and centre.

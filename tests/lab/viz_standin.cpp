@@ -3,7 +3,8 @@
 // arguments one a line, "cwd=" and the working directory, "window=" and the window geometry
 // handed over, "goal_file=" 1 or 0 (whether a goal file was there at the start) and "end".
 // STANDIN_GOAL holds one entry per run, separated by "|": the goal file's text, "none" for no
-// file, "fail" for no file and exit status 1, "crash" for an abort. STANDIN_TRUNCATE names a
+// file, "fail" for no file and exit status 1, "noset" for no file and the visualizer's status for
+// a set it could not load (4), "crash" for an abort. STANDIN_TRUNCATE names a
 // file that the first run empties. STANDIN_SLEEP_MS makes each run last that long first, and
 // STANDIN_PLACE is written to the descriptor KELVO_WINDOW_FD names, as a visualizer's window
 // gives its place back when it closes.
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     std::string goal = start == std::string::npos ? "none" : goals.substr(start, goals.find('|', start) - start);
     if (goal == "none") return 0;
     if (goal == "fail") return 1;
+    if (goal == "noset") return 4;
     if (goal == "crash") abort();
     FILE* f = fopen("fix_file.dat", "wb");
     if (!f) return 1;

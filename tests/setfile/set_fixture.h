@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(system(cmd.c_str()), 0);
         ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        approx_language = 1;
+        polytope.approx_language = 1;
     }
     void TearDown() override
     {

@@ -34,20 +34,20 @@ snapshot take_snapshot()
 {
     snapshot s;
     const int k = crit_count;
-    for (facet* f = facet_list; f; f = f->next) {
+    for (facet* f = polytope.facet_list; f; f = f->next) {
         s.coef.emplace_back(f->coef, f->coef + k + 2);
         std::vector<uint32_t> w;
-        for (long i = 0; i < (top_count + 31) / 32; i++) w.push_back(f->incidence[i]);
+        for (long i = 0; i < (polytope.top_count + 31) / 32; i++) w.push_back(f->incidence[i]);
         s.words.push_back(w);
         if (facet_has_support(f)) s.points.emplace_back(f->point, f->point + k);
         else s.points.emplace_back();
     }
-    for (vertex* v = vertex_list; v; v = v->next) s.vertices.emplace_back(v->coords, v->coords + k);
-    s.facets = facet_count;
-    s.tops = top_count;
-    s.estimated = estimated_count;
-    s.max_inconsistency = max_inconsistency;
-    s.min_extent = min_extent;
+    for (vertex* v = polytope.vertex_list; v; v = v->next) s.vertices.emplace_back(v->coords, v->coords + k);
+    s.facets = polytope.facet_count;
+    s.tops = polytope.top_count;
+    s.estimated = polytope.estimated_count;
+    s.max_inconsistency = polytope.max_inconsistency;
+    s.min_extent = polytope.min_extent;
     return s;
 }
 
@@ -92,16 +92,16 @@ int16_t read_set(const char* path, const char* type = "lpm")
 
 // Reads in.chs, refines with the oracle of the given polytope up to a vertex limit, takes the
 // store's snapshot when asked, writes out.chs; returns the outcome.
-int16_t refine_and_write(const std::vector<std::vector<float>>& poly, int limit,
+int16_t refine_and_write(const std::vector<std::vector<float>>& body, int limit,
                          snapshot* before = nullptr)
 {
     int16_t state = read_set("in.chs");
     EXPECT_GT(state, 0);
-    vertex_limit = limit;
-    precision = 1e-4f;
-    facet_check = 0;
-    progress_level = 0;
-    int16_t outcome = run_oracle(poly, state);
+    polytope.vertex_limit = limit;
+    polytope.precision = 1e-4f;
+    polytope.facet_check = 0;
+    polytope.progress_level = 0;
+    int16_t outcome = run_oracle(body, state);
     if (before) {
         facet_free_spare_chain();
         *before = take_snapshot();
@@ -124,13 +124,13 @@ TEST_F(SetRead, HeaderOnlyStartsTheApproximation)
     EXPECT_EQ(crit_columns[2], 2);
     EXPECT_STREQ(data, "m.dat");
     EXPECT_STREQ(set_source_name, "in.chs");
-    EXPECT_EQ(facet_list, nullptr);
+    EXPECT_EQ(polytope.facet_list, nullptr);
 
     write_input({"A +", "B", "C -"});
     EXPECT_EQ(set_read("in.chs", "nul", data, crit_columns), set_start_signed);
-    EXPECT_EQ(crit_sign[0], 1);
-    EXPECT_EQ(crit_sign[1], 0);
-    EXPECT_EQ(crit_sign[2], -1);
+    EXPECT_EQ(polytope.crit_sign[0], 1);
+    EXPECT_EQ(polytope.crit_sign[1], 0);
+    EXPECT_EQ(polytope.crit_sign[2], -1);
 }
 
 TEST_F(SetRead, FailuresPrintTheirMessage)
@@ -216,8 +216,8 @@ TEST_F(SetRead, BodyWithoutFacetsGivesAnEmptyList)
     write_bytes("in.chs", set_header_text({"A", "B"}) + "\x1A" + body_text(empty));
     write_bytes("m.mcd", description_text({{"A", 1}, {"B", 2}}));
     EXPECT_EQ(read_set("in.chs"), set_start_body);
-    EXPECT_EQ(facet_list, nullptr);
-    EXPECT_EQ(facet_count, 0);
+    EXPECT_EQ(polytope.facet_list, nullptr);
+    EXPECT_EQ(polytope.facet_count, 0);
 }
 
 TEST_F(SetRead, TriangleBodyBuildsTheStore)
@@ -225,22 +225,22 @@ TEST_F(SetRead, TriangleBodyBuildsTheStore)
     write_bytes("in.chs", set_header_text({"A", "B"}, "m.mcd", "\r\n") + "\x1A" + body_text(triangle_body()));
     write_bytes("m.mcd", description_text({{"A", 1}, {"B", 2}}));
     ASSERT_EQ(read_set("in.chs"), set_start_body);
-    ASSERT_NE(facet_list, nullptr);
-    EXPECT_EQ(facet_count, 3);
-    EXPECT_EQ(top_count, 3);
-    EXPECT_EQ(estimated_count, 1);
-    EXPECT_EQ(last_word, 0);
-    EXPECT_FLOAT_EQ(facet_list->coef[0], 0.35355339f);
-    EXPECT_FLOAT_EQ(facet_list->coef[2], 0.70710678f);
-    ASSERT_TRUE(facet_has_support(facet_list));
-    EXPECT_EQ(facet_list->point[0], 0.75f);
-    EXPECT_EQ(facet_list->next->incidence[0], 0xA0000000u);
+    ASSERT_NE(polytope.facet_list, nullptr);
+    EXPECT_EQ(polytope.facet_count, 3);
+    EXPECT_EQ(polytope.top_count, 3);
+    EXPECT_EQ(polytope.estimated_count, 1);
+    EXPECT_EQ(polytope.last_word, 0);
+    EXPECT_FLOAT_EQ(polytope.facet_list->coef[0], 0.35355339f);
+    EXPECT_FLOAT_EQ(polytope.facet_list->coef[2], 0.70710678f);
+    ASSERT_TRUE(facet_has_support(polytope.facet_list));
+    EXPECT_EQ(polytope.facet_list->point[0], 0.75f);
+    EXPECT_EQ(polytope.facet_list->next->incidence[0], 0xA0000000u);
     // newest vertex first: the file's last vertex (0, 1)
-    ASSERT_NE(vertex_list, nullptr);
-    EXPECT_EQ(vertex_list->coords[1], 1.0f);
-    EXPECT_EQ(ridge_size, 2);
-    EXPECT_EQ(bounded_mode, 0);
-    ASSERT_NE(spare_facet, nullptr);
+    ASSERT_NE(polytope.vertex_list, nullptr);
+    EXPECT_EQ(polytope.vertex_list->coords[1], 1.0f);
+    EXPECT_EQ(polytope.ridge_size, 2);
+    EXPECT_EQ(polytope.bounded_mode, 0);
+    ASSERT_NE(polytope.spare_facet, nullptr);
 }
 
 TEST_F(SetWrite, RoundTripReproducesTheStore)
@@ -262,8 +262,8 @@ TEST_F(SetWrite, RoundTripReproducesTheStore)
         snapshot before;
         refine_and_write(c.poly, c.limit, &before);
         // The writer recounts; the store's own counters must agree with it.
-        EXPECT_EQ(before.facets, facet_count);
-        EXPECT_EQ(before.estimated, estimated_count);
+        EXPECT_EQ(before.facets, polytope.facet_count);
+        EXPECT_EQ(before.estimated, polytope.estimated_count);
         EXPECT_GT(before.facets, 0);
         // The writer leaves the store as it found it.
         expect_same(before, take_snapshot());
@@ -280,9 +280,9 @@ TEST_F(SetWrite, ChecksumCoversEveryFacetValueAndNoPoint)
 {
     write_input({"A", "B", "C"});
     refine_and_write(cut_simplex(), 6);
-    const long F = facet_count, k = crit_count;
-    long V = estimated_count;
-    for (vertex* v = vertex_list; v; v = v->next) V++;
+    const long F = polytope.facet_count, k = crit_count;
+    long V = polytope.estimated_count;
+    for (vertex* v = polytope.vertex_list; v; v = v->next) V++;
     const std::string good = read_bytes("out.chs");
     const size_t body = read_bytes("in.chs").size() + 1;
     ASSERT_EQ(good.size(), body + 28 + 4 * F * (k + 2) + 4 * V * k + 2 * V + 4 * F);
@@ -333,9 +333,9 @@ TEST_F(SetWrite, OverwritingTheReadFileKeepsABackup)
     write_bytes("sub/in.chs", header);
     write_bytes("sub/in.bak", "an older backup");
     ASSERT_EQ(read_set("./sub/in.chs"), set_start_plain);
-    precision = 1e-4f;
-    vertex_limit = 128;
-    progress_level = 0;
+    polytope.precision = 1e-4f;
+    polytope.vertex_limit = 128;
+    polytope.progress_level = 0;
     EXPECT_EQ(run_oracle(box3(), set_start_plain), approx_over);
     EXPECT_EQ(set_write("./sub/in.chs"), set_write_ok);
     EXPECT_EQ(read_bytes("sub/in.bak"), header);
@@ -370,9 +370,9 @@ TEST_F(SetWrite, TheReadFileUnderAnotherNameIsStillItself)
     write_input({"A", "B", "C"});
     const std::string header = read_bytes("in.chs");
     ASSERT_EQ(read_set("in.chs"), set_start_plain);
-    precision = 1e-4f;
-    vertex_limit = 128;
-    progress_level = 0;
+    polytope.precision = 1e-4f;
+    polytope.vertex_limit = 128;
+    polytope.progress_level = 0;
     ASSERT_EQ(run_oracle(box3(), set_start_plain), approx_over);
     snapshot written = take_snapshot();
     ASSERT_EQ(set_write("./in.chs"), set_write_ok);
@@ -455,6 +455,14 @@ TEST_F(SetWrite, FailuresAreReported)
         out = captured_stdout([] { EXPECT_EQ(set_write("/dev/full"), set_write_failed); });
         EXPECT_EQ(out, "Disk full");
     }
+
+    // Counts beyond the file's 16-bit fields: the failure names the count, no file is left.
+    polytope.top_count = 40000;
+    out = captured_stdout([] { EXPECT_EQ(set_write("out.chs"), set_write_failed); });
+    EXPECT_EQ(out, "Data are incorrect");
+    EXPECT_STREQ(set_last_failure.detail, "40000 vertex identifiers");
+    EXPECT_FALSE(file_exists("out.chs"));
+    polytope.top_count = 0;
 }
 
 TEST_F(SetWrite, PendingIdentifierWordIsLeftOut)
@@ -463,48 +471,48 @@ TEST_F(SetWrite, PendingIdentifierWordIsLeftOut)
     ASSERT_EQ(read_set("in.chs"), set_start_plain);
     // 96 identifiers issued, the 97th pending for a vertex not yet added: it opened word 3.
     for (int i = 0; i < 96; i++) ASSERT_EQ(incidence_new_id(), approx_ok);
-    top_count = 96;
-    ASSERT_EQ(facet_new(&spare_facet), approx_ok);
-    ASSERT_EQ(facet_new(&facet_list), approx_ok);
-    facet_list->next = 0;
-    for (int i = 0; i < 4; i++) facet_list->coef[i] = i == 2 ? 1.0f : 0.0f;
-    for (int w = 0; w < 3; w++) facet_list->incidence[w] = 0x80000001u;
+    polytope.top_count = 96;
+    ASSERT_EQ(facet_new(&polytope.spare_facet), approx_ok);
+    ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+    polytope.facet_list->next = 0;
+    for (int i = 0; i < 4; i++) polytope.facet_list->coef[i] = i == 2 ? 1.0f : 0.0f;
+    for (int w = 0; w < 3; w++) polytope.facet_list->incidence[w] = 0x80000001u;
     ASSERT_EQ(incidence_new_id(), approx_ok);
-    id_pending = 1;
-    ASSERT_EQ(last_word, 3);
+    polytope.id_pending = 1;
+    ASSERT_EQ(polytope.last_word, 3);
     float* x = point_new();
     x[0] = 0;
     x[1] = 0;
     ASSERT_EQ(vertex_new(x), approx_ok);
     ASSERT_EQ(set_write("out.chs"), set_write_ok);
-    id_pending = 0;
+    polytope.id_pending = 0;
     const size_t body = read_bytes("in.chs").size() + 1;
     EXPECT_EQ(read_bytes("out.chs").size(), body + 28 + 4 * 4 + 4 * 2 + 2 + 4 * 3);
     ASSERT_EQ(read_set("out.chs"), set_start_body);
-    EXPECT_EQ(top_count, 96);
-    EXPECT_EQ(last_word, 2);
-    EXPECT_EQ(facet_list->incidence[2], 0x80000001u);
+    EXPECT_EQ(polytope.top_count, 96);
+    EXPECT_EQ(polytope.last_word, 2);
+    EXPECT_EQ(polytope.facet_list->incidence[2], 0x80000001u);
 }
 
 TEST_F(SetWrite, FlatSetStillStoresEveryFacet)
 {
     write_input({"A", "B", "C"});
     ASSERT_EQ(read_set("in.chs"), set_start_plain);
-    precision = 1e-4f;
-    vertex_limit = 128;
-    progress_level = 0;
+    polytope.precision = 1e-4f;
+    polytope.vertex_limit = 128;
+    polytope.progress_level = 0;
     std::vector<std::vector<float>> flat = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     ASSERT_EQ(run_oracle(flat, set_start_plain), approx_not_bodily);
     // The axis pair is in front; the facets set aside meanwhile hang off detached_list.
-    ASSERT_NE(axis_facet, nullptr);
+    ASSERT_NE(polytope.axis_facet, nullptr);
     long facets = 1;
-    for (facet* f = detached_list; f; f = f->next) facets++;
+    for (facet* f = polytope.detached_list; f; f = f->next) facets++;
     ASSERT_EQ(set_write("out.chs"), set_write_ok);
     std::vector<std::vector<float>> vertices;
-    for (vertex* v = vertex_list; v; v = v->next) vertices.emplace_back(v->coords, v->coords + 3);
+    for (vertex* v = polytope.vertex_list; v; v = v->next) vertices.emplace_back(v->coords, v->coords + 3);
     ASSERT_EQ(read_set("out.chs"), set_start_body);
-    EXPECT_EQ(facet_count, facets);
-    for (facet* f = facet_list; f; f = f->next) {
+    EXPECT_EQ(polytope.facet_count, facets);
+    for (facet* f = polytope.facet_list; f; f = f->next) {
         if (f->coef[0] == ideal_mark) continue;
         for (auto& v : vertices) EXPECT_LE(facet_distance(f->coef, v.data()), 1e-5);
     }

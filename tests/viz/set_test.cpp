@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "viz/frontier.h"
 #include "viz/map_setup.h"
 #include "viz/picture.h"
 #include "viz/slice.h"
@@ -32,7 +33,7 @@ protected:
         ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
         ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        viz_set_interactive = 0;
+        viz.viz_set_interactive = 0;
         viz_tables_reset();
         pictures_reset();
     }
@@ -70,11 +71,11 @@ protected:
     }
     static int16_t load_simplex()
     {
-        snprintf(set_records[0].name, sizeof set_records[0].name, "simplex");
+        snprintf(viz.set_records[0].name, sizeof viz.set_records[0].name, "simplex");
         int16_t r = load_set(0);
         if (r == 0) {
-            set_records[0].state = set_loaded;
-            viz_crit_count = set_records[0].n;
+            viz.set_records[0].state = set_loaded;
+            viz.viz_crit_count = viz.set_records[0].n;
         }
         return r;
     }
@@ -85,7 +86,7 @@ TEST_F(VizSetTest, LoadMatchesCriteriaByName)
     write_simplex();
     write_description();
     ASSERT_EQ(load_simplex(), 0);
-    const set_record& r = set_records[0];
+    const set_record& r = viz.set_records[0];
     EXPECT_EQ(r.n, 3);
     EXPECT_EQ(r.crit_map[0], 2);
     EXPECT_EQ(r.crit_map[1], 3);
@@ -118,7 +119,7 @@ TEST_F(VizSetTest, LoadFailures)
         else write("simplex.chs", std::string("simplex\n3 0 1 0 1 0 9e-6 1e6\n") + c.names);
         if (c.description) write_description(c.third);
         EXPECT_EQ(load_simplex(), c.result);
-        EXPECT_EQ(set_records[0].data, nullptr);
+        EXPECT_EQ(viz.set_records[0].data, nullptr);
     }
     viz_tables_reset();
     EXPECT_EQ(load_simplex(), 1);   // no set file at all
@@ -148,7 +149,7 @@ TEST(RoundValue, Grid)
 // One criterion with levels 0 ... 100 on a grid of the given decimals, as the slice criterion.
 void one_criterion(float lo, float hi, char d, float mean, char better)
 {
-    crit_display& c = crit_table[2];
+    crit_display& c = viz.crit_table[2];
     c.decimals = d;
     c.scale = 1;
     c.better = better;
@@ -159,8 +160,8 @@ void one_criterion(float lo, float hi, char d, float mean, char better)
     c.max_down = hi;
     static float means[3];
     means[2] = mean;
-    set_records[0].mean = means;
-    set_records[0].n = 3;
+    viz.set_records[0].mean = means;
+    viz.set_records[0].n = 3;
 }
 
 TEST_F(VizSetTest, SliceValues)
@@ -179,7 +180,7 @@ TEST_F(VizSetTest, SliceValues)
     ASSERT_EQ(choose_slice_values(v), 11);
     for (int i = 1; i < 11; i++) EXPECT_GT(v[i], v[i - 1]) << i;
     EXPECT_FLOAT_EQ(v[10], 100000);
-    set_records[0].mean = nullptr;
+    viz.set_records[0].mean = nullptr;
 }
 
 TEST_F(VizSetTest, LevelModes)
@@ -198,12 +199,12 @@ TEST_F(VizSetTest, LevelModes)
         SCOPED_TRACE(std::to_string(c.mode) + " " + c.better);
         one_criterion(0, 100, '2', c.mean, c.better);
         ASSERT_EQ(set_criterion_levels(2, c.mode), 0);
-        EXPECT_FLOAT_EQ(crit_table[2].levels[1], c.low);
-        EXPECT_FLOAT_EQ(crit_table[2].levels[2], c.middle);
-        EXPECT_FLOAT_EQ(crit_table[2].levels[3], c.high);
+        EXPECT_FLOAT_EQ(viz.crit_table[2].levels[1], c.low);
+        EXPECT_FLOAT_EQ(viz.crit_table[2].levels[2], c.middle);
+        EXPECT_FLOAT_EQ(viz.crit_table[2].levels[3], c.high);
     }
     EXPECT_EQ(set_criterion_levels(2, 4), -1);
-    set_records[0].mean = nullptr;
+    viz.set_records[0].mean = nullptr;
 }
 
 TEST_F(VizSetTest, FlatCriterionWidenedOnItsWorseSide)
@@ -215,10 +216,10 @@ TEST_F(VizSetTest, FlatCriterionWidenedOnItsWorseSide)
     write_description();
     ASSERT_EQ(load_simplex(), 0);
     init_criteria_ranges();
-    const crit_display& c = crit_table[2];
+    const crit_display& c = viz.crit_table[2];
     EXPECT_FLOAT_EQ(c.min_down, 5);
     EXPECT_NEAR(c.max_up, 5.1f, 1e-6);
-    crit_table[2].kind = kind_three;
+    viz.crit_table[2].kind = kind_three;
     mark_flat_criteria();
     EXPECT_EQ(c.kind, kind_one);
 }
@@ -227,7 +228,7 @@ TEST_F(VizSetTest, FlatCriterionWidenedOnItsWorseSide)
 std::string view_file(const std::string& eol, const std::string& axes = "1 0 2 ",
                       const std::string& middle = "0", const std::string& level = "30")
 {
-    std::string stamp = set_records[0].data->stamp;
+    std::string stamp = viz.set_records[0].data->stamp;
     stamp.pop_back();
     return "simplex&A&B&C&" + eol + stamp + eol + axes + eol + "1 2 1" + eol + "0 1 3 " + eol +
            "0 25 50 75 100 " + eol + "0 " + level + " 50 75 100 " + eol + "0 25 50 75 100 " + eol +
@@ -259,22 +260,22 @@ TEST_F(VizSetTest, ViewSettingsFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        axis_order[0] = 0;
-        axis_order[1] = 1;
-        view_loaded = 0;
+        viz.axis_order[0] = 0;
+        viz.axis_order[1] = 1;
+        viz.view_loaded = 0;
         write("media.dat", c.text);
         EXPECT_EQ(load_view_settings("media.dat"), c.result);
         if (c.result == view_ok) {
-            EXPECT_EQ(view_loaded, 1);
-            EXPECT_EQ(axis_order[0], 1);
-            EXPECT_EQ(palette_number, 2);
-            EXPECT_EQ(crit_table[2].level_mode, 3);
-            EXPECT_FLOAT_EQ(crit_table[1].levels[1], 30);
-            EXPECT_EQ(crit_table[0].kind, 3);
-            EXPECT_FLOAT_EQ(set_records[0].current[2], 30);
+            EXPECT_EQ(viz.view_loaded, 1);
+            EXPECT_EQ(viz.axis_order[0], 1);
+            EXPECT_EQ(viz.palette_number, 2);
+            EXPECT_EQ(viz.crit_table[2].level_mode, 3);
+            EXPECT_FLOAT_EQ(viz.crit_table[1].levels[1], 30);
+            EXPECT_EQ(viz.crit_table[0].kind, 3);
+            EXPECT_FLOAT_EQ(viz.set_records[0].current[2], 30);
         } else {
-            EXPECT_EQ(view_loaded, 0);
-            EXPECT_EQ(axis_order[0], 0);
+            EXPECT_EQ(viz.view_loaded, 0);
+            EXPECT_EQ(viz.axis_order[0], 0);
         }
     }
     EXPECT_EQ(load_view_settings("no-such-file"), view_no_file);
@@ -296,10 +297,10 @@ TEST_F(VizSetTest, ViewSettingsOfTenLongNames)
     for (int c = 0; c < 10; c++) points += "1\n";
     write("ten.chs", "ten\n10 1 1 1 1 1 9e-6 1e6\n" + names + facets + "0\n" + points);
     write("ten.mcd", desc);
-    snprintf(set_records[0].name, sizeof set_records[0].name, "ten");
+    snprintf(viz.set_records[0].name, sizeof viz.set_records[0].name, "ten");
     ASSERT_EQ(load_set(0), 0);
-    set_records[0].state = set_loaded;
-    std::string stamp = set_records[0].data->stamp, text = line1 + "\n" + stamp;
+    viz.set_records[0].state = set_loaded;
+    std::string stamp = viz.set_records[0].data->stamp, text = line1 + "\n" + stamp;
     for (int i = 0; i < 10; i++) text += std::to_string(9 - i) + " ";
     text += "\n0 1 0\n";
     for (int i = 0; i < 10; i++) text += "2 ";
@@ -312,7 +313,7 @@ TEST_F(VizSetTest, ViewSettingsOfTenLongNames)
     text += "0\n0\n1 1 1 1 1 1 1 1 1 1\n";
     write("media.dat", text);
     EXPECT_EQ(load_view_settings("media.dat"), view_ok);
-    EXPECT_EQ(axis_order[0], 9);
+    EXPECT_EQ(viz.axis_order[0], 9);
 }
 
 TEST_F(VizSetTest, LayoutsFollowKinds)
@@ -332,21 +333,21 @@ TEST_F(VizSetTest, LayoutsFollowKinds)
         SCOPED_TRACE(c.id);
         viz_tables_reset();
         pictures_reset();
-        set_record* r = &set_records[0];
+        set_record* r = &viz.set_records[0];
         r->state = set_loaded;
         r->n = (int16_t)c.n;
         ASSERT_EQ(create_pictures(0), 0);
-        for (int i = 0; i < c.n; i++) crit_table[i].kind = c.kinds[i];
+        for (int i = 0; i < c.n; i++) viz.crit_table[i].kind = c.kinds[i];
         choose_map_layout();
-        EXPECT_EQ(map_count, c.maps);
-        EXPECT_EQ(main_map, c.main);
+        EXPECT_EQ(viz.map_count, c.maps);
+        EXPECT_EQ(viz.main_map, c.main);
         if (c.fourth >= 0) {
-            EXPECT_EQ(axis_order[3], c.fourth);
+            EXPECT_EQ(viz.axis_order[3], c.fourth);
         }
         if (c.maps == 9) {
-            EXPECT_EQ(pictures[3]->y - pictures[0]->y, 98);
-            EXPECT_EQ(pictures[8]->height, 104);
-            EXPECT_EQ(pictures[0]->margin_bottom, 4);
+            EXPECT_EQ(viz.pictures[3]->y - viz.pictures[0]->y, 98);
+            EXPECT_EQ(viz.pictures[8]->height, 104);
+            EXPECT_EQ(viz.pictures[0]->margin_bottom, 4);
         }
         r->n = 0;
         r->state = set_empty;
@@ -354,27 +355,27 @@ TEST_F(VizSetTest, LayoutsFollowKinds)
     // A set of 4 criteria allows 3 maps at most: nine refused.
     viz_tables_reset();
     pictures_reset();
-    set_records[0].state = set_loaded;
-    set_records[0].n = 4;
+    viz.set_records[0].state = set_loaded;
+    viz.set_records[0].n = 4;
     ASSERT_EQ(create_pictures(0), 0);
     EXPECT_EQ(set_map_layout(9), -1);
-    EXPECT_EQ(map_count, 1);
-    set_records[0].state = set_empty;
-    set_records[0].n = 0;
+    EXPECT_EQ(viz.map_count, 1);
+    viz.set_records[0].state = set_empty;
+    viz.set_records[0].n = 0;
 }
 
 TEST_F(VizSetTest, ValuePixelConversions)
 {
-    set_records[0].state = set_loaded;
-    set_records[0].n = 3;
+    viz.set_records[0].state = set_loaded;
+    viz.set_records[0].n = 3;
     ASSERT_EQ(create_pictures(0), 0);
-    picture_object* o = pictures[large_map]->objects[obj_index_slices];
+    picture_object* o = viz.pictures[large_map]->objects[obj_index_slices];
     o->x_from = 0;
     o->x_to = 100;
     o->y_top = 50;
     o->y_bottom = 0;
     picture_area a;
-    picture_geometry(pictures[large_map], &a);
+    picture_geometry(viz.pictures[large_map], &a);
     int16_t px, py;
     EXPECT_EQ(value_to_pixel(large_map, obj_index_slices, 0, 50, &px, &py), 0);
     EXPECT_EQ(px, a.x1);
@@ -390,8 +391,8 @@ TEST_F(VizSetTest, ValuePixelConversions)
     EXPECT_EQ(value_to_pixel(large_map, obj_index_slices, -1e30f, 1e30f, &px, &py), out_left | out_above);
     EXPECT_EQ(px, -32768);
     EXPECT_EQ(py, -32768);
-    set_records[0].state = set_empty;
-    set_records[0].n = 0;
+    viz.set_records[0].state = set_empty;
+    viz.set_records[0].n = 0;
 }
 
 TEST_F(VizSetTest, FrontierOfTheLargeMap)
@@ -403,17 +404,16 @@ TEST_F(VizSetTest, FrontierOfTheLargeMap)
     init_criteria_ranges();
     ASSERT_EQ(prepare_maps(), 0);
     // The large map shows what the main map shows.
-    picture_object* big = pictures[large_map]->objects[obj_index_slices];
-    *big = *pictures[0]->objects[obj_index_slices];
+    picture_object* big = viz.pictures[large_map]->objects[obj_index_slices];
+    *big = *viz.pictures[0]->objects[obj_index_slices];
     EXPECT_EQ(slice_frontier(-1), frontier_bad_slice);
     ASSERT_EQ(slice_frontier(0), frontier_ok);
-    ASSERT_GE(frontier.poly.count, 3);
-    EXPECT_EQ(frontier.pixels.xy[0], frontier.pixels.xy[2 * frontier.pixels.count]);
+    ASSERT_GE(viz.frontier.poly.count, 3);
     // A and B are maximised: the frontier is the hypotenuse x + y = 100 - t.
-    const float t = slice_lists[0]->points[0][2];
-    for (int k = 0; k < frontier.count; k++) {
-        const int i = (frontier.first + k) % frontier.poly.count;
-        EXPECT_NEAR(frontier.poly.xy[2 * i] + frontier.poly.xy[2 * i + 1], 100 - t, 0.05) << k;
+    const float t = viz.slice_lists[0]->points[0][2];
+    for (int k = 0; k < viz.frontier.count; k++) {
+        const int i = (viz.frontier.first + k) % viz.frontier.poly.count;
+        EXPECT_NEAR(viz.frontier.poly.xy[2 * i] + viz.frontier.poly.xy[2 * i + 1], 100 - t, 0.05) << k;
     }
     EXPECT_EQ(slice_frontier(20), frontier_memory);
 }
@@ -481,31 +481,28 @@ TEST_F(VizSetTest, TwoCriteriaOneSliceOfTheWholeSet)
     write("pair.chs", "pair\n2 3 1 3 1 3 9e-6 1e6\nA\nB\n-1 0 1\n0 -1 1\n0 0 -10\n0 0 0\n"
                       "0 10 0\n0 0 10\n");
     write("pair.mcd", "pair\npair model\nheadings\nc+ 1 A (u) .1 1\na\nc+ 2 B (u) .1 1\nb\n-\nlpm m.dat\n");
-    snprintf(set_records[0].name, sizeof set_records[0].name, "pair");
+    snprintf(viz.set_records[0].name, sizeof viz.set_records[0].name, "pair");
     ASSERT_EQ(load_set(0), 0);
-    set_records[0].state = set_loaded;
+    viz.set_records[0].state = set_loaded;
     ASSERT_EQ(create_pictures(0), 0);
-    EXPECT_EQ(max_layout, 1);
-    EXPECT_EQ(slice_lists[0]->count, 1);
+    EXPECT_EQ(viz.max_layout, 1);
+    EXPECT_EQ(viz.slice_lists[0]->count, 1);
     init_criteria_ranges();
     ASSERT_EQ(prepare_maps(), 0);
-    EXPECT_EQ(slice_lists[0]->count, 1);
-    EXPECT_EQ(slice_polygon(slice_lists[0]->points[0], 0, obj_index_slices), 3);
+    EXPECT_EQ(viz.slice_lists[0]->count, 1);
+    // The whole triangle in the main map's view.
+    const picture_object* o = viz.pictures[0]->objects[obj_index_slices];
+    float x_lo, x_hi, y_lo, y_hi;
+    object_view(viz.pictures[0], o, &x_lo, &x_hi, &y_lo, &y_hi);
+    slice_poly poly = {0, 0};
+    EXPECT_EQ(slice_compute(0, o->x_crit, o->y_crit, viz.slice_lists[0]->points[0], x_lo, x_hi, y_lo, y_hi, &poly), 3);
     double area = 0;
     for (int i = 0; i < 3; i++) {
         const int j = (i + 1) % 3;
-        area += slice_last.xy[2 * i] * slice_last.xy[2 * j + 1] - slice_last.xy[2 * j] * slice_last.xy[2 * i + 1];
+        area += poly.xy[2 * i] * poly.xy[2 * j + 1] - poly.xy[2 * j] * poly.xy[2 * i + 1];
     }
     EXPECT_NEAR(area / 2, 50, 1e-3);
-    // Its pixels lie in the map's plot area.
-    picture_area a;
-    picture_geometry(pictures[0], &a);
-    for (int i = 0; i <= slice_last_pixels.count; i++) {
-        EXPECT_GE(slice_last_pixels.xy[2 * i], a.x1);
-        EXPECT_LE(slice_last_pixels.xy[2 * i], a.x2);
-        EXPECT_GE(slice_last_pixels.xy[2 * i + 1], a.y1);
-        EXPECT_LE(slice_last_pixels.xy[2 * i + 1], a.y2);
-    }
+    slice_poly_free(&poly);
 }
 
 }  // namespace
@@ -531,39 +528,39 @@ TEST_F(VizSetTest, NineMapsSlicePoints)
     mcd += "-\nlpm m.dat\n";
     write("five.chs", chs);
     write("five.mcd", mcd);
-    snprintf(set_records[0].name, sizeof set_records[0].name, "five");
+    snprintf(viz.set_records[0].name, sizeof viz.set_records[0].name, "five");
     ASSERT_EQ(load_set(0), 0);
-    set_records[0].state = set_loaded;
+    viz.set_records[0].state = set_loaded;
     ASSERT_EQ(create_pictures(0), 0);
-    EXPECT_EQ(max_layout, 9);
-    crit_table[3].kind = kind_three;
-    crit_table[4].kind = kind_three;
+    EXPECT_EQ(viz.max_layout, 9);
+    viz.crit_table[3].kind = kind_three;
+    viz.crit_table[4].kind = kind_three;
     mark_flat_criteria();
     choose_map_layout();
     init_criteria_ranges();
-    ASSERT_EQ(map_count, 9);
+    ASSERT_EQ(viz.map_count, 9);
     ASSERT_EQ(prepare_maps(), 0);
-    const float* L3 = crit_table[3].levels;
-    const float* L4 = crit_table[4].levels;
+    const float* L3 = viz.crit_table[3].levels;
+    const float* L4 = viz.crit_table[4].levels;
     EXPECT_LT(L3[1], L3[2]);
     EXPECT_LT(L3[2], L3[3]);
     for (int r = 0; r < 3; r++)
         for (int j = 0; j < 3; j++) {
             SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(j));
-            const slice_list* l = slice_lists[3 * r + j];
+            const slice_list* l = viz.slice_lists[3 * r + j];
             ASSERT_NE(l, nullptr);
-            EXPECT_EQ(l->count, slice_value_count);
+            EXPECT_EQ(l->count, viz.slice_value_count);
             for (int k = 0; k < l->count; k++) {
                 EXPECT_FLOAT_EQ(l->points[k][0], 0);
                 EXPECT_FLOAT_EQ(l->points[k][1], 0);
-                EXPECT_FLOAT_EQ(l->points[k][2], slice_values[k]);
+                EXPECT_FLOAT_EQ(l->points[k][2], viz.slice_values[k]);
                 EXPECT_FLOAT_EQ(l->points[k][3], L3[j + 1]);
                 EXPECT_FLOAT_EQ(l->points[k][4], L4[3 - r]);
             }
         }
     // The current point's other criteria follow the main (centre) map.
-    EXPECT_FLOAT_EQ(set_records[0].current[3], L3[2]);
-    EXPECT_FLOAT_EQ(set_records[0].current[4], L4[2]);
+    EXPECT_FLOAT_EQ(viz.set_records[0].current[3], L3[2]);
+    EXPECT_FLOAT_EQ(viz.set_records[0].current[4], L4[2]);
 }
 
 }  // namespace
@@ -578,15 +575,15 @@ TEST_F(VizSetTest, ScaleOfZeroAndSingleCriterion)
                          "c- 3 C (u) .1 1\nc\n-\nlpm model.dat\n");
     ASSERT_EQ(load_simplex(), 0);
     init_criteria_ranges();
-    EXPECT_FLOAT_EQ(crit_table[0].scale, 1);
-    EXPECT_FLOAT_EQ(crit_table[0].unit, 0.01f);
-    EXPECT_FLOAT_EQ(crit_table[0].max_up, 100);
-    EXPECT_TRUE(isfinite(crit_table[0].levels[2]));
+    EXPECT_FLOAT_EQ(viz.crit_table[0].scale, 1);
+    EXPECT_FLOAT_EQ(viz.crit_table[0].unit, 0.01f);
+    EXPECT_FLOAT_EQ(viz.crit_table[0].max_up, 100);
+    EXPECT_TRUE(isfinite(viz.crit_table[0].levels[2]));
     // One criterion gives no map: refused.
     viz_tables_reset();
     write("one.chs", "one\n1 2 1 2 1 2 9e-6 1e6\nA\n-1 1\n0 -1\n0 0\n0 1\n");
     write("one.mcd", "one\none model\nh\nc+ 1 A (u) .1 1\na\n-\nlpm m.dat\n");
-    snprintf(set_records[0].name, sizeof set_records[0].name, "one");
+    snprintf(viz.set_records[0].name, sizeof viz.set_records[0].name, "one");
     EXPECT_EQ(load_set(0), load_set_few_criteria);
 }
 

@@ -129,7 +129,7 @@ void dump_slice(const facet_set& fs, int xc, int yc, const std::vector<float>& z
     };
     show_on("sweep", to_ref(sp));
     show_on("reference", ref);
-    const halfplane_system* hs = set_records[0].proj;
+    const halfplane_system* hs = viz.set_records[0].proj;
     for (int k = 0; k < hs->active; k++) {
         const halfplane& h = hs->planes[k];
         printf("half-plane %d: code %d slope %.9g rhs*scale %.9g\n", hs->order[k], h.code, h.slope,

@@ -22,7 +22,7 @@ struct facet_set {
 // Puts the polytope into set record k as a loaded set (no description block).
 inline void attach_set(int k, const facet_set& fs)
 {
-    set_record* r = &set_records[k];
+    set_record* r = &viz.set_records[k];
     const int n = fs.n, m = (int)fs.facets.size();
     const int v = fs.points.empty() ? 1 : (int)fs.points.size();
     set_data* d = (set_data*)calloc(1, sizeof(set_data));

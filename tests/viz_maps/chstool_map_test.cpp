@@ -56,15 +56,15 @@ TEST_F(ChstoolMap, PictureIsTheDrawnView)
 
         pictures_reset();
         viz_tables_reset();
-        set_record* r = &set_records[0];
+        set_record* r = &viz.set_records[0];
         snprintf(r->name, sizeof r->name, "%s", c.set);
         r->state = set_loading;
         ASSERT_EQ(load_set(0), 0);
         r->state = set_loaded;
-        viz_crit_count = r->n;
+        viz.viz_crit_count = r->n;
         if (c.axes)
-            for (int i = 0; c.axes[i]; i++) axis_order[i] = (int16_t)(c.axes[i] - '1');
-        if (c.palette >= 0) palette_number = (int16_t)c.palette;
+            for (int i = 0; c.axes[i]; i++) viz.axis_order[i] = (int16_t)(c.axes[i] - '1');
+        if (c.palette >= 0) viz.palette_number = (int16_t)c.palette;
         ASSERT_EQ(map_view_prepare(c.layout, c.at.data(), (int)c.at.size()), map_view_ok);
         map_view_draw(c.layout);
         int differ = 0;

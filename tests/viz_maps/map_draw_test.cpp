@@ -4,6 +4,7 @@
 
 #include "maps_fixture.h"
 #include "platform/kbd.h"
+#include "viz/map_legend.h"
 #include "viz/map_setup.h"
 #include "viz/slice.h"
 
@@ -120,7 +121,7 @@ TEST_F(Maps, LargeMapAtItsCoordinates)
     int16_t fx, fy;
     value_to_pixel(large_map, obj_index_slices, 0.5f, 0.45f, &fx, &fy);
     EXPECT_EQ(px(fx, fy), 5);
-    EXPECT_EQ(slices_drawn, 11);
+    EXPECT_EQ(viz.slices_drawn, 11);
     // the legend: eleven cells of 42 pixels from 140, 45 apart, in the slice colours
     const int16_t* pal = palette_colours(1);
     for (int i = 0; i < 11; i++) {
@@ -149,8 +150,8 @@ TEST_F(Maps, SliceOrderFollowsTheBetterSign)
         map_view_draw(view_large);
         EXPECT_EQ(px(big_x1 + 3, big_y2 - 3), palette_colours(1)[c.near_origin]);
         // drawing positions: the minimised criterion draws slice 10 (one vertex) first
-        EXPECT_EQ(drawn_vertices[c.better == '+' ? 10 : 0], 1);
-        EXPECT_EQ(drawn_vertices[c.better == '+' ? 0 : 10], 3);
+        EXPECT_EQ(viz.drawn_vertices[c.better == '+' ? 10 : 0], 1);
+        EXPECT_EQ(viz.drawn_vertices[c.better == '+' ? 0 : 10], 3);
     }
 }
 
@@ -160,7 +161,7 @@ TEST_F(Maps, NoSlicesCentredInThePicture)
     const float beyond[] = {1.5f, 2.0f};
     ASSERT_EQ(map_view_prepare(view_large, beyond, 2), map_view_ok);
     map_view_draw(view_large);
-    EXPECT_EQ(slices_drawn, 0);
+    EXPECT_EQ(viz.slices_drawn, 0);
     // "No slices" in white at (x + w/2 - 30, y + h/2) = (351, 173), nine characters
     EXPECT_GT(count(351, 173, 351 + 71, 180, 15), 0);
     EXPECT_EQ(count(300, 173, 350, 180, 15), 0);
@@ -174,12 +175,12 @@ TEST_F(Maps, FailedSliceObjectShowsNothing)
     load(simplex_set());
     ASSERT_EQ(map_view_prepare(view_large, nullptr, 0), map_view_ok);
     // a slice object whose axes name one criterion twice has no half-plane system
-    picture_object* o = pictures[large_map]->objects[obj_index_slices];
+    picture_object* o = viz.pictures[large_map]->objects[obj_index_slices];
     o->y_crit = o->x_crit;
     testing::internal::CaptureStdout();
     draw_maps(draw_large);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad * order\n");
-    EXPECT_EQ(slices_drawn, draw_no_system);
+    EXPECT_EQ(viz.slices_drawn, draw_no_system);
     EXPECT_EQ(count(big_x1, 31, 630, 311, 15), 0);   // no "No slices"
     EXPECT_EQ(count(big_x1, 31, 630, 311, 0), 489 * 281);
     EXPECT_EQ(px(400, big_t), 7);
@@ -187,7 +188,34 @@ TEST_F(Maps, FailedSliceObjectShowsNothing)
     o->y_crit = 1;
     o->slice_list = 11;
     EXPECT_EQ(draw_slices(large_map, obj_index_slices), draw_no_list);
-    EXPECT_EQ(slices_drawn, draw_no_list);
+    EXPECT_EQ(viz.slices_drawn, draw_no_list);
+}
+
+TEST_F(Maps, SlicePixelsStayInTheObjectArea)
+{
+    load(simplex_set());
+    ASSERT_EQ(map_view_prepare(view_large, nullptr, 0), map_view_ok);
+    // A view of the lower left quarter: the slice reaches past the plot area on two sides.
+    picture* p = viz.pictures[large_map];
+    p->view_right = 0.5f;
+    p->view_top = 0.5f;
+    slice_poly poly = {0, 0};
+    pixel_poly pixels = {0, 0};
+    ASSERT_GT(slice_polygon(viz.slice_lists[0]->points[0], large_map, obj_index_slices, &poly, &pixels), 2);
+    ASSERT_EQ(pixels.count, poly.count);
+    int16_t left, right, top, bottom;
+    object_pixel_area(large_map, obj_index_slices, &left, &right, &top, &bottom);
+    int on_edge = 0;
+    for (int i = 0; i < pixels.count; i++) {
+        const int16_t x = pixels.xy[2 * i], y = pixels.xy[2 * i + 1];
+        EXPECT_TRUE(x >= left && x <= right && y >= top && y <= bottom) << x << "," << y;
+        on_edge += x == right || y == top;
+    }
+    EXPECT_GT(on_edge, 0);
+    EXPECT_EQ(pixels.xy[0], pixels.xy[2 * pixels.count]);   // closed for the kernel
+    EXPECT_EQ(pixels.xy[1], pixels.xy[2 * pixels.count + 1]);
+    slice_poly_free(&poly);
+    pixel_poly_free(&pixels);
 }
 
 TEST_F(Maps, PolygonsLongerThanOneRequest)
@@ -208,9 +236,9 @@ TEST_F(Maps, PolygonsLongerThanOneRequest)
     load(s);
     ASSERT_EQ(map_view_prepare(view_large, nullptr, 0), map_view_ok);
     map_view_draw(view_large);
-    ASSERT_GT(slices_drawn, 0);
-    EXPECT_EQ(drawn_vertices[0], sides);
-    int top = palette_colours(1)[slices_drawn - 1];
+    ASSERT_GT(viz.slices_drawn, 0);
+    EXPECT_EQ(viz.drawn_vertices[0], sides);
+    int top = palette_colours(1)[viz.slices_drawn - 1];
     int inside = 0, wrong = 0, outside_painted = 0;
     for (int y = 31; y <= 311; y++)
         for (int x = 142; x <= 630; x++) {
@@ -248,7 +276,7 @@ TEST_F(Maps, MatrixOfNineMaps)
     }
     load(s);
     ASSERT_EQ(map_view_prepare(9, nullptr, 0), map_view_ok);
-    ASSERT_EQ(map_count, 9);
+    ASSERT_EQ(viz.map_count, 9);
     map_view_draw(9);
     for (int r = 0; r < 3; r++)
         for (int c = 0; c < 3; c++) {
@@ -271,7 +299,7 @@ TEST_F(Maps, MatrixOfNineMaps)
         }
     // a column level that equals its neighbour's leaves that column out
     gr_clear();
-    crit_display* c4 = &crit_table[axis_order[3]];
+    crit_display* c4 = &viz.crit_table[viz.axis_order[3]];
     c4->levels[1] = c4->levels[2];
     draw_maps(draw_matrix);
     EXPECT_EQ(count(125, 35, 290, 340, 7), 0);
@@ -289,11 +317,11 @@ TEST_F(Maps, DrawingStopsOnEscAndAltQ)
     // Alt+Q waiting between two slices: one slice, then the drawing ends with -10
     kbd_push(0, 16, kbd_alt);
     EXPECT_EQ(draw_picture(large_map, picture_frame | picture_objects), draw_cancelled);
-    EXPECT_EQ(slices_drawn, 1);
+    EXPECT_EQ(viz.slices_drawn, 1);
     // another key is taken and the drawing goes on
     kbd_push('a', 30, 0);
     EXPECT_EQ(draw_picture(large_map, picture_frame | picture_objects), 0);
-    EXPECT_EQ(slices_drawn, 11);
+    EXPECT_EQ(viz.slices_drawn, 11);
     EXPECT_EQ(kbd_waiting(), 0);
 }
 
@@ -311,7 +339,7 @@ TEST_F(Maps, LegendValues)
                  {0, 999.99f, "99999"}, {0, 12345.67f, "1.2e6"}, {2, -123456.7f, "-1e7"},
                  {0, 99999.f, "1.0e7"}, {0, -100.f, "-1e4"}};
     for (const Case& c : cases) {
-        legend_decimals = c.decimals;
+        viz.legend_decimals = c.decimals;
         char text[16];
         legend_value_text(2, c.value, text, sizeof text);
         EXPECT_STREQ(text, c.text) << c.decimals << " " << c.value;
@@ -326,7 +354,7 @@ TEST_F(Maps, PointPanelInBothLanguages)
     ASSERT_EQ(map_view_prepare(view_large, nullptr, 0), map_view_ok);
     std::vector<std::vector<int>> heads;
     for (int16_t russian : {0, 1}) {
-        ui_russian = russian;
+        viz.ui_russian = russian;
         gr_clear();
         ASSERT_EQ(draw_point_panel(0, -1), 0);
         // grey panel from (2, 218) to (121, 218 + 20 * 3 + 14) with its grey outline around it
@@ -346,11 +374,11 @@ TEST_F(Maps, PointPanelInBothLanguages)
     EXPECT_NE(heads[0], heads[1]);
     // A line redrawn alone after its value got shorter keeps no digit of the old one:
     // 1234.5 then 1 (criterion A, one decimal, scale 100).
-    ui_russian = 0;
-    set_records[0].current[0] = 12.345f;
+    viz.ui_russian = 0;
+    viz.set_records[0].current[0] = 12.345f;
     draw_point_panel(0, -1);
     EXPECT_GT(count(44, 232, 78, 239, 4), 0);
-    set_records[0].current[0] = 0.01f;
+    viz.set_records[0].current[0] = 0.01f;
     draw_point_panel(0, 0);
     EXPECT_EQ(count(44, 232, 110, 239, 4), 0);
     EXPECT_GT(count(111, 232, 119, 239, 4), 0);
@@ -369,7 +397,7 @@ TEST_F(Maps, StatusLinesAndSliceMark)
     std::set<std::vector<int>> lines;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode * 10 + c.russian);
-        ui_russian = c.russian;
+        viz.ui_russian = c.russian;
         gr_clear();
         status_line(c.mode);
         EXPECT_EQ(px(125, 0), 7);   // the outline 2 pixels outside
@@ -386,11 +414,11 @@ TEST_F(Maps, StatusLinesAndSliceMark)
     EXPECT_EQ(count(125, 0, 639, 18, 0), 515 * 19);
 
     // the frontier message: the square of the slice colour falls into its gap
-    ui_russian = 0;
+    viz.ui_russian = 0;
     frontier_message(0x1C);   // colour 12 with a pattern background
     EXPECT_EQ(count(390, 4, 405, 14, 12), 16 * 11);
     EXPECT_EQ(px(389, 9), 7);
-    ui_russian = 1;
+    viz.ui_russian = 1;
     frontier_message(12);
     EXPECT_EQ(count(420, 4, 434, 14, 12), 15 * 11);
     EXPECT_GT(count(440, 2, 637, 15, 0), 0);   // "для T = ..."
@@ -404,3 +432,64 @@ TEST_F(Maps, StatusLinesAndSliceMark)
 }
 
 }  // namespace
+
+namespace {
+
+// The simplex in n criteria with names of 9 characters and values up to 12345.6.
+set_plan long_named_simplex(int n)
+{
+    set_plan s;
+    for (int i = 0; i < n; i++) {
+        std::string name = std::string("Criterion") + (char)('A' + i);
+        s.crit.push_back({name.substr(0, 9), '+', '1', 12345.6f, "units", "criterion"});
+    }
+    std::vector<float> origin(n, 0.0f);
+    s.points.push_back(origin);
+    for (int i = 0; i < n; i++) {
+        std::vector<float> f(n + 1, 0.0f), p(n, 0.0f);
+        f[i] = -1;
+        s.facets.push_back(f);
+        p[i] = 1;
+        s.points.push_back(p);
+    }
+    std::vector<float> top(n + 1, 1.0f);
+    top[n] = -1;
+    s.facets.push_back(top);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(Maps, PointPanelEndsAboveTheLegendForEveryCriteriaCount)
+{
+    for (int n = 2; n <= viz_max_criteria; n++) {
+        SCOPED_TRACE(n);
+        pictures_reset();
+        viz_tables_reset();
+        gr_clear();
+        load(long_named_simplex(n), "long" + std::to_string(n));
+        init_criteria_ranges();
+        // Every criterion at its largest shown value, the widest the panel shows.
+        for (int i = 0; i < n; i++) viz.set_records[0].current[i] = 1.0f;
+        ASSERT_EQ(draw_point_panel(0, -1), 0);
+        EXPECT_EQ(count(0, legend_row, 639, 349, 0), 640 * (350 - legend_row));   // nothing on the legend's rows
+        // Each criterion's value is there in red, and its name stops before it.
+        const int step = n > panel_full_rows ? panel_compact_step : panel_full_step;
+        for (int pos = 0; pos < n; pos++) {
+            SCOPED_TRACE(pos);
+            const int y0 = panel_top + 14 + step * pos, y1 = y0 + 7;
+            int first_red = 999, last_black = -1;
+            for (int x = panel_left; x <= panel_right; x++)
+                for (int y = y0; y <= y1; y++) {
+                    if (px(x, y) == 4 && x < first_red) first_red = x;
+                    if (px(x, y) == 0 && x > last_black && x < first_red) last_black = x;
+                }
+            ASSERT_LT(first_red, 999);
+            EXPECT_LT(last_black, first_red - 1);
+            EXPECT_GT(count(panel_left, y0, first_red - 1, y1, 0), 20);   // the name, maybe cut
+        }
+        // One criterion's line redrawn alone stays in its row.
+        ASSERT_EQ(draw_point_panel(0, viz.axis_order[n - 1]), 0);
+        EXPECT_EQ(count(0, legend_row, 639, 349, 0), 640 * (350 - legend_row));
+    }
+}

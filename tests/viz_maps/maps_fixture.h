@@ -120,10 +120,10 @@ protected:
         ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
         ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        viz_set_interactive = 0;
+        viz.viz_set_interactive = 0;
         pictures_reset();
         viz_tables_reset();
-        ui_russian = 0;
+        viz.ui_russian = 0;
         key_flush();
         ega_reset();
         gr_bind_entry(ega_request, mode_table[gr_mode_ega].driver);
@@ -145,12 +145,12 @@ protected:
     void load(const set_plan& s, const std::string& name = "hand")
     {
         write_set(name, s);
-        set_record* r = &set_records[0];
+        set_record* r = &viz.set_records[0];
         snprintf(r->name, sizeof r->name, "%s", name.c_str());
         r->state = set_loading;
         ASSERT_EQ(load_set(0), 0);
         r->state = set_loaded;
-        viz_crit_count = r->n;
+        viz.viz_crit_count = r->n;
     }
     static int px(int x, int y) { return ega_pixel(x, y); }
     // Pixels of colour c in the rectangle (x0, y0)-(x1, y1), corners included.

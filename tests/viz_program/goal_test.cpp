@@ -44,16 +44,16 @@ TEST_F(GoalFile, NumbersRoundedAsShownAndWrittenInTheirUnits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        crit_table[0].decimals = c.decimals;
-        crit_table[0].scale = c.scale;
+        viz.crit_table[0].decimals = c.decimals;
+        viz.crit_table[0].scale = c.scale;
         char line[goal_line_max + 1];
         int len = goal_line(&c.value, 1, line);
         EXPECT_STREQ(line, c.text);
         EXPECT_EQ(len, (int)strlen(c.text));
     }
     for (int i = 0; i < 3; i++) {
-        crit_table[i].decimals = '2';
-        crit_table[i].scale = 1;
+        viz.crit_table[i].decimals = '2';
+        viz.crit_table[i].scale = 1;
     }
     const float v[3] = {51.23f, 32, 7.5f};
     char line[goal_line_max + 1];
@@ -63,9 +63,9 @@ TEST_F(GoalFile, NumbersRoundedAsShownAndWrittenInTheirUnits)
 
 TEST_F(GoalFile, LinesOfOnePassAndAFileThatCannotBeWritten)
 {
-    crit_table[0].decimals = '1';
-    crit_table[0].scale = 1;
-    crit_table[1] = crit_table[0];
+    viz.crit_table[0].decimals = '1';
+    viz.crit_table[0].scale = 1;
+    viz.crit_table[1] = viz.crit_table[0];
     const float goals[3][2] = {{1, 2}, {3, 4}, {5, 6}};
     for (const auto& g : goals) ASSERT_EQ(goal_file_add(g, 2), 0);
     EXPECT_EQ(read_text("fix_file.dat"),
@@ -80,10 +80,10 @@ TEST_F(GoalFile, LinesOfOnePassAndAFileThatCannotBeWritten)
     ASSERT_EQ(mkdir("adir", 0755), 0);
     for (const char* name : {"adir", "nodir/fix.dat"}) {
         SCOPED_TRACE(name);
-        strcpy(goal_file_name, name);
+        strcpy(viz.goal_file_name, name);
         EXPECT_EQ(goal_file_add(goals[2], 2), -1);
     }
-    strcpy(goal_file_name, "fix_file.dat");
+    strcpy(viz.goal_file_name, "fix_file.dat");
     EXPECT_EQ(read_text("fix_file.dat"), "3.000000e+00  4.000000e+00  \r\n");
 }
 

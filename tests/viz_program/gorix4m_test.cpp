@@ -4,6 +4,8 @@
 // failures, the view settings file, and the lab's own command line on the regional set.
 #include <math.h>
 
+#include <sstream>
+
 #include "run_util.h"
 #include "setfile/set_viz.h"
 #include "tools/pictures/button_icons.h"
@@ -110,6 +112,11 @@ TEST_F(Gorix, GoalQuestionAnsweredByKeysAndButtons)
         // Between the buttons: ignored; the question still waits and takes the next answer.
         {"between", "click:555,10 y", true},
         {"button-5", "click:60,160 shot:ask2 y", true},
+        // Clicks away from the buttons are ignored, although the pointer is held in their strip
+        // (where it would be parked on "Yes"): on the map, on the question, below "Yes".
+        {"map", "click:300,150 n Esc", false},
+        {"question", "click:200,10 n Esc", false},
+        {"below-yes", "click:500,100 n Esc", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -388,24 +395,84 @@ TEST_F(Gorix, AxesLayoutsLanguagesAndHelp)
     EXPECT_NE(read_text(dir + "/view5.dat").find("\r\n1 1 1 3 3 \r\n"), std::string::npos);
 }
 
+// The numbers of each line of a view settings file.
+std::vector<std::vector<double>> view_lines(const std::string& path)
+{
+    std::vector<std::vector<double>> lines;
+    std::string text = read_text(path);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        std::istringstream l(text.substr(at, end - at));
+        std::vector<double> v;
+        for (double x; l >> x;) v.push_back(x);
+        lines.push_back(v);
+        at = end + 2;
+    }
+    return lines;
+}
+
+TEST_F(Gorix, LargeMapShowsTheCentreMapOfItsLayout)
+{
+    // Five criteria; the kinds choose 1, 3 or 9 maps. The large map shows the layout's main map:
+    // the centre one, where the matrix criteria stand at their middle levels.
+    write_simplex(dir, "s5", 5);
+    struct layout_case {
+        const char* kinds;
+        int main_map;
+        int middle_positions;   // matrix positions (3, 4) at their middle level
+    };
+    for (const layout_case& c : {layout_case{"/t11111", 0, 0}, layout_case{"/t11131", 1, 1},
+                                 layout_case{"/t11133", 4, 2}}) {
+        SCOPED_TRACE(c.kinds);
+        remove((dir + "/view5.dat").c_str());
+        ASSERT_EQ(run(std::string("/s1s5 /mview5.dat ") + c.kinds, "Esc").status, 0);
+        auto v = view_lines(dir + "/view5.dat");
+        ASSERT_GE(v.size(), 16u);
+        // Lines: names, stamp, axis order, switches, level modes, n level lines, kinds, the two
+        // range flag lines, intermediate slices, main map, current point.
+        const int n = 5, first_level = 5, main_line = first_level + n + 4, point_line = main_line + 1;
+        ASSERT_EQ(v[main_line].size(), 1u);
+        EXPECT_EQ(v[main_line][0], c.main_map);
+        for (int pos = 3; pos < 3 + c.middle_positions; pos++) {
+            const int crit = (int)v[2][pos];
+            EXPECT_NEAR(v[point_line][crit], v[first_level + crit][2], 1e-4) << "position " << pos;
+        }
+    }
+}
+
 TEST_F(Gorix, StartUpFailures)
 {
-    gorix_run none = run("", "");
-    EXPECT_EQ(none.status, 0);
-    EXPECT_EQ(none.out, "Invalid Data\n");
-    EXPECT_NE(none.sounds().find("200 100\n50 300\n"), std::string::npos);
-    for (const char* args : {"/mview.dat", "/s13x /mview.dat", "/s0x /mview.dat"}) {
-        SCOPED_TRACE(args);
-        gorix_run r = run(args, "");
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "MEM-34!!!\n");
+    // Every start that shows no set ends with a status that says so: 4 when no set could be
+    // read or shown, 5 for a command line that cannot be used.
+    write_text(dir + "/bad.chs", "not a set at all\n");
+    write_simplex(dir, "nodesc", 3);
+    remove((dir + "/nodesc.mcd").c_str());
+    struct start_case {
+        const char* args;
+        const char* keys;   // the description's failure waits for a key
+        const char* out;
+        int status;
+    };
+    const start_case cases[] = {
+        {"", "", "Invalid Data\n", 5},
+        {"/s1abcdefghijklm", "", "Invalid Data\n", 5},
+        {"/s1s3 /FFabcdefghijklmnopqr", "", "Invalid Data\n", 5},
+        {"/mview.dat", "", "MEM-34!!!\n", 4},
+        {"/s13x /mview.dat", "", "MEM-34!!!\n", 4},
+        {"/s0x /mview.dat", "", "MEM-34!!!\n", 4},
+        {"/s1bad /mview.dat", "", "MEM-34!!!\n", 4},          // a damaged set file
+        {"/s1nothere", "", "Invalid Data\n", 4},              // no set file
+        {"/s1nodesc /mview.dat", "Enter", "-1\nInvalid Data\n", 4},   // no description
+    };
+    for (const start_case& c : cases) {
+        SCOPED_TRACE(c.args);
+        gorix_run r = run(c.args, c.keys);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
         EXPECT_FALSE(exists(dir + "/view.dat"));
     }
-    for (const char* args : {"/s1nothere", "/s1abcdefghijklm", "/s1s3 /FFabcdefghijklmnopqr"}) {
-        SCOPED_TRACE(args);
-        gorix_run r = run(args, "");
-        EXPECT_EQ(r.out, "Invalid Data\n");
-    }
+    EXPECT_NE(run("", "").sounds().find("200 100\n50 300\n"), std::string::npos);
     // The title stays while the set loads: a bad description makes the loading wait for a key.
     write_text(dir + "/s3.mcd", "description\nbroken\n");
     gorix_run t = run("/s1s3", "shot:title Enter");

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         InTempDir::SetUp();
-        viz_set_interactive = 0;
+        viz.viz_set_interactive = 0;
         write_simplex(dir, "s3", 3);
         write_simplex(dir, "s5", 5);
         reset();
@@ -35,8 +35,8 @@ protected:
     {
         viz_tables_reset();
         startup_reset();
-        ui_russian = 0;
-        memcpy(palettes[2], default_palette2, sizeof default_palette2);
+        viz.ui_russian = 0;
+        memcpy(viz.palettes[2], default_palette2, sizeof default_palette2);
     }
     int16_t parse(const std::string& line)
     {
@@ -103,27 +103,27 @@ TEST_F(Switches, CommandLinesGiveTheirSettings)
         SCOPED_TRACE(c.line);
         reset();
         EXPECT_EQ(parse(c.line), c.result);
-        EXPECT_EQ(joined(axis_order, 3), c.axes);
+        EXPECT_EQ(joined(viz.axis_order, 3), c.axes);
         int16_t modes[3], kinds[3];
         for (int i = 0; i < 3; i++) {
-            modes[i] = crit_table[i].level_mode;
-            kinds[i] = crit_table[i].kind;
+            modes[i] = viz.crit_table[i].level_mode;
+            kinds[i] = viz.crit_table[i].kind;
         }
         EXPECT_EQ(joined(modes, 3), c.modes);
         EXPECT_EQ(joined(kinds, 3), c.kinds);
-        EXPECT_EQ(palette_number, c.palette);
-        EXPECT_EQ(joined(palettes[2], 12), *c.palette2 ? c.palette2 : joined(default_palette2, 12));
-        EXPECT_EQ(set_records[0].state == set_loaded, c.loaded == 1);
+        EXPECT_EQ(viz.palette_number, c.palette);
+        EXPECT_EQ(joined(viz.palettes[2], 12), *c.palette2 ? c.palette2 : joined(default_palette2, 12));
+        EXPECT_EQ(viz.set_records[0].state == set_loaded, c.loaded == 1);
     }
     reset();
     EXPECT_EQ(parse("/s1s3 /x /r /FFabcdefghijklmnopq"), switches_ok);
-    EXPECT_EQ(exit_after_goal, 1);
-    EXPECT_EQ(ui_russian, 1);
-    EXPECT_STREQ(goal_file_name, "abcdefghijklmnopq");
-    EXPECT_EQ(set_records[1].state, set_empty);
+    EXPECT_EQ(viz.exit_after_goal, 1);
+    EXPECT_EQ(viz.ui_russian, 1);
+    EXPECT_STREQ(viz.goal_file_name, "abcdefghijklmnopq");
+    EXPECT_EQ(viz.set_records[1].state, set_empty);
     reset();
     EXPECT_EQ(parse("/s1missing"), switches_set_unreadable);
-    EXPECT_EQ(set_records[0].state, set_not_found);
+    EXPECT_EQ(viz.set_records[0].state, set_not_found);
     EXPECT_EQ(parse(""), switches_none);
 }
 
@@ -131,11 +131,11 @@ TEST_F(Switches, SetDependentSwitchesUseTheSetLoadedLast)
 {
     // /p and /t read as many characters as the last loaded set has criteria.
     EXPECT_EQ(parse("/s2s3 /s1s5 /p54321 /t33333"), switches_ok);
-    EXPECT_EQ(joined(axis_order, 5), "4,3,2,1,0");
-    for (int i = 0; i < 5; i++) EXPECT_EQ(crit_table[i].kind, kind_three) << i;
+    EXPECT_EQ(joined(viz.axis_order, 5), "4,3,2,1,0");
+    for (int i = 0; i < 5; i++) EXPECT_EQ(viz.crit_table[i].kind, kind_three) << i;
     reset();
     EXPECT_EQ(parse("/s1s5 /s2s3 /p321 /p54"), switches_ok);
-    EXPECT_EQ(joined(axis_order, 5), "2,1,0,3,4");
+    EXPECT_EQ(joined(viz.axis_order, 5), "2,1,0,3,4");
 }
 
 TEST_F(Switches, VertexFileReplacesTheVerticesOfRecordZero)
@@ -143,9 +143,9 @@ TEST_F(Switches, VertexFileReplacesTheVerticesOfRecordZero)
     write_text("v.txt", "6\n1 2 3\n4 5 6\n");
     write_text("short.txt", "6\n1 2 3\n4\n");
     EXPECT_EQ(parse("/s1s3 /VFshort.txt /VFmissing.txt"), switches_ok);
-    EXPECT_EQ(set_records[0].data->point_count, 4);   // an incomplete file changes nothing
+    EXPECT_EQ(viz.set_records[0].data->point_count, 4);   // an incomplete file changes nothing
     EXPECT_EQ(parse("/s1s3 /VFv.txt"), switches_ok);
-    const set_data* d = set_records[0].data;
+    const set_data* d = viz.set_records[0].data;
     ASSERT_EQ(d->point_count, 2);
     EXPECT_FLOAT_EQ(d->points[0 * 2 + 1], 4);   // criterion 0 of vertex 1
     EXPECT_FLOAT_EQ(d->points[2 * 2 + 0], 3);   // criterion 2 of vertex 0
@@ -159,11 +159,11 @@ TEST_F(Switches, ViewSettingsWrittenAndReadBack)
 
     ASSERT_EQ(parse("/s1s3 /p231 /t131 /S2"), switches_ok);
     ASSERT_EQ(init_criteria_ranges(), 0);
-    set_records[0].current[0] = 1.5f;
-    main_map = 0;
+    viz.set_records[0].current[0] = 1.5f;
+    viz.main_map = 0;
     ASSERT_EQ(save_view_settings("view.dat"), 0);
     std::string text = read_text("view.dat");
-    std::string stamp = set_records[0].data->stamp;
+    std::string stamp = viz.set_records[0].data->stamp;
     stamp.insert(stamp.size() - 1, "\r");
     EXPECT_EQ(text.compare(0, 11, "s3&A&B&C&\r\n"), 0) << text;
     EXPECT_EQ(text.compare(11, stamp.size(), stamp), 0) << text;
@@ -188,22 +188,22 @@ TEST_F(Switches, ViewSettingsWrittenAndReadBack)
         SCOPED_TRACE(c.line);
         reset();
         ASSERT_EQ(parse(c.line), switches_ok);
-        EXPECT_EQ(joined(axis_order, 3), c.axes);
+        EXPECT_EQ(joined(viz.axis_order, 3), c.axes);
     }
     reset();
     ASSERT_EQ(parse("/s1s3 /mview.dat"), switches_ok);
-    EXPECT_EQ(palette_number, 2);
-    EXPECT_EQ(crit_table[1].kind, kind_three);
-    EXPECT_FLOAT_EQ(set_records[0].current[0], 1.5f);
-    EXPECT_STREQ(view_settings_path, "view.dat");
+    EXPECT_EQ(viz.palette_number, 2);
+    EXPECT_EQ(viz.crit_table[1].kind, kind_three);
+    EXPECT_FLOAT_EQ(viz.set_records[0].current[0], 1.5f);
+    EXPECT_STREQ(viz.view_settings_path, "view.dat");
 
     // A newer set file of the same name: its time stamp no longer matches.
     struct timeval later[2] = {{2000000000, 0}, {2000000000, 0}};
     ASSERT_EQ(utimes("s3.chs", later), 0);
     reset();
     ASSERT_EQ(parse("/s1s3 /mview.dat"), switches_ok);
-    EXPECT_EQ(joined(axis_order, 3), "0,1,2");
-    EXPECT_EQ(palette_number, 1);
+    EXPECT_EQ(joined(viz.axis_order, 3), "0,1,2");
+    EXPECT_EQ(viz.palette_number, 1);
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ static void refined(const char* header, int k, int limit, const char* name)
     char data[set_data_name_size];
     int16_t state = set_read("seeds/tmp_in.chs", "nul", data, crit_columns);
     if (state <= 0) abort();
-    precision = 1e-4f;
-    vertex_limit = limit;
-    progress_level = 0;
-    facet_check = 0;
+    polytope.precision = 1e-4f;
+    polytope.vertex_limit = limit;
+    polytope.progress_level = 0;
+    polytope.facet_check = 0;
     for (int t = 0; t < k; t++) approx_direction[t] = 0;
     state = approx_step(approx_direction, approx_point, state);
     while (state == approx_solve) {
@@ -42,7 +42,7 @@ int main()
 {
     mkdir("seeds", 0777);
     fuzz_description();
-    approx_language = 1;
+    polytope.approx_language = 1;
     const char* magic = "*QUORVALIS#CHS-file#3.1*";
     char h2[200], h3[200], h3s[200], h3crlf[200];
     snprintf(h2, sizeof h2, "%s two\nfz.mcd\n2\nA\nB\n", magic);

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_description();
-    approx_language = 1;
+    polytope.approx_language = 1;
     return 0;
 }
 
@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char name[set_data_name_size];
     int16_t r = set_read("fz.chs", "nul", name, crit_columns);
     if (r == set_start_body) {
-        int32_t facets = facet_count, tops = top_count;
+        int32_t facets = polytope.facet_count, tops = polytope.top_count;
         if (set_write("fz_out.chs") != set_write_ok) abort();
         if (set_read("fz_out.chs", "nul", name, crit_columns) != set_start_body) abort();
-        if (facet_count != facets || top_count != tops) abort();
+        if (polytope.facet_count != facets || polytope.top_count != tops) abort();
     }
     approx_free();
     return 0;

@@ -30,11 +30,11 @@ static void load_once()
                               "c- 3 C (u) .0 1\nc\n-\nlpm fz.dat\n";
     write_file("fz.chs", chs, sizeof chs - 1);
     write_file("fz.mcd", mcd, sizeof mcd - 1);
-    viz_set_interactive = 0;
-    snprintf(set_records[0].name, sizeof set_records[0].name, "fz");
+    viz.viz_set_interactive = 0;
+    snprintf(viz.set_records[0].name, sizeof viz.set_records[0].name, "fz");
     if (load_set(0) != 0) abort();
-    set_records[0].state = set_loaded;
-    viz_crit_count = 3;
+    viz.set_records[0].state = set_loaded;
+    viz.viz_crit_count = 3;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size && data[0] == '#') {
         text.assign((const char*)data + 1, size - 1);
     } else {
-        text = std::string("fz&A&B&C&\n") + set_records[0].data->stamp;
+        text = std::string("fz&A&B&C&\n") + viz.set_records[0].data->stamp;
         text.append((const char*)data, size);
     }
     write_file("fz_media.dat", text.data(), text.size());
@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (r == view_ok) {
         // What was applied is within what the program can use.
         for (int i = 0; i < 3; i++)
-            if (axis_order[i] < 0 || axis_order[i] > 2 || crit_table[i].level_mode > 3) abort();
-        if (intermediate_slices < 0 || intermediate_slices > intermediate_max) abort();
+            if (viz.axis_order[i] < 0 || viz.axis_order[i] > 2 || viz.crit_table[i].level_mode > 3) abort();
+        if (viz.intermediate_slices < 0 || viz.intermediate_slices > intermediate_max) abort();
     }
-    view_loaded = 0;
+    viz.view_loaded = 0;
     return 0;
 }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int n = 3 + data[0] % 3;
     const int m = data[1] % 65;
     viz_tables_reset();
-    set_record* r = &set_records[0];
+    set_record* r = &viz.set_records[0];
     set_data* d = (set_data*)calloc(1, sizeof(set_data));
     d->crit_count = (int16_t)n;
     d->facet_count = (int16_t)m;
