@@ -169,15 +169,15 @@ int load_fonts(const char* program_dir)
 // goal numbered; written to png. Result 0, or 1 with a message.
 int draw_group_map(const std::vector<const run*>& runs, float income_scale, const std::string& png)
 {
-    viz_set_interactive = 0;
+    viz.viz_set_interactive = 0;
     viz_tables_reset();
-    set_record* s = &set_records[0];
+    set_record* s = &viz.set_records[0];
     snprintf(s->name, sizeof s->name, "outputr9");
     s->state = set_loading;
     const int16_t r = load_set(0);
     if (r != load_set_ok) return chs_viz_load_error("class", "outputr9.chs", "outputr9.chs", s->description_name, r);
     s->state = set_loaded;
-    viz_crit_count = s->n;
+    viz.viz_crit_count = s->n;
     if (map_view_prepare(view_large, 0, 0) != map_view_ok) return chs_error("class", "cannot draw the map: not enough memory");
     gr_bind_entry(ega_request, mode_table[gr_mode_ega].driver);
     gr_setmode(gr_mode_ega);

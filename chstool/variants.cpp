@@ -145,7 +145,7 @@ int search_slice(variant_context* v, float z, float x_lo, float x_hi, float y_lo
     slice_poly p = {0, 0};
     if (intersect_halfplanes(0, &p) == 0) return 1;
     int16_t first, last;
-    const int16_t count = slice_frontier_scan(&p, crit_table[0].better, crit_table[1].better, &first, &last);
+    const int16_t count = slice_frontier_scan(&p, viz.crit_table[0].better, viz.crit_table[1].better, &first, &last);
     if (count <= 0) {
         slice_poly_free(&p);
         return 1;
@@ -288,15 +288,15 @@ int run_variant(const char* dir, const char* work, float up, float low, variant_
     if (set_ranges("outputr9.chs", lo, hi, 3) != set_ranges_ok)
         return chs_error("variants", "the set for %g / %g has no usable points", up, low);
 
-    viz_set_interactive = 0;
+    viz.viz_set_interactive = 0;
     viz_tables_reset();
-    set_record* r = &set_records[0];
+    set_record* r = &viz.set_records[0];
     snprintf(r->name, sizeof r->name, "outputr9");
     r->state = set_loading;
     const int16_t lr = load_set_file(0, "outputr9.chs");
     if (lr != load_set_ok) return chs_viz_load_error("variants", "outputr9.chs", "outputr9.chs", r->description_name, lr);
     r->state = set_loaded;
-    viz_crit_count = r->n;
+    viz.viz_crit_count = r->n;
     init_criteria_ranges();
     for (int c = 0; c < 3; c++) {
         float p[3];
@@ -306,7 +306,7 @@ int run_variant(const char* dir, const char* work, float up, float low, variant_
         out->corners[c][2] = p[2];
     }
     out->slice_count = choose_slice_values(out->slices);
-    const char digit = crit_table[2].decimals;
+    const char digit = viz.crit_table[2].decimals;
     out->decimals = digit >= '0' && digit <= '5' ? digit - '0' : 1;
     float x_lo, x_hi, y_lo, y_hi;
     map_range(0, &x_lo, &x_hi);
