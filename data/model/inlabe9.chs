@@ -3,4 +3,4 @@ outpute9.mcd
 3
 Income +
 Profit +
-Morbidity -
+Morbid. -
