@@ -150,14 +150,15 @@ int width_of(const std::string& s)
     return n;
 }
 
-// Loads ega.fnt (and the visualizer's other fonts) from beside this program, else from the
-// current directory. Result 0, or 1 without ega.fnt.
+// Loads ega.fnt (and the visualizer's other fonts) from beside this program (a build's run
+// directory), else from the installation's data files, else from the current directory.
+// Result 0, or 1 without ega.fnt.
 int load_fonts(const char* program_dir)
 {
     static const char* const files[] = {"ega.fnt", "cga.fnt", "cga_ver.fnt"};
     for (int i = 0; i < 3; i++) {
-        std::string path = std::string(program_dir) + files[i];
-        uint8_t* image = load_file(path.c_str());
+        uint8_t* image = load_file((std::string(program_dir) + files[i]).c_str());
+        if (!image) image = load_file((std::string(program_dir) + "../share/kelvo/" + files[i]).c_str());
         if (!image) image = load_file(files[i]);
         if (!image && i == 0) return 1;
     }
@@ -304,7 +305,7 @@ int chs_class(int argc, char** argv)
         if (!model_dir && access((models + "inlabr9.chs").c_str(), R_OK) != 0) models += "../share/kelvo";
         if (!realpath(models.c_str(), model_abs)) return chs_error("class", "cannot open the model directory %s: %s", models.c_str(), strerror(errno));
         if (!getcwd(cwd, sizeof cwd)) return chs_error("class", "cannot tell the current directory: %s", strerror(errno));
-        if (load_fonts(self) != 0) return chs_error("class", "cannot draw: the font ega.fnt is not beside chstool");
+        if (load_fonts(self) != 0) return chs_error("class", "cannot draw: the font ega.fnt is neither beside chstool nor in its installation");
         std::vector<bool> done(shown.size(), false);
         for (size_t i = 0; i < shown.size() && !status; i++) {
             if (done[i]) continue;

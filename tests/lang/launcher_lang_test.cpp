@@ -44,18 +44,24 @@ TEST_F(Launcher, LanguageAndStudentReachTheLab)
 {
     const std::string lab = root + "/class/s01";
     // The title, then the main menu, shot, and out through the exit item and the closing text.
-    const std::string keys = "Enter Esc Esc shot:menu Up Enter Enter";
+    const std::string keys = "Enter shot:intro Esc Esc shot:menu Up Enter Enter";
     ASSERT_EQ(launch({"--dir", lab, "--lang", "en", "--student", "Anna Smith"}, keys), 0)
         << kit_read_file(root + "/err.txt");
     EXPECT_EQ(kit_read_file(lab + "/student.txt"), "Anna Smith\n");
-    kit_shot en, ru;
+    kit_shot en, ru, en_intro, ru_intro;
     ASSERT_TRUE(kit_read_shot(root + "/shots/menu.png", &en));
+    ASSERT_TRUE(kit_read_shot(root + "/shots/intro.png", &en_intro));
+    // The English course unit is installed: the introduction's white window is shown (a
+    // missing text leaves the background and goes on to the menu).
+    EXPECT_GT(en_intro.count(40, 30, 600, 310, 15), 100000) << "no English introduction shown";
     // Without --lang: Russian; the name kept from before stays.
     ASSERT_EQ(launch({"--dir", lab}, keys), 0) << kit_read_file(root + "/err.txt");
     EXPECT_EQ(kit_read_file(lab + "/student.txt"), "Anna Smith\n");
     ASSERT_TRUE(kit_read_shot(root + "/shots/menu.png", &ru));
+    ASSERT_TRUE(kit_read_shot(root + "/shots/intro.png", &ru_intro));
     ASSERT_EQ(en.px.size(), ru.px.size());
     EXPECT_NE(en.px, ru.px) << "the English main menu looks like the Russian one";
+    EXPECT_NE(en_intro.px, ru_intro.px) << "the English introduction looks like the Russian one";
 }
 
 TEST_F(Launcher, WrongLanguageIsAUsageError)
