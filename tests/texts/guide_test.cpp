@@ -106,6 +106,23 @@ TEST(TeacherGuide, AssignmentHandsOutTheGuidesVariantsAndNotTheExample)
     EXPECT_EQ(lists[1], lists[2]) << "the two guides hand out different variants";
 }
 
+// The English worked example quotes the Russian one's figures (which WorkedExample checks
+// against the model), in the same order: every number with a decimal point.
+TEST(TeacherGuide, EnglishExampleQuotesTheRussianFigures)
+{
+    auto figures = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::regex number("[0-9]+\\.[0-9]+");
+        for (std::sregex_iterator i(text.begin(), text.end(), number), e; i != e; ++i) out.push_back(i->str());
+        return out;
+    };
+    const std::string ru = read_all(std::string(KELVO_TEXTS_DIR) + "/kelvo_r7.txt");
+    const std::string en = read_all(std::string(KELVO_TEXTS_DIR) + "/kelvo_e7.txt");
+    ASSERT_FALSE(ru.empty());
+    ASSERT_FALSE(en.empty());
+    EXPECT_EQ(figures(en), figures(ru));
+}
+
 // chstool variants on one pair, then its goals given to chstool goal by the student's route:
 // the decision and its assessment are the ones it printed.
 class VariantsCommand : public ::testing::Test {
