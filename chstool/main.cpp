@@ -96,9 +96,11 @@ static const chs_command chs_commands[] = {
      "  a goal the decision beats by more than a point lay on a slice's flat edge: it is marked\n",
      "at least one protocol was read (and every map written)"},
     {"variants", chs_variants, "UP/LOW... [--dir DIR] [--markdown ru|en]",
-     "for pairs of areas: the set's corners and the best-assessed decision, on the map's slices and off them",
+     "for pairs of areas: the set's corners and its best-assessed decision, on the map's slices or off",
      "  UP/LOW                 the land of the upper and the lower zone, thousand ha (5 ... 200)\n"
-     "  --dir DIR              the lab directory whose model files are used (default .)\n"
+     "  --dir DIR              the lab directory whose model files are used (default: the current\n"
+     "                         directory when it has inlabr9.chs, else chstool's own or its\n"
+     "                         installation's)\n"
      "  --markdown ru|en       one table row per pair, in Russian or English, for the guide\n"
      "  the set is computed as the lab does; goals are tried on the marker's path of each slice\n"
      "  (the map's own slices, then the slices at morbidity 3, 5, 10 and the worst) and the goal\n"

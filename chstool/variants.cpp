@@ -460,7 +460,7 @@ void chs_scratch_remove(const char* work)
 
 int chs_variants(int argc, char** argv)
 {
-    const char* dir = ".";
+    const char* dir = 0;
     int markdown = 0;
     const words* w = &ru;
     float ups[variants_max], lows[variants_max];
@@ -485,6 +485,18 @@ int chs_variants(int argc, char** argv)
         }
     }
     if (!count) return chs_error("variants", "wants one or more area pairs UP/LOW (chstool variants --help)");
+    // The lab's model files: the directory given, the current one, or those beside chstool (a
+    // build's run directory) or of its installation.
+    std::string found = ".";
+    if (!dir && access("inlabr9.chs", R_OK) != 0) {
+        char self[PATH_MAX];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        self[n > 0 ? n : 0] = 0;
+        if (char* slash = strrchr(self, '/')) slash[1] = 0;
+        found = self;
+        if (access((found + "inlabr9.chs").c_str(), R_OK) != 0) found += "../share/kelvo";
+    }
+    if (!dir) dir = found.c_str();
     char from[PATH_MAX];
     if (!realpath(dir, from)) return chs_error("variants", "cannot open the lab directory %s: %s", dir, strerror(errno));
     char cwd[PATH_MAX];
