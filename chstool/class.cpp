@@ -225,6 +225,7 @@ int chs_class(int argc, char** argv)
     int every = 0, as_csv = 0;
     const char* map_dir = 0;
     const char* model_dir = 0;
+    int english = 0;
     std::vector<std::string> dirs;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
@@ -234,6 +235,10 @@ int chs_class(int argc, char** argv)
             as_csv = 1;
         } else if ((!strcmp(a, "--map") || !strcmp(a, "--model")) && i + 1 < argc) {
             (a[3] == 'a' ? map_dir : model_dir) = argv[++i];
+        } else if (!strcmp(a, "--lang") && i + 1 < argc) {
+            const char* lang = argv[++i];
+            if (strcmp(lang, "ru") && strcmp(lang, "en")) return chs_error("class", "--lang wants ru or en, not '%s'", lang);
+            english = !strcmp(lang, "en");
         } else if (a[0] == '-' && a[1] == '-') {
             return chs_error("class", "unknown or incomplete option '%s' (chstool class --help)", a);
         } else {
@@ -323,7 +328,8 @@ int chs_class(int argc, char** argv)
             char name[64];
             snprintf(name, sizeof name, "map-%g-%g.png", shown[i]->upper, shown[i]->lower);
             const std::string png = std::string(out_abs) + "/" + name;
-            status = chs_lab_set("class", model_abs, work, shown[i]->upper, shown[i]->lower, &scale, data_name, columns);
+            status = chs_lab_set("class", model_abs, work, shown[i]->upper, shown[i]->lower, english, &scale, data_name,
+                                 columns);
             if (!status) status = draw_group_map(group, scale, png);
             if (chdir(cwd) != 0) status = 1;
             chs_scratch_remove(work);

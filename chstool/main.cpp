@@ -84,7 +84,7 @@ static const chs_command chs_commands[] = {
      "  --at V                 a slice at criterion value V (repeatable); default the map's values\n"
      "  --palette N            the slices' colour palette, 0, 1 or 2\n",
      "the picture was written"},
-    {"class", chs_class, "DIR... [--all] [--csv] [--map OUTDIR] [--model DIR]",
+    {"class", chs_class, "DIR... [--all] [--csv] [--map OUTDIR] [--model DIR] [--lang ru|en]",
      "a class's protocols in one table: each student's last goal run, or every run, and maps",
      "  DIR                    a lab directory with the protocol.txt the lab appends to\n"
      "  --all                  every goal run, not only each student's last\n"
@@ -93,6 +93,7 @@ static const chs_command chs_commands[] = {
      "                         that set's decision map with their goals (white crosses, numbered\n"
      "                         in the order of the table) and decisions (black dots)\n"
      "  --model DIR            the lab's model files for the maps (default: beside chstool)\n"
+     "  --lang ru|en           the maps' criterion names and titles in Russian (default) or English\n"
      "  a goal the decision beats by more than a point lay on a slice's flat edge: it is marked\n",
      "at least one protocol was read (and every map written)"},
     {"variants", chs_variants, "UP/LOW... [--dir DIR] [--markdown ru|en]",

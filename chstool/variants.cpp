@@ -45,8 +45,16 @@ const int decision_size = 33;
 enum { d_income = 0, d_profit = 1, d_morbidity = 2, d_release = 10, d_land_up = 15, d_land_low = 24 };
 const float land_shown = 0.005f;   // land below this prints as 0.00 in the report: left out
 
-// The files of a lab directory the set run and the goal LP read.
-const char* const model_files[] = {"inlabr9.chs", "outputr9.mc0", "outputr9.mcd"};
+// The files of a lab directory the set run and the goal LP read: the input set, the description
+// template and the description the input set names, in Russian and in English (the English
+// names of the criteria, which the set file carries to the maps).
+struct lab_model_files {
+    const char* input;
+    const char* templ;
+    const char* description;
+};
+const lab_model_files model_files[2] = {{"inlabr9.chs", "outputr9.mc0", "outputr9.mcd"},
+                                        {"inlabe9.chs", "outpute9.mc0", "outpute9.mcd"}};
 
 struct levels {
     int farmers, business, city;
@@ -215,13 +223,13 @@ int copy_in(const char* from, const char* name)
     return ok;
 }
 
-// outputr9.mcd from its template with the income scale at the end of line 4, as the goal run
-// makes it. Result 1 when written.
-int write_description(float scale)
+// The description from its template with the income scale at the end of line 4, as the goal
+// run makes it. Result 1 when written.
+int write_description(float scale, const lab_model_files& names)
 {
-    FILE* in = fopen("outputr9.mc0", "r");
+    FILE* in = fopen(names.templ, "r");
     if (!in) return 0;
-    FILE* out = fopen("outputr9.mcd", "w");
+    FILE* out = fopen(names.description, "w");
     if (!out) {
         fclose(in);
         return 0;
@@ -241,12 +249,13 @@ int write_description(float scale)
 
 // The set run of the lab for the areas, in the current directory, its output kept quiet.
 // Result 1 when outputr9.chs was written.
-int compute_set(float up, float low)
+int compute_set(float up, float low, const char* input)
 {
     char r15[32], r19[32];
     snprintf(r15, sizeof r15, "15=%g", up);
     snprintf(r19, sizeof r19, "19=%g", low);
-    char a0[] = "inlabr9.chs", a1[] = "outputr9.chs", opt[] = "--rhs", opt2[] = "--rhs";
+    char a0[64], a1[] = "outputr9.chs", opt[] = "--rhs", opt2[] = "--rhs";
+    snprintf(a0, sizeof a0, "%s", input);
     char* args[] = {a0, a1, opt, r15, opt2, r19};
     fflush(stdout);
     const int keep = dup(1);
@@ -283,7 +292,7 @@ int run_variant(const char* dir, const char* work, float up, float low, variant_
     memset(&v, 0, sizeof v);
     v.up = up;
     v.low = low;
-    if (chs_lab_set("variants", dir, work, up, low, &v.income_scale, v.data_name, v.columns)) return 1;
+    if (chs_lab_set("variants", dir, work, up, low, 0, &v.income_scale, v.data_name, v.columns)) return 1;
     float lo[3], hi[3];
     if (set_ranges("outputr9.chs", lo, hi, 3) != set_ranges_ok)
         return chs_error("variants", "the set for %g / %g has no usable points", up, low);
@@ -424,26 +433,28 @@ void print_row(const variant_result& r, const words& w)
 
 }  // namespace
 
-int chs_lab_set(const char* cmd, const char* dir, const char* work, float up, float low, float* income_scale,
-                char* data_name, int16_t* columns)
+int chs_lab_set(const char* cmd, const char* dir, const char* work, float up, float low, int english,
+                float* income_scale, char* data_name, int16_t* columns)
 {
+    const lab_model_files& names = model_files[english ? 1 : 0];
     if (chdir(work) != 0) return chs_error(cmd, "cannot use the scratch directory %s: %s", work, strerror(errno));
-    for (const char* f : model_files)
+    for (const char* f : {names.input, names.templ, names.description})
         if (!copy_in(dir, f)) return chs_error(cmd, "cannot copy %s/%s: %s", dir, f, strerror(errno));
     set_print_failures = 0;
-    int16_t state = set_read("inlabr9.chs", "lpm", data_name, crit_columns);
-    if (state <= 0) return chs_set_error(cmd, "inlabr9.chs");
+    int16_t state = set_read(names.input, "lpm", data_name, crit_columns);
+    if (state <= 0) return chs_set_error(cmd, names.input);
     approx_free();
     if (crit_count != 3) return chs_error(cmd, "the lab's set has %d criteria, not 3", crit_count);
     for (int t = 0; t < 3; t++) columns[t] = crit_columns[t];
     if (!copy_in(dir, data_name))
         return chs_error(cmd, "cannot copy the model %s/%s: %s", dir, data_name, strerror(errno));
-    if (!compute_set(up, low)) return chs_error(cmd, "the set for %g / %g cannot be computed", up, low);
+    if (!compute_set(up, low, names.input)) return chs_error(cmd, "the set for %g / %g cannot be computed", up, low);
     float lo[3], hi[3];
     if (set_ranges("outputr9.chs", lo, hi, 3) != set_ranges_ok || !(hi[0] > 0.0f))
         return chs_error(cmd, "the set for %g / %g has no usable points", up, low);
     *income_scale = 100.0f / hi[0];
-    if (!write_description(*income_scale)) return chs_error(cmd, "cannot write outputr9.mcd in %s", work);
+    if (!write_description(*income_scale, names))
+        return chs_error(cmd, "cannot write %s in %s", names.description, work);
     return 0;
 }
 

@@ -145,6 +145,12 @@ TEST_F(ClassProtocols, MapPerGroupOfAreasWithTheGoalsOnIt)
     auto white = [](const kit_shot& s) { return s.count(130, 20, 635, 320, 15); };
     EXPECT_GT(white(one), white(two));
     EXPECT_GT(white(two), 0);
+    // In English the same map with the English criterion names.
+    const std::string en = chstool(root, "class --lang en --map maps cid", &status);
+    ASSERT_EQ(status, 0) << en;
+    kit_shot english;
+    ASSERT_TRUE(kit_read_shot(root + "/maps/map-45-10.png", &english));
+    EXPECT_NE(english.px, two.px) << "the English map has the Russian titles";
 }
 
 // The assessment as the results screen reads from top to bottom: its messages stack upwards
