@@ -20,7 +20,6 @@
 #include "base/bitcount.h"
 #include "base/scaled.h"
 
-
 // The facet list split for one update; each group is its own chain while the update runs.
 struct hull_groups {
     facet* visible;  // facets the new vertex lies beyond (they are removed)

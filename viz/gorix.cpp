@@ -44,17 +44,18 @@ static void graphics_start(void)
 }
 
 // The platform's exit hook: the window closed or the key script ran out while the visualizer
-// ran. The run ends as if left by Esc (the view settings are written) and its session is
-// released at once, so that nothing of it stays when the platform returns to a caller instead
-// of ending the process. The platform forgets a hook once it has run it; this flag follows
-// that, because the hook table belongs to the process, not to one run.
+// ran. The run ends as if left by Esc: the view settings are written (once). What the run holds
+// stays until the next start resets the session (or the caller calls viz_session_reset): the
+// platform may hand the run back to a caller whose jump leaves the visualizer's frames, and
+// nothing here may free what those frames still point at. The platform forgets a hook once it
+// has run it; the flag follows that, because the hook table belongs to the process.
 static int hook_registered = 0;
 
 static void end_hook(void)
 {
     hook_registered = 0;
     if (viz.view_settings_path) save_view_settings(viz.view_settings_path);
-    viz_session_reset();
+    viz.view_settings_path = 0;
 }
 
 // The exit status for what the command line's reading gave.

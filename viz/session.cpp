@@ -32,7 +32,22 @@ void viz_system_free(halfplane_system* s)
     free(s->order);
     free(s->applied);
     free(s->coef);
+    free(s->bucket_start);
+    free(s->bucket_pos);
+    free(s->bucket_lo);
+    free(s->bucket_width);
     free(s);
+}
+
+void viz_ranges_free(facet_ranges* f)
+{
+    if (!f) return;
+    free(f->lo);
+    free(f->hi);
+    free(f->set_lo);
+    free(f->set_hi);
+    free(f->pad);
+    free(f);
 }
 
 void viz_projection_free(set_record* r)
@@ -45,6 +60,8 @@ void viz_projection_free(set_record* r)
 void viz_record_free(set_record* r)
 {
     viz_projection_free(r);
+    viz_ranges_free(r->ranges);
+    r->ranges = 0;
     if (r->data) set_data_free(r->data);
     free(r->data);
     if (r->description) crit_description_free(r->description);
@@ -91,6 +108,7 @@ void viz_session_reset(void)
     free(viz.sweep.x);
     free(viz.sweep.y);
     free(viz.sweep.lines);
+    free(viz.sweep.picked);
 
     // Everything else is plain values: zero, then the start values that are not zero.
     memset(&viz, 0, sizeof viz);
@@ -106,6 +124,7 @@ void viz_session_reset(void)
     strcpy(viz.goal_file_name, default_goal_name);
     viz.switch_criteria = default_criteria;
     viz.viz_set_interactive = 1;
+    viz.slice_ranges = 1;
 }
 
 // The session holds its start values from the program's start on, before any reset.

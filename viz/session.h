@@ -40,6 +40,11 @@ enum { kind_one = 1, kind_three = 3 };
 // Largest intermediate slice count a view settings file may carry.
 enum { intermediate_max = 50 };
 
+enum {
+    range_min_facets = 1000,   // sets with fewer facets sweep every facet for every slice
+    range_buckets = 256        // buckets of each criterion's range
+};
+
 // Box sides: half-planes 0 .. 3 of every system; facet j is half-plane 4 + j.
 enum { side_x_hi = 0, side_y_hi = 1, side_x_lo = 2, side_y_lo = 3, box_sides = 4 };
 
@@ -68,6 +73,23 @@ struct halfplane_system {
     int16_t active;       // active half-planes (positions 0 .. active-1)
     float* applied;       // applied[0 .. n-1]: the point folded into the right-hand sides
     float box_size;       // S of the last sweep
+    // Large sets only (null otherwise): the active facets by their range in each criterion.
+    // Bucket b of criterion k spans bucket_lo[k] + b*bucket_width[k] onwards and lists, in sweep
+    // order, the positions of the facets whose range meets it.
+    int32_t* bucket_start;   // bucket_start[k*(range_buckets+1) + b]: its first entry of bucket_pos
+    int16_t* bucket_pos;
+    float* bucket_lo;        // bucket_lo[0 .. n-1]
+    float* bucket_width;     // bucket_width[0 .. n-1]
+};
+
+// The range of every facet of a large set in each criterion over the set's points on it, and
+// the set's own range: a slice at criterion k = t meets only the facets whose range holds t.
+struct facet_ranges {
+    float* lo;       // lo[k*m + j]: the smallest value of criterion k on facet j (a facet with
+    float* hi;       // no point found spans everything); hi likewise the largest
+    float* set_lo;   // set_lo[0 .. n-1], set_hi[0 .. n-1]: over the points inside the set
+    float* set_hi;
+    float* pad;      // pad[0 .. n-1]: the slack every range test allows in criterion k
 };
 
 // A slice polygon in criterion values: vertices counter-clockwise (x right, y up), none
@@ -100,6 +122,7 @@ struct set_record {
     int16_t projection_valid;             // 1 when proj holds the system for the pair below
     int16_t projection_x, projection_y;   // criteria of the built half-plane system
     halfplane_system* proj;               // the half-plane system, owned
+    facet_ranges* ranges;                 // large sets: the facets' ranges, owned (else null)
 };
 
 // One entry of the criterion display table.
@@ -194,6 +217,8 @@ struct viz_sweep_buffers {
     float* y;
     int16_t* lines;
     int capacity;
+    int16_t* picked;      // the sweep positions a slice of a large set looks at
+    int picked_capacity;
 };
 
 // The visualizer's session record.
@@ -245,6 +270,8 @@ struct viz_session {
     char goal_file_name[goal_name_max + 1];  // "fix_file.dat" unless /FF names another
     const char* view_settings_path;          // the text after /m, null without /m
     int16_t switch_criteria;                 // criteria of the set loaded last (for /p, /t, /cr)
+    int16_t slice_ranges;                    // 1: slices of large sets look only at the facets
+                                             // they meet; 0: at every facet (for comparison)
     int16_t viz_set_interactive;             // 1 (the program): load failures are written to
                                              // standard output; 0 (tools, tests): silent
     // The goal lines of the current pass of the main loop.
@@ -268,6 +295,9 @@ void viz_record_free(set_record* r);
 
 // Releases a half-plane system and its arrays (null is ignored).
 void viz_system_free(halfplane_system* s);
+
+// Releases facet ranges and their arrays (null is ignored).
+void viz_ranges_free(facet_ranges* f);
 
 // Releases set record r's half-plane system (the record's projection becomes invalid).
 void viz_projection_free(set_record* r);

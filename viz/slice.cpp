@@ -40,6 +40,195 @@ static int magnitude_le(float a, float b)
     return (float_bits(a) & 0x7FFFFFFF) <= (float_bits(b) & 0x7FFFFFFF);
 }
 
+// A point lies on a facet, or inside the set, within this fraction of the set's diagonal. The
+// tests only widen the facets' ranges when they take in a point too many, which costs time,
+// never a wrong slice; a point they missed would narrow a range and cost a facet.
+static const float tol_range_point = 1e-4f;
+
+// The ranges of set record r's facets over its points on them (see facet_ranges). Result: the
+// ranges, or null when memory runs out (the slices then sweep every facet).
+static facet_ranges* compute_ranges(const set_record* r)
+{
+    const set_data* d = r->data;
+    const int n = d->crit_count, m = d->facet_count, v = d->point_count;
+    facet_ranges* f = (facet_ranges*)calloc(1, sizeof(facet_ranges));
+    float* dist = (float*)malloc(sizeof(float) * (size_t)m);
+    if (f) {
+        f->lo = (float*)malloc(sizeof(float) * (size_t)n * m);
+        f->hi = (float*)malloc(sizeof(float) * (size_t)n * m);
+        f->set_lo = (float*)malloc(sizeof(float) * (size_t)n);
+        f->set_hi = (float*)malloc(sizeof(float) * (size_t)n);
+        f->pad = (float*)malloc(sizeof(float) * (size_t)n);
+    }
+    if (!f || !dist || !f->lo || !f->hi || !f->set_lo || !f->set_hi || !f->pad) {
+        viz_ranges_free(f);
+        free(dist);
+        return 0;
+    }
+    const float* a = d->facets;
+    const float* p = d->points;
+    // The diagonal of the points' box sets the scale of both tests.
+    double diag2 = 0;
+    for (int k = 0; k < n; k++) {
+        float lo = p[(size_t)k * v], hi = lo;
+        for (int i = 1; i < v; i++) {
+            lo = fminf(lo, p[(size_t)k * v + i]);
+            hi = fmaxf(hi, p[(size_t)k * v + i]);
+        }
+        diag2 += (double)(hi - lo) * (hi - lo);
+        f->set_lo[k] = INFINITY;
+        f->set_hi[k] = -INFINITY;
+    }
+    const float tol = (float)(tol_range_point * sqrt(diag2));
+    // The facets with unit normals, criterion by criterion, so that a point's distances to
+    // every plane come from n + 1 passes over contiguous rows.
+    float* unit = (float*)malloc(sizeof(float) * (size_t)(n + 1) * m);
+    if (!unit) {
+        viz_ranges_free(f);
+        free(dist);
+        return 0;
+    }
+    for (int j = 0; j < m; j++) {
+        double s = 0;
+        for (int k = 0; k < n; k++) s += (double)a[(size_t)k * m + j] * a[(size_t)k * m + j];
+        const float inv = s > 0 ? (float)(1.0 / sqrt(s)) : 0.0f;
+        for (int k = 0; k <= n; k++) unit[(size_t)k * m + j] = a[(size_t)k * m + j] * inv;
+        for (int k = 0; k < n; k++) {
+            f->lo[(size_t)k * m + j] = INFINITY;
+            f->hi[(size_t)k * m + j] = -INFINITY;
+        }
+    }
+    for (int i = 0; i < v; i++) {
+        // Distances of point i to every facet's plane, positive outside.
+        memcpy(dist, unit + (size_t)n * m, sizeof(float) * (size_t)m);
+        for (int k = 0; k < n; k++) {
+            const float pk = p[(size_t)k * v + i];
+            const float* row = unit + (size_t)k * m;
+            for (int j = 0; j < m; j++) dist[j] += row[j] * pk;
+        }
+        // Four running maxima keep the pass free of one long chain of comparisons.
+        float w0 = -INFINITY, w1 = -INFINITY, w2 = -INFINITY, w3 = -INFINITY;
+        int j = 0;
+        for (; j + 4 <= m; j += 4) {
+            w0 = dist[j] > w0 ? dist[j] : w0;
+            w1 = dist[j + 1] > w1 ? dist[j + 1] : w1;
+            w2 = dist[j + 2] > w2 ? dist[j + 2] : w2;
+            w3 = dist[j + 3] > w3 ? dist[j + 3] : w3;
+        }
+        for (; j < m; j++) w0 = dist[j] > w0 ? dist[j] : w0;
+        const float worst = fmaxf(fmaxf(w0, w1), fmaxf(w2, w3));
+        if (!(worst <= tol)) continue;   // a support point outside the set
+        for (int k = 0; k < n; k++) {
+            const float pk = p[(size_t)k * v + i];
+            f->set_lo[k] = fminf(f->set_lo[k], pk);
+            f->set_hi[k] = fmaxf(f->set_hi[k], pk);
+        }
+        for (j = 0; j < m; j++) {
+            if (!(dist[j] >= -tol)) continue;   // inside the set, so at most tol outside
+            for (int k = 0; k < n; k++) {
+                const float pk = p[(size_t)k * v + i];
+                float* lo = &f->lo[(size_t)k * m + j];
+                float* hi = &f->hi[(size_t)k * m + j];
+                if (pk < *lo) *lo = pk;
+                if (pk > *hi) *hi = pk;
+            }
+        }
+    }
+    free(unit);
+    for (int k = 0; k < n; k++) {
+        const float extent = f->set_hi[k] - f->set_lo[k];
+        f->pad[k] = fmaxf(tol, extent > 0 ? tol_range_point * extent : 0.0f);
+    }
+    free(dist);
+    return f;
+}
+
+// Whether most facets got a range: a set stored without its vertices (only a point or two)
+// gives none, and its slices gain nothing from the buckets.
+static int ranges_found(const facet_ranges* f, int m)
+{
+    int found = 0;
+    for (int j = 0; j < m; j++) found += f->lo[j] <= f->hi[j];
+    return 2 * found > m;
+}
+
+// Facet j's range in criterion k with the slack, or everything when no point was found on it.
+static void facet_range(const facet_ranges* f, int m, int j, int k, float* lo, float* hi)
+{
+    *lo = f->lo[(size_t)k * m + j];
+    *hi = f->hi[(size_t)k * m + j];
+    if (!(*lo <= *hi)) {
+        *lo = -INFINITY;
+        *hi = INFINITY;
+        return;
+    }
+    *lo -= f->pad[k];
+    *hi += f->pad[k];
+}
+
+// The bucket of value t in criterion k of system s (clamped into the buckets).
+static int bucket_of(const halfplane_system* s, int k, float t)
+{
+    const float b = (t - s->bucket_lo[k]) / s->bucket_width[k];
+    if (!(b >= 0)) return 0;
+    if (b >= range_buckets) return range_buckets - 1;
+    return (int)b;
+}
+
+// Lists the active facets of system s by bucket for every criterion but x and y. Result 0, or
+// -1 when memory runs out (the slices then sweep every facet).
+static int build_buckets(halfplane_system* s, const facet_ranges* f)
+{
+    const int n = s->n, m = s->m, per = range_buckets + 1;
+    s->bucket_start = (int32_t*)calloc((size_t)n * per, sizeof(int32_t));
+    s->bucket_lo = (float*)calloc((size_t)n, sizeof(float));
+    s->bucket_width = (float*)calloc((size_t)n, sizeof(float));
+    int32_t* cursor = (int32_t*)malloc(sizeof(int32_t) * (size_t)per);
+    if (!s->bucket_start || !s->bucket_lo || !s->bucket_width || !cursor) {
+        free(cursor);
+        return -1;
+    }
+    // The sizes first: bucket b's count goes to start[b + 1], then the counts are summed up.
+    int32_t total = 0;
+    for (int k = 0; k < n; k++) {
+        int32_t* start = s->bucket_start + (size_t)k * per;
+        start[0] = total;
+        if (k == s->x || k == s->y) {
+            for (int b = 1; b < per; b++) start[b] = total;
+            continue;
+        }
+        const float lo = f->set_lo[k] - f->pad[k], hi = f->set_hi[k] + f->pad[k];
+        s->bucket_lo[k] = lo;
+        s->bucket_width[k] = hi > lo ? (hi - lo) / range_buckets : 1.0f;
+        for (int q = 1; q < s->active; q++) {
+            if (s->order[q] < box_sides) continue;
+            float a, b;
+            facet_range(f, m, s->order[q] - box_sides, k, &a, &b);
+            for (int u = bucket_of(s, k, a); u <= bucket_of(s, k, b); u++) start[u + 1]++;
+        }
+        for (int b = 1; b < per; b++) start[b] += start[b - 1];
+        total = start[per - 1];
+    }
+    s->bucket_pos = (int16_t*)malloc(sizeof(int16_t) * (size_t)(total > 0 ? total : 1));
+    if (!s->bucket_pos) {
+        free(cursor);
+        return -1;
+    }
+    // Then the entries, bucket by bucket in sweep order.
+    for (int k = 0; k < n; k++) {
+        if (k == s->x || k == s->y) continue;
+        memcpy(cursor, s->bucket_start + (size_t)k * per, sizeof(int32_t) * (size_t)per);
+        for (int q = 1; q < s->active; q++) {
+            if (s->order[q] < box_sides) continue;
+            float a, b;
+            facet_range(f, m, s->order[q] - box_sides, k, &a, &b);
+            for (int u = bucket_of(s, k, a); u <= bucket_of(s, k, b); u++) s->bucket_pos[cursor[u]++] = (int16_t)q;
+        }
+    }
+    free(cursor);
+    return 0;
+}
+
 int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
 {
     if (set < 0 || set >= viz_set_count) return 2;
@@ -115,8 +304,9 @@ int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
         s->order[active++] = (int16_t)(box_sides + j);
     }
     s->active = (int16_t)active;
-    // Box side 0 stays first: the sweep starts on it.
-    std::sort(s->order + 1, s->order + active,
+    // Box side 0 stays first: the sweep starts on it. Half-planes of equal angle keep their facet
+    // order, so that every standard library gives the same sweep.
+    std::stable_sort(s->order + 1, s->order + active,
               [keys](int16_t p, int16_t q) { return keys[p] < keys[q]; });
     free(keys);
 
@@ -140,6 +330,17 @@ int16_t prepare_projection(int16_t set, int16_t x, int16_t y)
     }
     free(s->planes);
     s->planes = sorted;
+
+    // A large set: the facets by their ranges, so that a slice looks at the facets it meets.
+    if (m >= range_min_facets && viz.slice_ranges) {
+        if (!r->ranges) r->ranges = compute_ranges(r);
+        if (r->ranges && ranges_found(r->ranges, m) && build_buckets(s, r->ranges) != 0) {
+            free(s->bucket_start);
+            free(s->bucket_pos);
+            s->bucket_start = 0;
+            s->bucket_pos = 0;
+        }
+    }
 
     r->proj = s;
     r->projection_valid = 1;
@@ -230,6 +431,60 @@ static int sweep_buffers(int need)
     return 1;
 }
 
+// The sweep positions a slice of a large set needs, into viz.sweep.picked in sweep order: the
+// box sides and the facets whose range holds the slice's value in the criterion whose bucket
+// is the smallest. Result: their count, or 0 when every position is needed (a small set, a
+// value outside the set's range, no memory).
+static int pick_positions(const set_record* r, const halfplane_system* s)
+{
+    if (!s->bucket_start || !s->bucket_pos || !r->ranges) return 0;
+    const facet_ranges* f = r->ranges;
+    const int per = range_buckets + 1;
+    int best_k = -1;
+    int32_t best_count = 0;
+    for (int k = 0; k < s->n; k++) {
+        if (k == s->x || k == s->y) continue;
+        const float t = s->applied[k];
+        // Outside the set's range the slice is empty; the whole sweep says so.
+        if (!(t >= f->set_lo[k] - f->pad[k] && t <= f->set_hi[k] + f->pad[k])) return 0;
+        const int b = bucket_of(s, k, t);
+        const int32_t* start = s->bucket_start + (size_t)k * per;
+        const int32_t count = start[b + 1] - start[b];
+        if (best_k < 0 || count < best_count) {
+            best_k = k;
+            best_count = count;
+        }
+    }
+    // A bucket with half the facets or more saves nothing over the plain sweep (a set stored
+    // without its vertices puts every facet into every bucket).
+    if (best_k < 0 || 2 * best_count >= s->active) return 0;
+    const int need = best_count + box_sides;
+    if (need > viz.sweep.picked_capacity) {
+        int16_t* p = (int16_t*)realloc(viz.sweep.picked, sizeof(int16_t) * (size_t)need);
+        if (!p) return 0;
+        viz.sweep.picked = p;
+        viz.sweep.picked_capacity = need;
+    }
+    // The box sides merged into the bucket's positions, both in sweep order.
+    int16_t sides[box_sides];
+    for (int h = 0; h < box_sides; h++) sides[h] = s->side_at[h];
+    std::sort(sides, sides + box_sides);
+    const float t = s->applied[best_k];
+    const int32_t* start = s->bucket_start + (size_t)best_k * per;
+    const int b = bucket_of(s, best_k, t);
+    int count = 0, side = 0;
+    for (int32_t e = start[b]; e < start[b + 1]; e++) {
+        const int16_t q = s->bucket_pos[e];
+        float lo, hi;
+        facet_range(f, s->m, s->order[q] - box_sides, best_k, &lo, &hi);
+        if (!(t >= lo && t <= hi)) continue;
+        while (side < box_sides && sides[side] < q) viz.sweep.picked[count++] = sides[side++];
+        viz.sweep.picked[count++] = q;
+    }
+    while (side < box_sides) viz.sweep.picked[count++] = sides[side++];
+    return count;
+}
+
 int16_t intersect_halfplanes(int16_t set, slice_poly* out)
 {
     slice_poly_free(out);
@@ -253,6 +508,10 @@ int16_t intersect_halfplanes(int16_t set, slice_poly* out)
         if (bits_gt(P[k].rhs, t_degen)) return 0;
 
     if (!sweep_buffers(active + 2)) return 0;
+    // A large set's slice looks at the half-planes that meet it; position 0 is box side 0.
+    const int picks = pick_positions(&viz.set_records[set], s);
+    const int16_t* pick = picks > 0 ? viz.sweep.picked : 0;
+    const int steps = pick ? picks : active;
     float* VX = viz.sweep.x;
     float* VY = viz.sweep.y;
     int16_t* E = viz.sweep.lines;
@@ -270,12 +529,12 @@ int16_t intersect_halfplanes(int16_t set, slice_poly* out)
     for (;;) {
         int h;
         if (phase == phase_sweep) {
-            if (next == active) {
+            if (next == steps) {
                 phase = phase_closing;
                 len -= start;
                 h = E[start];
             } else {
-                h = next++;
+                h = pick ? pick[next++] : next++;
             }
         } else {
             len--;

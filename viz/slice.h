@@ -1,8 +1,11 @@
 // Slices of a loaded set: the half-plane system of one (x, y) pair cached per set record, the
 // incremental update of its right-hand sides to a slice point, the angular sweep that
 // intersects the half-planes within a box, and the polygon of one slice in criterion values.
-// Geometry only: pixels are made from these polygons by the map drawing. Called by the map
-// drawing, the frontier of the large map, chstool and the benchmark.
+// Geometry only: pixels are made from these polygons by the map drawing. A set of 1,000 facets
+// or more also gets each facet's range in every criterion (once, from its points) and, per
+// pair, its facets by range, so that a slice sweeps only the facets whose range holds its value
+// (the others cannot bound it). Called by the map drawing, the frontier of the large map,
+// chstool and the benchmark.
 #ifndef KELVO_VIZ_SLICE_H
 #define KELVO_VIZ_SLICE_H
 
@@ -27,7 +30,8 @@ enum : int16_t {
                             // the set's criteria)
 };
 
-// Builds the half-plane system of set record set for criteria x and y (replacing another).
+// Builds the half-plane system of set record set for criteria x and y (replacing another), for
+// a large set with its facets by range (viz.slice_ranges 0 leaves them out).
 // Result 0; 1 when memory runs out (nothing is kept); 2 for a set that is not loaded or a pair
 // outside its criteria or x == y.
 int16_t prepare_projection(int16_t set, int16_t x, int16_t y);

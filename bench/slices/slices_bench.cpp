@@ -1,7 +1,8 @@
 // Slice benchmark: the visualizer's sweep over its cached half-plane system against Qhull's
 // halfspace intersection of the same half-planes (box and facets at the slice point), for
 // random polytopes of 50, 250 and 1000 facets in 3 and 4 criteria; then the computation of one
-// large-map redraw: 11 slices after a change of the slice criterion's value.
+// large-map redraw: 11 slices after a change of the slice criterion's value; then large sets
+// whose slices meet few of their facets (bodies of 1,000 ... 20,000 facets with vertices).
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -53,6 +54,59 @@ static void make_set(int n, int m, unsigned seed)
     d->points = (float*)calloc((size_t)n, sizeof(float));
     for (int j = 0; j < m; j++)
         for (int k = 0; k <= n; k++) d->facets[(size_t)k * m + j] = f[j][k];
+    r->data = d;
+    r->n = (int16_t)n;
+    r->state = set_loaded;
+}
+
+// A body of revolution of K rings of N vertices (heights 0 .. 5, a concave radius profile)
+// joined by trapezoids and closed at both ends, with its vertices, into set record 0.
+static void make_ring_set(int N, int K)
+{
+    const double pi = acos(-1.0);
+    auto ring = [&](int k, int i, double* p) {
+        const double z = 5.0 * k / (K - 1), r = 2.0 + 8.0 * sin(pi * (0.1 + 0.8 * k / (K - 1)));
+        p[0] = r * cos(2 * pi * i / N);
+        p[1] = r * sin(2 * pi * i / N);
+        p[2] = z;
+    };
+    std::vector<std::vector<float>> f;
+    for (int k = 0; k + 1 < K; k++)
+        for (int i = 0; i < N; i++) {
+            double p[3], q[3], u[3], e1[3], e2[3], w[3];
+            ring(k, i, p);
+            ring(k, i + 1, q);
+            ring(k + 1, i, u);
+            for (int c = 0; c < 3; c++) e1[c] = q[c] - p[c], e2[c] = u[c] - p[c];
+            w[0] = e1[1] * e2[2] - e1[2] * e2[1];
+            w[1] = e1[2] * e2[0] - e1[0] * e2[2];
+            w[2] = e1[0] * e2[1] - e1[1] * e2[0];
+            if (w[0] * p[0] + w[1] * p[1] < 0)
+                for (double& x : w) x = -x;
+            const double len = sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+            f.push_back({(float)(w[0] / len), (float)(w[1] / len), (float)(w[2] / len),
+                         (float)(-(w[0] * p[0] + w[1] * p[1] + w[2] * p[2]) / len)});
+        }
+    f.push_back({0, 0, -1, 0});
+    f.push_back({0, 0, 1, -5});
+    viz_tables_reset();
+    const int n = 3, m = (int)f.size(), v = N * K;
+    set_record* r = &viz.set_records[0];
+    set_data* d = (set_data*)calloc(1, sizeof(set_data));
+    d->crit_count = (int16_t)n;
+    d->facet_count = (int16_t)m;
+    d->point_count = (int16_t)v;
+    d->facets = (float*)calloc((size_t)(n + 1) * m, sizeof(float));
+    d->estimates = (float*)calloc((size_t)m, sizeof(float));
+    d->points = (float*)calloc((size_t)n * v, sizeof(float));
+    for (int j = 0; j < m; j++)
+        for (int k = 0; k <= n; k++) d->facets[(size_t)k * m + j] = f[j][k];
+    for (int k = 0; k < K; k++)
+        for (int i = 0; i < N; i++) {
+            double p[3];
+            ring(k, i, p);
+            for (int c = 0; c < n; c++) d->points[(size_t)c * v + k * N + i] = (float)p[c];
+        }
     r->data = d;
     r->n = (int16_t)n;
     r->state = set_loaded;
@@ -194,6 +248,64 @@ int main(int argc, char** argv)
                n, map_s * 1e3, verts);
         slice_poly_free(&p);
     }
+    // Large sets: a slice of the height meets the trapezoids of one band only.
+    printf("\nlarge sets (bodies of revolution with their vertices): 11 slices of the height; the sweep\n"
+           "over the facets a slice meets, over every facet, and Qhull's halfspace intersection\n");
+    printf("%7s %9s %10s %12s %12s %12s %8s %8s\n", "facets", "vertices", "ranges ms", "sweep us",
+           "all us", "qhull us", "ratio", "all");
+    static const int rings[][2] = {{50, 21}, {100, 51}, {160, 94}, {200, 101}};
+    double worst_large = 1e30;
+    for (const auto& nk : rings) {
+        make_ring_set(nk[0], nk[1]);
+        const float big_box[4] = {-11, 11, -11, 11};
+        viz.slice_ranges = 1;
+        auto t0 = bench_clock::now();
+        if (prepare_projection(0, 0, 1) != 0) return 1;
+        const double ranges_s = seconds_since(t0);
+        set_slice_box(0, big_box[0], big_box[1], big_box[2], big_box[3]);
+        slice_poly p = {0, 0};
+        float z[3] = {0, 0, 0};
+        const int slices = 11, rounds = reps / 20 > 10 ? reps / 20 : 10;
+        int verts = 0;
+        t0 = bench_clock::now();
+        for (int k = 0; k < rounds; k++)
+            for (int s = 0; s < slices; s++) {
+                z[2] = 0.2f + 0.46f * (float)s;
+                shift_slice_point(0, z);
+                verts += intersect_halfplanes(0, &p);
+            }
+        const double fast_s = seconds_since(t0) / (rounds * slices);
+        viz.slice_ranges = 0;
+        free_projection(0);
+        if (prepare_projection(0, 0, 1) != 0) return 1;
+        set_slice_box(0, big_box[0], big_box[1], big_box[2], big_box[3]);
+        t0 = bench_clock::now();
+        for (int k = 0; k < rounds; k++)
+            for (int s = 0; s < slices; s++) {
+                z[2] = 0.2f + 0.46f * (float)s;
+                shift_slice_point(0, z);
+                intersect_halfplanes(0, &p);
+            }
+        const double full_s = seconds_since(t0) / (rounds * slices);
+        viz.slice_ranges = 1;
+        std::vector<std::vector<coordT>> hs;
+        for (int s = 0; s < slices; s++) {
+            z[2] = 0.2f + 0.46f * (float)s;
+            hs.push_back(halfspaces(z, big_box));
+        }
+        const int qreps = 2 * slices;
+        t0 = bench_clock::now();
+        for (int k = 0; k < qreps; k++) qhull_slice(hs[k % slices], 0, 0);
+        const double qhull_s = seconds_since(t0) / qreps;
+        const double ratio = qhull_s / fast_s;
+        if (ratio < worst_large) worst_large = ratio;
+        printf("%7d %9d %10.1f %12.2f %12.2f %12.2f %7.1fx %7.1fx   (%.1f vertices)\n",
+               viz.set_records[0].data->facet_count, viz.set_records[0].data->point_count, ranges_s * 1e3,
+               fast_s * 1e6, full_s * 1e6, qhull_s * 1e6, ratio, qhull_s / full_s,
+               (double)verts / (rounds * slices));
+        slice_poly_free(&p);
+    }
+    printf("smallest ratio qhull / sweep on large sets: %.1fx (aim: 20x or more)\n", worst_large);
     viz_tables_reset();
     return 0;
 }

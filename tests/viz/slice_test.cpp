@@ -435,3 +435,164 @@ TEST(SliceFrontier, Runs)
 }
 
 }  // namespace
+
+namespace {
+
+// A body of revolution with many facets: K rings of N vertices at heights 0 .. 5, their radius
+// a concave profile, joined by trapezoids, closed by the bottom and the top; with `extra` a
+// fourth criterion in 0 .. 1 (the body times an interval). Every slice of the height meets only
+// the trapezoids of one band.
+facet_set ring_body(int N, int K, bool extra)
+{
+    facet_set fs;
+    fs.n = extra ? 4 : 3;
+    const double pi = acos(-1.0);
+    auto ring_point = [&](int k, int i) {
+        const double z = 5.0 * k / (K - 1), r = 2.0 + 8.0 * sin(pi * (0.1 + 0.8 * k / (K - 1)));
+        const double a = 2 * pi * i / N;
+        return std::vector<double>{r * cos(a), r * sin(a), z};
+    };
+    for (int k = 0; k + 1 < K; k++)
+        for (int i = 0; i < N; i++) {
+            std::vector<double> p = ring_point(k, i), q = ring_point(k, i + 1), u = ring_point(k + 1, i);
+            double e1[3], e2[3], nrm[3];
+            for (int c = 0; c < 3; c++) e1[c] = q[c] - p[c], e2[c] = u[c] - p[c];
+            nrm[0] = e1[1] * e2[2] - e1[2] * e2[1];
+            nrm[1] = e1[2] * e2[0] - e1[0] * e2[2];
+            nrm[2] = e1[0] * e2[1] - e1[1] * e2[0];
+            // Outward: away from the axis.
+            if (nrm[0] * p[0] + nrm[1] * p[1] < 0)
+                for (double& x : nrm) x = -x;
+            const double len = sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
+            std::vector<float> f(fs.n + 1, 0.0f);
+            double c0 = 0;
+            for (int c = 0; c < 3; c++) {
+                f[c] = (float)(nrm[c] / len);
+                c0 -= nrm[c] / len * p[c];
+            }
+            f[fs.n] = (float)c0;
+            fs.facets.push_back(f);
+        }
+    std::vector<float> bottom(fs.n + 1, 0.0f), top(fs.n + 1, 0.0f);
+    bottom[2] = -1;
+    top[2] = 1;
+    top[fs.n] = -5;
+    fs.facets.push_back(bottom);
+    fs.facets.push_back(top);
+    if (extra) {
+        std::vector<float> low(5, 0.0f), high(5, 0.0f);
+        low[3] = -1;
+        high[3] = 1;
+        high[4] = -1;
+        fs.facets.push_back(low);
+        fs.facets.push_back(high);
+    }
+    for (int w = 0; w < (extra ? 2 : 1); w++)
+        for (int k = 0; k < K; k++)
+            for (int i = 0; i < N; i++) {
+                std::vector<double> p = ring_point(k, i);
+                std::vector<float> v = {(float)p[0], (float)p[1], (float)p[2]};
+                if (extra) v.push_back((float)w);
+                fs.points.push_back(v);
+            }
+    return fs;
+}
+
+// The largest distance from a vertex of either polygon to the other's boundary.
+double boundary_distance(const slice_poly& a, const slice_poly& b)
+{
+    double worst = 0;
+    for (int pass = 0; pass < 2; pass++) {
+        const slice_poly& p = pass ? b : a;
+        const slice_poly& q = pass ? a : b;
+        for (int i = 0; i < p.count; i++) {
+            const double px = p.xy[2 * i], py = p.xy[2 * i + 1];
+            double best = 1e30;
+            for (int j = 0; j < q.count; j++) {
+                const int k = (j + 1) % q.count;
+                const double ax = q.xy[2 * j], ay = q.xy[2 * j + 1], dx = q.xy[2 * k] - ax, dy = q.xy[2 * k + 1] - ay;
+                const double len2 = dx * dx + dy * dy;
+                double u = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
+                u = u < 0 ? 0 : u > 1 ? 1 : u;
+                best = fmin(best, hypot(px - ax - u * dx, py - ay - u * dy));
+            }
+            worst = fmax(worst, best);
+        }
+    }
+    return worst;
+}
+
+double poly_area(const slice_poly& p)
+{
+    double s = 0;
+    for (int i = 0; i < p.count; i++) {
+        const int j = (i + 1) % p.count;
+        s += (double)p.xy[2 * i] * p.xy[2 * j + 1] - (double)p.xy[2 * j] * p.xy[2 * i + 1];
+    }
+    return s / 2;
+}
+
+}  // namespace
+
+TEST(SliceSweep, LargeSetsLookOnlyAtTheFacetsASliceMeets)
+{
+    // Slices of a large set through its facets' ranges against the sweep over every facet.
+    struct slice_case {
+        bool extra;
+        int x, y, slice;     // the pair and the criterion that steps
+        float fixed;         // the value of the other fixed criterion (four criteria)
+    };
+    const slice_case cases[] = {
+        {false, 0, 1, 2, 0}, {false, 0, 2, 1, 0}, {false, 2, 1, 0, 0},
+        {true, 0, 1, 2, 0.5f}, {true, 0, 3, 2, 1.5f}, {true, 0, 2, 3, 0.5f},
+    };
+    const double area_tolerance = 5e-4, boundary_tolerance = 3e-3;   // of the area; in a 24-wide box
+    for (const slice_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " slice " + std::to_string(c.slice));
+        viz_tables_reset();
+        const facet_set body = ring_body(64, 40, c.extra);
+        attach_set(0, body);
+        ASSERT_GE(viz.set_records[0].data->facet_count, range_min_facets);
+        const int n = viz.set_records[0].n;
+        int compared = 0, nonempty = 0;
+        for (int step = -2; step <= 42; step++) {
+            float z[4] = {0, 0, 0, 0};
+            for (int k = 0; k < n; k++)
+                if (k != c.x && k != c.y) z[k] = c.fixed;
+            const float lo = c.slice == 2 ? 0.0f : c.slice == 3 ? 0.0f : -10.0f;
+            const float hi = c.slice == 2 ? 5.0f : c.slice == 3 ? 1.0f : 10.0f;
+            z[c.slice] = lo + (hi - lo) * (float)step / 40.0f;
+            slice_poly fast = {0, 0}, full = {0, 0};
+            viz.slice_ranges = 1;
+            free_projection(0);
+            const int a = slice_compute(0, (int16_t)c.x, (int16_t)c.y, z, -12, 12, -12, 12, &fast);
+            EXPECT_TRUE(viz.set_records[0].proj && viz.set_records[0].proj->bucket_start);
+            viz.slice_ranges = 0;
+            free_projection(0);
+            const int b = slice_compute(0, (int16_t)c.x, (int16_t)c.y, z, -12, 12, -12, 12, &full);
+            ASSERT_EQ(a > 0, b > 0) << "step " << step;
+            if (b > 0) {
+                nonempty++;
+                // As close to the exact slice as the sweep over every facet, and on its boundary.
+                std::vector<float> zz(z, z + n);
+                const std::vector<ref_point> exact = reference_slice(body, c.x, c.y, zz, -12, 12, -12, 12);
+                const double ref = ref_area(exact);
+                std::vector<float> exact_xy;
+                for (const ref_point& q : exact) exact_xy.insert(exact_xy.end(), {(float)q.x, (float)q.y});
+                const slice_poly exact_poly = {(int16_t)exact.size(), exact_xy.data()};
+                const double err_fast = fabs(poly_area(fast) - ref), err_full = fabs(poly_area(full) - ref);
+                // Both sweeps are single precision over long chains: on this body the sweep over
+                // every facet comes within 3.9e-4 of the area and 2.2e-3 of the boundary.
+                EXPECT_LT(err_fast / ref, area_tolerance) << "step " << step << ", all facets " << err_full / ref;
+                EXPECT_LT(boundary_distance(fast, exact_poly), boundary_tolerance) << "step " << step;
+            }
+            compared++;
+            slice_poly_free(&fast);
+            slice_poly_free(&full);
+        }
+        EXPECT_GT(nonempty, 30);
+        EXPECT_EQ(compared, 45);
+    }
+    viz.slice_ranges = 1;
+    viz_tables_reset();
+}

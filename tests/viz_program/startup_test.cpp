@@ -38,10 +38,12 @@ protected:
         viz.ui_russian = 0;
         memcpy(viz.palettes[2], default_palette2, sizeof default_palette2);
     }
+    std::vector<std::string> words;
     int16_t parse(const std::string& line)
     {
         std::istringstream in(line);
-        std::vector<std::string> words = {"gorix4m"};
+        // The words live on after the parse: the settings keep pointers into them, as into argv.
+        words = {"gorix4m"};
         for (std::string w; in >> w;) words.push_back(w);
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(&w[0]);
