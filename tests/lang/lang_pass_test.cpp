@@ -16,8 +16,9 @@ struct pass_result {
     std::string dir, lab_txt, lab_prn, protocol, err;
 };
 
-// Runs kelvo through a whole pass in a fresh directory with the language lang ("" the default).
-pass_result run_pass(const char* lang, const char* student)
+// Runs kelvo through a whole pass in a fresh directory with the language lang ("" the default),
+// the visualizer as a child or, with inside, in kelvo's own process (as the browser runs it).
+pass_result run_pass(const char* lang, const char* student, bool inside = false)
 {
     pass_result r;
     r.dir = kit_temp_dir("lang-pass");
@@ -35,6 +36,7 @@ pass_result run_pass(const char* lang, const char* student)
     std::vector<std::string> env = {"KELVO_VIDEO=headless", "KELVO_KEYS=" + r.dir + "/keys.txt",
                                     "KELVO_SHOTS=" + r.dir + "/shots", "PATH=/usr/bin:/bin"};
     if (lang[0]) env.push_back(std::string("KELVO_LANG=") + lang);
+    if (inside) env.push_back("KELVO_VISUALIZER=inside");
     r.status = kit_run(r.dir, {r.dir + "/kelvo"}, env, "/dev/null", r.dir + "/stderr.txt", 120);
     r.lab_txt = kit_read_file(r.dir + "/lab.txt");
     r.lab_prn = kit_read_file(r.dir + "/lab.prn");
@@ -71,6 +73,16 @@ TEST(LanguagePass, EnglishLabWritesEnglish)
         for (int x = 2; x < 122; x++) differ += viz.at(x, y) != ru_viz.at(x, y);
     EXPECT_GT(differ, 0) << "the goal panel's title is the same in both languages";
     kit_command("rm -rf '" + r.dir + "' '" + ru.dir + "'");
+}
+
+TEST(LanguagePass, EnglishWithTheVisualizerInside)
+{
+    pass_result r = run_pass("en", "Anna Smith", true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lab_txt.rfind("Farmers' income", 0), 0u) << r.lab_txt;
+    EXPECT_NE(r.protocol.find("student:    Anna Smith\n"), std::string::npos) << r.protocol;
+    EXPECT_EQ(r.protocol.find("Возникновение"), std::string::npos) << r.protocol;
+    kit_command("rm -rf '" + r.dir + "'");
 }
 
 TEST(LanguagePass, RussianLabKeepsItsReportAndGainsTheProtocol)
