@@ -18,6 +18,10 @@ int chs_dump(int argc, char** argv);
 int chs_check(int argc, char** argv);
 // chstool map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N]
 int chs_map(int argc, char** argv);
+// chstool variants UP/LOW... [--dir DIR] [--markdown ru|en]
+int chs_variants(int argc, char** argv);
+// chstool class DIR... [--all] [--csv] [--map OUTDIR] [--model DIR] [--lang ru|en]
+int chs_class(int argc, char** argv);
 // chstool slices SET.chs [--axes XYS] [--at V]... [--box XLO,XHI,YLO,YHI]
 int chs_slices(int argc, char** argv);
 
@@ -75,5 +79,18 @@ int chs_load_set(const char* cmd, const char* path, set_header* h, set_body* b, 
 // A criterion name (code page 866 in the file) in UTF-8 for the terminal; a static buffer.
 // (dump.cpp)
 const char* chs_name_text(const char* name);
+
+// The lab's attainable set for the areas, computed as the lab computes it in the scratch
+// directory work from the model files of the lab directory dir (inlabr9.chs, outputr9.mc0,
+// outputr9.mcd and the model data they name; with english their English forms inlabe9.chs,
+// outpute9.mc0, outpute9.mcd), with the description made from the template for the set's income
+// scale; work stays the current directory. *income_scale: 100 / the highest income; data_name
+// (set_data_name_size bytes) and columns (3) the model's file and criterion columns. Result 0,
+// or 1 with a message naming cmd on standard error. (variants.cpp)
+int chs_lab_set(const char* cmd, const char* dir, const char* work, float up, float low, int english,
+                float* income_scale, char* data_name, int16_t* columns);
+
+// Removes the scratch directory work and the files in it. (variants.cpp)
+void chs_scratch_remove(const char* work);
 
 #endif

@@ -84,6 +84,31 @@ static const chs_command chs_commands[] = {
      "  --at V                 a slice at criterion value V (repeatable); default the map's values\n"
      "  --palette N            the slices' colour palette, 0, 1 or 2\n",
      "the picture was written"},
+    {"class", chs_class, "DIR... [--all] [--csv] [--map OUTDIR] [--model DIR] [--lang ru|en]",
+     "a class's protocols in one table: each student's last goal run, or every run, and maps",
+     "  DIR                    a lab directory with the protocol.txt the lab appends to\n"
+     "  --all                  every goal run, not only each student's last\n"
+     "  --csv                  comma-separated values with a header line instead of the table\n"
+     "  --map OUTDIR           per group of students with the same areas, OUTDIR/map-UP-LOW.png:\n"
+     "                         that set's decision map with their goals (white crosses, numbered\n"
+     "                         in the order of the table) and decisions (black dots)\n"
+     "  --model DIR            the lab's model files for the maps (default: beside chstool)\n"
+     "  --lang ru|en           the maps' criterion names and titles in Russian (default) or English\n"
+     "  a goal the decision beats by more than a point lay on a slice's flat edge: it is marked\n",
+     "at least one protocol was read (and every map written)"},
+    {"variants", chs_variants, "UP/LOW... [--dir DIR] [--markdown ru|en]",
+     "for pairs of areas: the set's corners and its best-assessed decision, on the map's slices or off",
+     "  UP/LOW                 the land of the upper and the lower zone, thousand ha (5 ... 200)\n"
+     "  --dir DIR              the lab directory whose model files are used (default: the current\n"
+     "                         directory when it has inlabr9.chs, else chstool's own or its\n"
+     "                         installation's)\n"
+     "  --markdown ru|en       one table row per pair, in Russian or English, for the guide\n"
+     "  the set is computed as the lab does; goals are tried on the marker's path of each slice\n"
+     "  (the map's own slices, then the slices at morbidity 3, 5, 10 and the worst) and the goal\n"
+     "  LP's decision assessed as on the results screen; prints per pair: areas, corner lines\n"
+     "  (income in % of its maximum, profit in % of 10 mln roubles, morbidity), slices, grid\n"
+     "  (best on the map's slices), any (best on any slice), good on-slices|between-slices|none\n",
+     "every pair was computed"},
 };
 
 static const char exit_text[] =

@@ -21,13 +21,16 @@
 #endif
 
 static const char usage_text[] =
-    "usage: kelvo [--dir DIR]\n"
+    "usage: kelvo [--dir DIR] [--lang ru|en] [--student NAME]\n"
     "Starts the kelvo lab on multi-criteria decision making in a window.\n"
     "The lab runs in the student's lab directory, made on first use, where it keeps its results\n"
     "(the attainable set outputr9.chs, the goal file fix_file.dat, the view settings media.dat and\n"
     "the report lab.prn with its UTF-8 copy lab.txt); the lab's data files are linked there.\n"
     "  --dir DIR   use DIR as the lab directory (for example on a class's shared drive);\n"
     "              default $XDG_DATA_HOME/kelvo/lab, or ~/.local/share/kelvo/lab\n"
+    "  --lang ru|en    the lab's language: Russian (default) or English\n"
+    "  --student NAME  the name the protocol protocol.txt records, kept in the lab directory\n"
+    "              (student.txt); asked for on first use when kelvo runs in a terminal\n"
     "  --help      show this text and end\n"
     "  --version   show the version and end\n"
     "Exit status: the lab's own (0 after its exit item), 1 when the lab directory cannot be made\n"
@@ -60,9 +63,35 @@ static void anchor_caller_paths(void)
     }
 }
 
+// The student's name for the protocol, kept in student.txt of the lab directory (the current
+// directory): name when given, else asked for once on a terminal. A failure only leaves the
+// protocol without a name.
+static void keep_student(const char* name)
+{
+    static const char file[] = "student.txt";
+    char line[256];
+    if (!name) {
+        if (access(file, F_OK) == 0 || !isatty(0) || !isatty(1)) return;
+        printf("Your name for the lab's protocol (Enter to leave it out): ");
+        fflush(stdout);
+        if (!fgets(line, sizeof line, stdin)) return;
+        line[strcspn(line, "\r\n")] = 0;
+        if (!line[0]) return;
+        name = line;
+    }
+    FILE* f = fopen(file, "w");
+    if (!f) {
+        fprintf(stderr, "kelvo: cannot keep the student's name in %s: %s\n", file, strerror(errno));
+        return;
+    }
+    fprintf(f, "%s\n", name);
+    fclose(f);
+}
+
 int main(int argc, char** argv)
 {
     const char* dir_arg = 0;
+    const char* student = 0;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
@@ -75,6 +104,15 @@ int main(int argc, char** argv)
             dir_arg = argv[++i];
         } else if (!strncmp(a, "--dir=", 6) && a[6]) {
             dir_arg = a + 6;
+        } else if ((!strcmp(a, "--lang") && i + 1 < argc) || !strncmp(a, "--lang=", 7)) {
+            const char* lang = a[6] == '=' ? a + 7 : argv[++i];
+            if (strcmp(lang, "ru") && strcmp(lang, "en")) {
+                fprintf(stderr, "kelvo: --lang wants ru or en, not '%s'\n%s", lang, usage_text);
+                return 2;
+            }
+            setenv("KELVO_LANG", lang, 1);   // the lab and its visualizer take it from there
+        } else if (!strcmp(a, "--student") && i + 1 < argc && argv[i + 1][0]) {
+            student = argv[++i];
         } else if (!strcmp(a, "--dir") || !strcmp(a, "--dir=")) {
             fprintf(stderr, "kelvo: --dir wants a directory\n%s", usage_text);
             return 2;
@@ -123,6 +161,7 @@ int main(int argc, char** argv)
                 strerror(errno));
         return 1;
     }
+    keep_student(student);
     char* lab_argv[] = {(char*)"kelvo", 0};
     execv(lab_prog, lab_argv);
     fprintf(stderr, "kelvo: cannot start the lab %s: %s\n", lab_prog, strerror(errno));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lab/lab.h"
+#include "lab/lang.h"
 
 void assess(void)
 {
@@ -55,25 +56,25 @@ std::string report_text(void)
 {
     std::string r;
     const float* d = lab.decision;
-    add(&r, "Доход фермеров                           :  %8.2f %% от максим\n",
+    add(&r, lang_text("Доход фермеров                           :  %8.2f %% от максим\n"),
         (double)(d[0] * lab.income_scale));
-    add(&r, "Прибыль бизнесменов                      :  %8.2f %% от максим\n",
+    add(&r, lang_text("Прибыль бизнесменов                      :  %8.2f %% от максим\n"),
         (double)(d[1] * profit_percent));
-    add(&r, "Заболеваемость в городе                  :  %8.2f на 10 тыс чел\n", (double)d[2]);
+    add(&r, lang_text("Заболеваемость в городе                  :  %8.2f на 10 тыс чел\n"), (double)d[2]);
     for (int i = 0; i < 62; i++) r += "─";
     r += "\n";
-    add(&r, "Попуск воды через дамбу          :  %.2f куб.м/с\n", (double)d[10]);
-    r += "──────────────────────  Нижняя зона ────  Верхняя зона ───────\n";
-    add(&r, "Сбор зерна            %8.2f      %13.2f тыс. тонн    \n", (double)d[5], (double)d[4]);
-    add(&r, "Продуктивность        %8.2f      %13.2f тыс.тонн/га\n", (double)(d[5] / lab.set_area_lower),
+    add(&r, lang_text("Попуск воды через дамбу          :  %.2f куб.м/с\n"), (double)d[10]);
+    r += lang_text("──────────────────────  Нижняя зона ────  Верхняя зона ───────\n");
+    add(&r, lang_text("Сбор зерна            %8.2f      %13.2f тыс. тонн    \n"), (double)d[5], (double)d[4]);
+    add(&r, lang_text("Продуктивность        %8.2f      %13.2f тыс.тонн/га\n"), (double)(d[5] / lab.set_area_lower),
         (double)(d[4] / lab.set_area_upper));
-    add(&r, "Вода для орошения     %8.2f      %13.2f миллионов куб.м\n", (double)d[7], (double)d[6]);
-    add(&r, "Удобрения             %8.2f      %13.2f тонн\n", (double)(d[9] * 1000.0f),
+    add(&r, lang_text("Вода для орошения     %8.2f      %13.2f миллионов куб.м\n"), (double)d[7], (double)d[6]);
+    add(&r, lang_text("Удобрения             %8.2f      %13.2f тонн\n"), (double)(d[9] * 1000.0f),
         (double)(d[8] * 1000.0f));
-    r += "──────────────  Распределение площадей (тыс.га) ───────────────\n";
+    r += lang_text("──────────────  Распределение площадей (тыс.га) ───────────────\n");
     for (int t = 1; t <= 9; t++)
         add(&r, "    %1d           %14.2f     %14.2f\n", t, (double)d[23 + t], (double)d[14 + t]);
-    add(&r, "Суммарн.площадь:%14.2f     %14.2f\n", (double)lab.set_area_lower, (double)lab.set_area_upper);
+    add(&r, lang_text("Суммарн.площадь:%14.2f     %14.2f\n"), (double)lab.set_area_lower, (double)lab.set_area_upper);
     return r;
 }
 

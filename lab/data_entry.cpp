@@ -10,6 +10,7 @@
 
 #include "lab/info_section.h"
 #include "lab/lab.h"
+#include "lab/lang.h"
 #include "lab/picture.h"
 #include "platform/bios.h"
 #include "screen/draw.h"
@@ -25,7 +26,7 @@ static amenu entry_menu;
 
 static const char* entry_hint(void)
 {
-    return cp866("Enter=Вычисления; Tab=Выбор окна; <Число>=Ввод; F1=Помощь");
+    return cp866(lang_text("Enter=Вычисления; Tab=Выбор окна; <Число>=Ввод; F1=Помощь"));
 }
 
 static void format_field(int16_t field, float value)
@@ -55,8 +56,8 @@ static void labels(void)
     select_font(lab.font);
     gr_setcolor(1);
     gr_setbkcolor(7);
-    text_at(430, 70, cp866("Площадь:"));
-    text_at(100, 240, cp866("Площадь:"));
+    text_at(430, 70, cp866(lang_text("Площадь:")));
+    text_at(100, 240, cp866(lang_text("Площадь:")));
 }
 
 // Edits the field that the digit key was typed in.
@@ -67,7 +68,7 @@ static void edit_field(int16_t field, char digit)
     entry_parse(text, &previous);
     for (char* p = text; *p; p++) *p = ' ';
     text[0] = digit;
-    hint_bar(cp866("Введите новое значение и нажмите ENTER"));
+    hint_bar(cp866(lang_text("Введите новое значение и нажмите ENTER")));
     line_edit(text, entry_edit_size, field_x[field], field_y[field],
               (int16_t)(field_x[field] + entry_width), 1, lab.font, blink_cursor, 12, 15, 10,
               edit_end_enter);

@@ -14,8 +14,11 @@
 #include "approx/polytope.h"
 #include "base/cp866.h"
 #include "base/out_file.h"
+#include "lab/assessment.h"
 #include "lab/lab.h"
+#include "lab/lang.h"
 #include "lab/picture.h"
+#include "lab/protocol.h"
 #include "lab/report.h"
 #include "lab/visualizer.h"
 #include "lp/goal_lp.h"
@@ -52,7 +55,7 @@ static int read_line(FILE* f, std::string* line)
 
 int16_t make_mcd(float scale)
 {
-    FILE* in = fopen(goal_template_file, "rb");
+    FILE* in = fopen(lang_file(goal_template_file), "rb");
     if (!in) return mcd_no_template;
     std::vector<std::string> lines;
     std::string line;
@@ -77,7 +80,7 @@ int16_t make_mcd(float scale)
     four += eol;
 
     out_file of;
-    FILE* out = out_open(&of, goal_description_file, "wb");
+    FILE* out = out_open(&of, lang_file(goal_description_file), "wb");
     if (!out) return mcd_no_write;
     for (const std::string& l : lines) fwrite(l.data(), 1, l.size(), out);
     return out_commit(&of) == 0 ? mcd_ok : mcd_no_write;
@@ -101,12 +104,12 @@ int16_t goal_file_read(const char* path, float* goal, int k)
 // the key hint in the help bar. A white edge sets it off from the light red main menu behind.
 static void warning_box(const char* line1, const char* line2)
 {
-    hint_bar(cp866("Нажмите любую клавишу"));
+    hint_bar(cp866(lang_text("Нажмите любую клавишу")));
     fill_box(120, 80, 500, 220, 12);
     frame_box(120, 80, 500, 220, 0, 15);
     gr_setcolor(15);
     gr_setbkcolor(12);
-    text_at(150, 85, cp866("       В Н И М А Н И Е  !"));
+    text_at(150, 85, cp866(lang_text("       В Н И М А Н И Е  !")));
     text_at(130, 110, line1);
     if (line2 && *line2) text_at(130, 130, line2);
     beep(300, 100);
@@ -127,28 +130,28 @@ static int prepare_set(char* data_name)
     float minima[range_cap], maxima[range_cap];
     int16_t r = set_ranges(goal_set_file, minima, maxima, range_cap);
     if (r != set_ranges_ok)
-        return refuse(cp866("Множество outputr9.chs не прочитано"),
-                      r == set_ranges_memory ? cp866("Мало памяти") : cp866("или не имеет вершин"));
+        return refuse(cp866(lang_text("Множество outputr9.chs не прочитано")),
+                      r == set_ranges_memory ? cp866(lang_text("Мало памяти")) : cp866(lang_text("или не имеет вершин")));
     // The income scale is 100 / the income maximum: a maximum that is not positive leaves no
     // per cent scale to show income on.
     if (!(maxima[0] > 0.0f) || !isfinite(maxima[0]) || !isfinite(100.0f / maxima[0]))
-        return refuse(cp866("Доход фермеров во множестве"), cp866("не бывает положительным"));
+        return refuse(cp866(lang_text("Доход фермеров во множестве")), cp866(lang_text("не бывает положительным")));
     int16_t m = make_mcd(100.0f / maxima[0]);
     if (m == mcd_no_template)
-        return refuse(cp866("Нет шаблона outputr9.mc0"), cp866("или он короче 11 строк"));
+        return refuse(cp866(lang_text("Нет шаблона outputr9.mc0")), cp866(lang_text("или он короче 11 строк")));
     if (m == mcd_long_line)
-        return refuse(cp866("Строки шаблона outputr9.mc0"), cp866("или масштаба слишком длинны"));
-    if (m != mcd_ok) return refuse(cp866("Не удалось записать outputr9.mcd"));
+        return refuse(cp866(lang_text("Строки шаблона outputr9.mc0")), cp866(lang_text("или масштаба слишком длинны")));
+    if (m != mcd_ok) return refuse(cp866(lang_text("Не удалось записать outputr9.mcd")));
 
     int16_t s = set_read(goal_set_file, "lpm", data_name, crit_columns);
     int16_t k = crit_count;
     approx_free();
-    if (s <= 0) return refuse(cp866("Множество outputr9.chs не прочитано"));
+    if (s <= 0) return refuse(cp866(lang_text("Множество outputr9.chs не прочитано")));
     // The goal, the signs and the criterion ranges are those of the region's three criteria.
     if (k != lab_criteria) {
         static char count[64];
-        snprintf(count, sizeof count, cp866("а в outputr9.chs их %d"), (int)k);
-        return refuse(cp866("Множество должно иметь три критерия,"), count);
+        snprintf(count, sizeof count, cp866(lang_text("а в outputr9.chs их %d")), (int)k);
+        return refuse(cp866(lang_text("Множество должно иметь три критерия,")), count);
     }
     lab.income_scale = 100.0f / maxima[0];
     for (int t = 0; t < lab_criteria; t++) lab.criterion_max[t] = maxima[t];
@@ -160,13 +163,17 @@ static int prepare_set(char* data_name)
 static int run_visualizer(float* goal)
 {
     int status = 0;
-    int ran = visualizer_run((char* const*)visualizer_args, &status);
+    // In English without /r: the visualizer starts in English.
+    const char* args[7];
+    memcpy(args, visualizer_args, sizeof args);
+    if (lab_english) args[5] = 0;
+    int ran = visualizer_run((char* const*)args, &status);
     // The visualizer leaves the screen in text mode; the lab's screen comes back cleared.
     picture_mode();
     gr_clear();
     if (ran == child_missing)
-        return refuse(cp866("Программа gorix4m не найдена"), cp866("рядом с программой kelvo"));
-    if (ran == child_no_start) return refuse(cp866("Программу gorix4m не удалось запустить"));
+        return refuse(cp866(lang_text("Программа gorix4m не найдена")), cp866(lang_text("рядом с программой kelvo")));
+    if (ran == child_no_start) return refuse(cp866(lang_text("Программу gorix4m не удалось запустить")));
 
     int16_t g = goal_file_read(goal_file, goal, lab_criteria);
     if (g == goal_read_ok) return 1;
@@ -174,18 +181,18 @@ static int run_visualizer(float* goal)
     // check above): that is what the student must learn, not that no values were fixed.
     if (ran == child_ok && status == visualizer_exit_no_set) {
         remove(goal_file);
-        return refuse(cp866("Множество outputr9.chs не прочитано"),
+        return refuse(cp866(lang_text("Множество outputr9.chs не прочитано")),
                       cp866("программой gorix4m"));
     }
     char why[64] = "";
     if (g == goal_read_bad)
-        snprintf(why, sizeof why, "%s", cp866("В fix_file.dat нет трех чисел"));
+        snprintf(why, sizeof why, "%s", cp866(lang_text("В fix_file.dat нет трех чисел")));
     else if (ran == child_crashed)
-        snprintf(why, sizeof why, cp866("gorix4m завершилась аварийно (%d)"), status);
+        snprintf(why, sizeof why, cp866(lang_text("gorix4m завершилась аварийно (%d)")), status);
     else if (status != 0)
-        snprintf(why, sizeof why, cp866("gorix4m завершилась с кодом %d"), status);
+        snprintf(why, sizeof why, cp866(lang_text("gorix4m завершилась с кодом %d")), status);
     remove(goal_file);
-    warning_box(cp866("Значения показателей не были зафиксированы "), why);
+    warning_box(cp866(lang_text("Значения показателей не были зафиксированы ")), why);
     return 0;
 }
 
@@ -214,6 +221,31 @@ static int16_t solve_goal(const char* data_name, const float* goal, float* value
     return r;
 }
 
+// The goal run's block in the protocol (a record for the teacher: a failure is not shown).
+static void write_protocol(const float* goal)
+{
+    char student[protocol_name_bytes];
+    protocol_student(student, sizeof student);
+    protocol_entry e = {};
+    e.student = student;
+    e.area_upper = lab.set_area_upper;
+    e.area_lower = lab.set_area_lower;
+    e.goal[0] = goal[0] * lab.income_scale;
+    e.goal[1] = goal[1] * profit_percent;
+    e.goal[2] = goal[2];
+    e.decision[0] = lab.decision[0] * lab.income_scale;
+    e.decision[1] = lab.decision[1] * profit_percent;
+    e.decision[2] = lab.decision[2];
+    e.release = lab.decision[10];
+    e.levels[0] = lab.farmer_unrest;
+    e.levels[1] = lab.business_unrest;
+    e.levels[2] = lab.city_unrest;
+    const char* lines[8];
+    e.line_count = protocol_assessment(lab.farmer_unrest, lab.business_unrest, lab.city_unrest, lines, 8);
+    e.lines = lines;
+    protocol_append(protocol_file, &e);
+}
+
 int16_t goal_run(void)
 {
     if (access(goal_set_file, R_OK) != 0) return 0;
@@ -227,27 +259,28 @@ int16_t goal_run(void)
 
     fill_box(0, 0, 639, 325, 9);
     fill_box(120, 80, 500, 220, 6);
-    hint_bar(cp866("Ждите окончания вычислений"));
+    hint_bar(cp866(lang_text("Ждите окончания вычислений")));
     gr_setcolor(14);
     gr_setbkcolor(6);
-    text_at(220, 140, cp866("Идет расчет решения"));
+    text_at(220, 140, cp866(lang_text("Идет расчет решения")));
 
     float values[decision_count];
     int16_t r = solve_goal(data_name, goal, values);
     remove(goal_file);
     if (r != lp_ok) {
         int16_t language = lp_language;
-        lp_language = 0;
+        lp_language = lab_english;
         static char why[96];
         snprintf(why, sizeof why, "%s", lp_message(r));
         lp_language = language;
-        return refuse(cp866("Решение для этих значений не найдено:"), why);
+        return refuse(cp866(lang_text("Решение для этих значений не найдено:")), why);
     }
     int16_t w = write_report(values);
+    write_protocol(goal);
     lab.report_written = w != report_no_prn;
     lab_decision_taken(goal_set_file);
-    if (w == report_no_prn) warning_box(cp866("Не удалось записать отчет lab.prn"), 0);
-    else if (w == report_no_txt) warning_box(cp866("Не удалось записать отчет lab.txt"), 0);
+    if (w == report_no_prn) warning_box(cp866(lang_text("Не удалось записать отчет lab.prn")), 0);
+    else if (w == report_no_txt) warning_box(cp866(lang_text("Не удалось записать отчет lab.txt")), 0);
     beep(200, 100);
     return 1;
 }

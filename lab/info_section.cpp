@@ -4,6 +4,7 @@
 #include "lab/info_section.h"
 
 #include "lab/lab.h"
+#include "lab/lang.h"
 #include "lab/picture.h"
 #include "lab/text_pager.h"
 #include "menu/lmenu.h"
@@ -25,24 +26,24 @@ int16_t info_link(int16_t item, int16_t key)
     if (!info_files[item]) {
         show_picture("zq1011", 0, 0);
         // The map fills the screen; the help bar over its bottom says how to leave it.
-        hint_bar(cp866("Нажмите любую клавишу"));
+        hint_bar(cp866(lang_text("Нажмите любую клавишу")));
         key_read();
         return menu_answer_end;
     }
-    return text_pager(info_files[item]);
+    return text_pager(lang_file(info_files[item]));
 }
 
 void info_section(void)
 {
     static const char* texts[info_chapters];
-    texts[0] = cp866(" Вступительные замечания ");
-    texts[1] = cp866(" Экономико-географический очерк ");
-    texts[2] = cp866(" Карта региона");
-    texts[3] = cp866(" Описание социально-экономической проблемы ");
-    texts[4] = cp866(" Метод решения задачи");
-    texts[5] = cp866(" Инструкция по работе");
-    texts[6] = cp866(" Задание ");
-    texts[7] = cp866(" Пример работы ");
+    texts[0] = cp866(lang_text(" Вступительные замечания "));
+    texts[1] = cp866(lang_text(" Экономико-географический очерк "));
+    texts[2] = cp866(lang_text(" Карта региона"));
+    texts[3] = cp866(lang_text(" Описание социально-экономической проблемы "));
+    texts[4] = cp866(lang_text(" Метод решения задачи"));
+    texts[5] = cp866(lang_text(" Инструкция по работе"));
+    texts[6] = cp866(lang_text(" Задание "));
+    texts[7] = cp866(lang_text(" Пример работы "));
     // A new record on every entry: the highlight starts on the first chapter each time.
     lmenu menu = {};
     if (!lmenu_init(lmenu_vertical, &menu, 120, 100, info_chapters, info_chapters, 0, 0, texts,
@@ -54,7 +55,7 @@ void info_section(void)
         fill_box(0, 0, 639, 330, 3);
         lmenu_draw(&menu);
         menu_frame(&menu, 1);
-        hint_bar(cp866("Выберите пункт с помощью ↑↓ и нажмите Enter      Esc = Главное меню"));
+        hint_bar(cp866(lang_text("Выберите пункт с помощью ↑↓ и нажмите Enter      Esc = Главное меню")));
         int16_t r = lmenu_run(&menu);
         gr_clear();
         if (r == key_esc) return;

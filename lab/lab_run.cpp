@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "lab/lab.h"
+#include "lab/lang.h"
 #include "lab/main_menu.h"
 #include "lab/picture.h"
 #include "lab/text_pager.h"
@@ -29,13 +30,13 @@ static void title_screen(void)
     select_font(lab.font);
     gr_setcolor(9);
     gr_setbkcolor(7);
-    text_at(150, 40, cp866("          К Е Л Ь В О"));
-    text_at(150, 55, cp866("    Поиск компромиссного варианта"));
-    text_at(150, 68, cp866(" экономической специализации региона"));
+    text_at(150, 40, cp866(lang_text("          К Е Л Ь В О")));
+    text_at(150, 55, cp866(lang_text("    Поиск компромиссного варианта")));
+    text_at(150, 68, cp866(lang_text(" экономической специализации региона")));
     gr_setcolor(0);
     gr_setbkcolor(7);
-    text_at(150, 265, cp866(" Л а б о р а т о р н а я    р а б о т а  "));
-    hint_bar(cp866("Нажмите любую клавишу"));
+    text_at(150, 265, cp866(lang_text(" Л а б о р а т о р н а я    р а б о т а  ")));
+    hint_bar(cp866(lang_text("Нажмите любую клавишу")));
     key_read();
     key_flush();
 }
@@ -55,7 +56,7 @@ static void main_loop(void)
         gr_setcolor(4);
         gr_setbkcolor(7);
         menu_frame(&lab.main_menu, 1);
-        hint_bar(cp866("Выберите пункт с помощью ↑↓ и нажмите Enter"));
+        hint_bar(cp866(lang_text("Выберите пункт с помощью ↑↓ и нажмите Enter")));
         int16_t r = chmenu_run(&lab.main_menu);
         // A stage that cannot go on ends the lab at once, the screen as the stage left it.
         if (lab.fatal) return;
@@ -74,7 +75,7 @@ static void farewell(void)
     fill_box(150, 120, 500, 250, 2);
     gr_setcolor(15);
     gr_setbkcolor(2);
-    text_at(225, 160, cp866(" Д О   С В И Д А Н И Я ! "));
+    text_at(225, 160, cp866(lang_text(" Д О   С В И Д А Н И Я ! ")));
     pause_ms(farewell_step_ms);
     // The box is wiped from its edges inwards, every step shown.
     gr_setcolor(0);
@@ -116,8 +117,8 @@ int lab_run(void)
     gr_setrop(rop_replace);
     picture_mode();
     title_screen();
-    page("kelvo_ra.txt", 328);
-    page("kelvo_rb.txt", 328);
+    page(lang_file("kelvo_ra.txt"), 328);
+    page(lang_file("kelvo_rb.txt"), 328);
     if (!main_menu_create(lab.font)) {
         gr_end();
         return lab_exit_fatal;
@@ -134,7 +135,7 @@ int lab_run(void)
 
 void lab_closing(void)
 {
-    page("kelvo_r9.txt", 325);
+    page(lang_file("kelvo_r9.txt"), 325);
     farewell();
     gr_end();
 }

@@ -8,6 +8,7 @@
 #include "lab/lab.h"
 #include "lab/goal_run.h"
 #include "lab/info_section.h"
+#include "lab/lang.h"
 #include "lab/results_screen.h"
 #include "lab/set_run.h"
 #include "screen/keyboard.h"
@@ -18,11 +19,11 @@ static const uint8_t main_open[main_items] = {1, 1, 0, 0, 1};
 
 int16_t main_menu_create(const void* font)
 {
-    main_texts[item_info] = cp866("  Информация о работе ");
-    main_texts[item_entry] = cp866("  Ввод исходных данных ");
-    main_texts[item_analysis] = cp866("  Анализ показателей ");
-    main_texts[item_results] = cp866("  Просмотр решения ");
-    main_texts[item_exit] = cp866("  Выход ");
+    main_texts[item_info] = cp866(lang_text("  Информация о работе "));
+    main_texts[item_entry] = cp866(lang_text("  Ввод исходных данных "));
+    main_texts[item_analysis] = cp866(lang_text("  Анализ показателей "));
+    main_texts[item_results] = cp866(lang_text("  Просмотр решения "));
+    main_texts[item_exit] = cp866(lang_text("  Выход "));
     memset(&lab.main_menu, 0, sizeof lab.main_menu);
     if (!chmenu_init(&lab.main_menu, main_c0, main_l0, main_c1, main_items, item_info, main_texts,
                      main_open, font, main_dispatch))

@@ -13,6 +13,7 @@
 #include "base/cp866.h"
 #include "lab/assessment.h"
 #include "lab/lab.h"
+#include "lab/lang.h"
 #include "lab/picture.h"
 #include "screen/draw.h"
 #include "screen/gr_kernel.h"
@@ -84,7 +85,7 @@ static void land_pie(int16_t cx, int16_t cy, const float* land, float area, int1
     fill_box(lx1, ly1, lx2, ly2, 7);
     gr_setcolor(0);
     gr_setbkcolor(7);
-    text_at(lx1, (int16_t)(ly1 + 2), cp866("Технологии:"));
+    text_at(lx1, (int16_t)(ly1 + 2), cp866(lang_text("Технологии:")));
     for (int i = 0; i < 9; i++) {
         int16_t x = (int16_t)(square_x + 10 * i);
         fill_box(x, square_y, (int16_t)(x + 6), (int16_t)(square_y + 6), tech_colour[i]);
@@ -135,7 +136,7 @@ void results_draw(void)
     float income = lab.decision[0] * lab.income_scale;
     gr_setcolor(14);
     gr_setbkcolor(1);
-    snprintf(line, sizeof line, cp866(" Доход фермеров = %.1f (%%) "), (double)income);
+    snprintf(line, sizeof line, cp866(lang_text(" Доход фермеров = %.1f (%%) ")), (double)income);
     text_at(120, 25, line);
     fill_box(120, 40, 140, 80, 7);
     int16_t h = bar_height(lab.decision[0], lab.criterion_max[0], &over);
@@ -149,10 +150,10 @@ void results_draw(void)
     gr_setcolor(15);
     gr_setbkcolor(4);
     if (lab.farmer_unrest == 1)
-        message(174, &y, cp866(" Возникновение социальной напряженности среди фермеров   "));
+        message(174, &y, cp866(lang_text(" Возникновение социальной напряженности среди фермеров   ")));
     if (lab.farmer_unrest == 2) {
-        message(262, &y, cp866(" призывы фермеров переизбрать Думу. "));
-        message(262, &y, cp866(" Возникновение конфликта фермеров с властями, "));
+        message(262, &y, cp866(lang_text(" призывы фермеров переизбрать Думу. ")));
+        message(262, &y, cp866(lang_text(" Возникновение конфликта фермеров с властями, ")));
     }
 
     // Profit.
@@ -162,7 +163,7 @@ void results_draw(void)
     outline(245, 125, 265, 165);
     gr_setcolor(12);
     gr_setbkcolor(1);
-    snprintf(line, sizeof line, cp866(" Прибыль бизнесменов = %.1f (%%) "),
+    snprintf(line, sizeof line, cp866(lang_text(" Прибыль бизнесменов = %.1f (%%) ")),
              (double)(lab.decision[1] * profit_percent));
     text_at(185, 110, line);
     scale_labels(267, 125, "100%", 155, "0%");
@@ -177,10 +178,10 @@ void results_draw(void)
     gr_setcolor(15);
     gr_setbkcolor(4);
     if (lab.business_unrest == 1)
-        message(150, &y, cp866(" Возникновение социальной напряженности среди бизнесменов   "));
+        message(150, &y, cp866(lang_text(" Возникновение социальной напряженности среди бизнесменов   ")));
     if (lab.business_unrest == 2) {
-        message(230, &y, cp866(" требования бизнесменов переизбрать Думу. "));
-        message(230, &y, cp866(" Возникновение конфликта бизнесменов с властями,  "));
+        message(230, &y, cp866(lang_text(" требования бизнесменов переизбрать Думу. ")));
+        message(230, &y, cp866(lang_text(" Возникновение конфликта бизнесменов с властями,  ")));
     }
 
     // Morbidity.
@@ -190,7 +191,7 @@ void results_draw(void)
     outline(330, 200, 350, 240);
     gr_setcolor(13);
     gr_setbkcolor(1);
-    snprintf(line, sizeof line, cp866("Заболеваемость = %.1f"), (double)lab.decision[2]);
+    snprintf(line, sizeof line, cp866(lang_text("Заболеваемость = %.1f")), (double)lab.decision[2]);
     text_at(330, 240, line);
     scale_labels(352, 200, "15", 230, "0");
     gr_setcolor(13);
@@ -202,22 +203,22 @@ void results_draw(void)
 
     gr_setcolor(15);
     gr_setbkcolor(4);
-    if (lab.city_unrest == 1) message(230, &y, cp866(" Возникновение социальной напряженности в городе  "));
+    if (lab.city_unrest == 1) message(230, &y, cp866(lang_text(" Возникновение социальной напряженности в городе  ")));
     if (lab.city_unrest == 2) {
-        message(230, &y, cp866(" Сильное недовольство горожан условиями жизни.    "));
+        message(230, &y, cp866(lang_text(" Сильное недовольство горожан условиями жизни.    ")));
         beep(1000, 100);
     }
     if (lab.city_unrest == 3) {
-        message(230, &y, cp866(" призывы горожан переизбрать Думу. "));
-        message(230, &y, cp866(" Социальные волнения в городе из-за условий жизни,"));
+        message(230, &y, cp866(lang_text(" призывы горожан переизбрать Думу. ")));
+        message(230, &y, cp866(lang_text(" Социальные волнения в городе из-за условий жизни,")));
         beep(1000, 100);
     }
 
     if (lab.unrest_total == 0) {
         gr_setcolor(0);
         gr_setbkcolor(2);
-        message(310, &y, cp866(" Вы - хороший политик.                  "));
-        message(310, &y, cp866(" Найдено хорошее компромиссное решение. "));
+        message(310, &y, cp866(lang_text(" Вы - хороший политик.                  ")));
+        message(310, &y, cp866(lang_text(" Найдено хорошее компромиссное решение. ")));
     }
 }
 
@@ -256,7 +257,7 @@ static void unwritten_report(void)
 
 static void wait_key(void)
 {
-    hint_bar(cp866("Нажмите любую клавишу"));
+    hint_bar(cp866(lang_text("Нажмите любую клавишу")));
     key_read();
     key_flush();
 }
@@ -265,7 +266,7 @@ void results_screen(void)
 {
     if (!lab_decision_current(lab_set_file)) return;
     results_draw();
-    hint_bar(cp866("Нажмите любую клавишу"));
+    hint_bar(cp866(lang_text("Нажмите любую клавишу")));
     key_flush();
     key_read();
     key_flush();

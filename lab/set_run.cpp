@@ -7,6 +7,7 @@
 
 #include "approx/approx.h"
 #include "lab/lab.h"
+#include "lab/lang.h"
 #include "lab/picture.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
@@ -43,7 +44,7 @@ int16_t set_run_usable(int16_t state)
 static void show_time(int16_t y, int h, int m, int s)
 {
     char text[48];
-    snprintf(text, sizeof text, cp866("%2d ч %2d м %2d с "), h, m, s);
+    snprintf(text, sizeof text, cp866(lang_text("%2d ч %2d м %2d с ")), h, m, s);
     gr_setcolor(15);
     gr_setbkcolor(1);
     text_at(365, y, text);
@@ -67,7 +68,7 @@ static void no_set_message(const char* heading, const char* text)
     gr_setcolor(15);
     text_at(140, 190, text);
     beep(300, 100);
-    hint_bar(cp866("Нажмите любую клавишу"));
+    hint_bar(cp866(lang_text("Нажмите любую клавишу")));
     key_flush();
     key_read();
     key_flush();
@@ -78,7 +79,7 @@ static int16_t lp_failure(void)
 {
     gr_setcolor(15);
     gr_setbkcolor(1);
-    text_at(125, 130, cp866("Ошибка в LP-системе"));
+    text_at(125, 130, cp866(lang_text("Ошибка в LP-системе")));
     key_flush();
     key_read();
     lp_free();
@@ -100,14 +101,14 @@ int16_t set_run(void)
     for (const char* f : earlier_files) remove(f);
 
     char data_name[set_data_name_size];
-    int16_t state = set_read(set_input, "lpm", data_name, crit_columns);
+    int16_t state = set_read(lang_file(set_input), "lpm", data_name, crit_columns);
     if (state == set_no_memory) return fatal("no memory for the set file inlabr9.chs");
     if (state <= 0) return fatal("the set file inlabr9.chs or its model description cannot be read");
 
     fill_box(0, 0, 639, 325, 9);
     for (int16_t t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
     fill_box(120, 80, 500, 220, 1);
-    hint_bar(cp866("Ждите окончания вычислений"));
+    hint_bar(cp866(lang_text("Ждите окончания вычислений")));
 
     int16_t m, n, c;
     if (lp_read_model(data_name, &m, &n, &c) != lp_ok) {
@@ -125,15 +126,15 @@ int16_t set_run(void)
 
     gr_setcolor(10);
     gr_setbkcolor(1);
-    text_at(140, 95, cp866("Расчет множества достижимых значений"));
+    text_at(140, 95, cp866(lang_text("Расчет множества достижимых значений")));
     gr_setcolor(14);
-    text_at(140, 140, cp866("Время счета: "));
+    text_at(140, 140, cp866(lang_text("Время счета: ")));
     clock_time start;
     clock_read(&start);
     uint32_t start_ticks = bios_ticks();
     gr_setcolor(14);
     gr_setbkcolor(1);
-    text_at(140, 120, cp866("Начало счета:"));
+    text_at(140, 120, cp866(lang_text("Начало счета:")));
     show_time(120, start.hours, start.minutes, start.seconds);
 
     state = approx_step(approx_direction, approx_point, state);
@@ -145,11 +146,11 @@ int16_t set_run(void)
 
     int16_t result = set_run_none;
     if (!set_run_usable(state)) {
-        no_set_message(cp866("Множество не построено:"), approx_message(state));
+        no_set_message(cp866(lang_text("Множество не построено:")), approx_message(state));
     } else if (set_write(set_output) != set_write_ok) {
         // Whatever stands under the name now is this run's unfinished file.
         remove(set_output);
-        no_set_message(cp866("Множество не записано:"), cp866("файл outputr9.chs не создан"));
+        no_set_message(cp866(lang_text("Множество не записано:")), cp866(lang_text("файл outputr9.chs не создан")));
     } else {
         result = set_run_written;
         lab.set_area_upper = lab.area_upper;

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "lab/lang.h"
 #include "lab/picture.h"
 #include "screen/draw.h"
 #include "screen/gr_kernel.h"
@@ -103,15 +104,15 @@ static int draw_page(FILE* f, const pager_header& h, int page)
     }
     // The last page offers no paging forward (PgDn there only beeps).
     if (!h.paged)
-        hint_bar(cp866("Нажмите любую клавишу"));
+        hint_bar(cp866(lang_text("Нажмите любую клавишу")));
     else if (at_end && page == 1)
         hint_bar(cp866("Esc = Выход"));
     else if (at_end)
-        hint_bar(cp866("PgUp = Листание назад; Esc = Выход"));
+        hint_bar(cp866(lang_text("PgUp = Листание назад; Esc = Выход")));
     else if (page == 1)
-        hint_bar(cp866("PgDn,Enter = Листание вперед; Esc = Выход"));
+        hint_bar(cp866(lang_text("PgDn,Enter = Листание вперед; Esc = Выход")));
     else
-        hint_bar(cp866("PgDn,Enter = Листание вперед; PgUp = Листание назад; Esc = Выход"));
+        hint_bar(cp866(lang_text("PgDn,Enter = Листание вперед; PgUp = Листание назад; Esc = Выход")));
     return at_end;
 }
 
@@ -137,7 +138,7 @@ int16_t text_pager(const char* name)
         if (key == key_pgdn || key == key_enter) {
             if (at_end) {
                 beep(1000, 50);
-                if (page > 1) hint_bar(cp866("PgUp = Листание назад; Esc = Выход"));
+                if (page > 1) hint_bar(cp866(lang_text("PgUp = Листание назад; Esc = Выход")));
                 continue;
             }
             page++;
@@ -146,7 +147,7 @@ int16_t text_pager(const char* name)
         } else if (key == key_pgup) {
             if (page == 1) {
                 beep(1000, 50);
-                hint_bar(cp866("PgDn,Enter = Листание вперед; Esc = Выход"));
+                hint_bar(cp866(lang_text("PgDn,Enter = Листание вперед; Esc = Выход")));
                 continue;
             }
             page--;

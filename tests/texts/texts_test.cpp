@@ -24,6 +24,9 @@ namespace {
 const char* const lab_texts[] = {
     "kelvo_ra.txt", "kelvo_rb.txt", "kelvo_r1.txt", "kelvo_r2.txt", "kelvo_r3.txt", "kelvo_r4.txt",
     "kelvo_r5.txt", "kelvo_r6.txt", "kelvo_r7.txt", "kelvo_r8.txt", "kelvo_r9.txt",
+    // the English course unit
+    "kelvo_ea.txt", "kelvo_eb.txt", "kelvo_e1.txt", "kelvo_e2.txt", "kelvo_e3.txt", "kelvo_e4.txt",
+    "kelvo_e5.txt", "kelvo_e6.txt", "kelvo_e7.txt", "kelvo_e8.txt", "kelvo_e9.txt",
 };
 
 // The pager's geometry: 8 x 14 font, rows 16 pixels apart starting 5 pixels inside the window,
