@@ -30,10 +30,12 @@ const cases = [
    '@gorix4m\nshot:map click:300,150 shot:clicked F2 F5 y\n'],
 ];
 
-// media.dat's line of the time the visualizer ended is the only thing allowed to differ.
+// The lines that hold the clock's time are the only thing allowed to differ: media.dat's time
+// the visualizer ended ("%u/%u/%u %u:%u:%u", unpadded) and protocol.txt's time of each run.
 function comparable(name, bytes) {
-  if (name !== 'media.dat') return bytes;
-  return Buffer.from(bytes.toString('latin1').replace(/^[^\r\n]*\d\d:\d\d[^\r\n]*$/m, 'TIME'), 'latin1');
+  const time_line = { 'media.dat': /^\d+\/\d+\/\d+ \d+:\d+:\d+\r?$/mg, 'protocol.txt': /^time: .*$/mg }[name];
+  if (!time_line) return bytes;
+  return Buffer.from(bytes.toString('latin1').replace(time_line, 'TIME'), 'latin1');
 }
 
 let failures = 0;
