@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "base/dir_lock.h"
 #include "dist/lab_dir.h"
 
 #ifndef KELVO_VERSION
@@ -116,7 +117,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "kelvo: cannot make the lab directory %s: %s\n", lab_dir, strerror(errno));
         return 1;
     }
-    if (lab_fill(lab_dir, data_dir, KELVO_VERSION) < 0) return 1;
+    // The lab directory is held from here on, through the lab's start, so that no other lab can
+    // come between. When another lab holds it, nothing is filled in: the lab started below
+    // says so on the screen and ends without touching a file.
+    lock_holder holder;
+    int lock = lock_take(lab_dir, &holder);
+    if (lock == lock_taken) lock_keep_on_exec();
+    if (lock != lock_busy && lab_fill(lab_dir, data_dir, KELVO_VERSION) < 0) return 1;
     anchor_caller_paths();
     if (chdir(lab_dir) != 0) {
         fprintf(stderr, "kelvo: cannot enter the lab directory %s: %s\n", lab_dir,

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/ega_device.h"
@@ -400,22 +401,48 @@ static void sdl_show(int force_visible) {
     render();
 }
 
+// Set once a program of the lab has said that there is no sound, so that the programs it
+// starts do not say it again.
+#define sound_said_env "KELVO_NO_SOUND_SAID"
+
+// Opens the audio device. The sound libraries below SDL write their own complaints to standard
+// error while they look for a device (ALSA: a line for every card it cannot find); on a machine
+// without sound that would greet the user at every start, so they write into nothing here, and
+// the program says once, in one line, that it has no sound.
+static void open_audio(void) {
+    SDL_AudioSpec want, have;
+    memset(&want, 0, sizeof want);
+    want.freq = audio_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    fflush(stderr);
+    int saved = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, 2);
+    int ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+             (sdl.audio = SDL_OpenAudioDevice(NULL, 0, &want, &have, 0)) != 0;
+    fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, 2);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    if (ok) {
+        SDL_PauseAudioDevice(sdl.audio, 0);
+        return;
+    }
+    sdl.audio_failed = 1;  // no sound, but the tone still lasts its duration
+    if (!SDL_getenv(sound_said_env)) {
+        fprintf(stderr, "%s: no sound (%s); the tones are left out\n", pc_program_name(), SDL_GetError());
+        setenv(sound_said_env, "1", 1);
+    }
+}
+
 static void sdl_tone(int frequency, int duration) {
     if (!sdl.window || sdl.audio_failed || frequency <= 0 || duration <= 0) return;
-    if (!sdl.audio) {
-        SDL_AudioSpec want, have;
-        memset(&want, 0, sizeof want);
-        want.freq = audio_rate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-            (sdl.audio = SDL_OpenAudioDevice(NULL, 0, &want, &have, 0)) == 0) {
-            sdl.audio_failed = 1;  // no sound, but the tone still lasts its duration
-            return;
-        }
-        SDL_PauseAudioDevice(sdl.audio, 0);
-    }
+    if (!sdl.audio) open_audio();
+    if (!sdl.audio) return;
     static int16_t samples[audio_rate];  // up to one second per queue call
     long total = (long)audio_rate * duration / 1000;
     double period = (double)audio_rate / frequency;

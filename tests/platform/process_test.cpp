@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "test_util.h"
@@ -193,3 +194,25 @@ TEST(Window, ToneIsASquareWaveOfItsFrequencyAndLength) {
     EXPECT_NEAR(flips / 2.0 / seconds, 440.0, 440.0 * 0.03);
 }
 
+
+// Without a sound card the sound library's own complaints stay off standard error; the program
+// says once that it has no sound, and a program it starts (which inherits the environment) does
+// not say it again.
+TEST(Window, NoSoundIsSaidOnceInOneLine) {
+    if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    // An ALSA configuration without any device, as on a machine without a sound card.
+    std::string dir = temp_dir();
+    kit_write_file(dir + "/asound.conf", "# no devices\n");
+    std::string env = "-u KELVO_VIDEO -u KELVO_KEYS -u KELVO_NO_SOUND_SAID DISPLAY=" + xvfb.display +
+                      " SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=" + dir + "/asound.conf";
+    run_result r = run_probe(env, "tone 440 100");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("platform_probe: no sound (", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    r = run_probe(env + " KELVO_NO_SOUND_SAID=1", "tone 440 100");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
