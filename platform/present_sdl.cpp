@@ -22,6 +22,8 @@ enum {
     window_h = 600,
     audio_rate = 44100,
     tone_volume = 3000,   // amplitude of the square wave (of 32767)
+    us_comma_scan = 51,   // the US keyboard's "," and "<" key
+    us_period_scan = 52,  // its "." and ">" key
 };
 
 // The window's state.
@@ -294,6 +296,18 @@ static void handle(const SDL_Event* e) {
         if (e->type == SDL_KEYDOWN && (e->key.keysym.mod & KMOD_ALT) &&
             (e->key.keysym.scancode == SDL_SCANCODE_RETURN || e->key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
             if (!e->key.repeat) toggle_full_screen();
+            break;
+        }
+        // The extra key of 102-key keyboards (beside the left Shift) gives "<" and ">" in many
+        // layouts, but the US keyboard the programs know has no such key: its "\" would come
+        // instead. The characters are typed as the US keyboard types them, Shift with "," or ".".
+        if (e->key.keysym.scancode == SDL_SCANCODE_NONUSBACKSLASH &&
+            (e->key.keysym.sym == SDLK_LESS || e->key.keysym.sym == SDLK_GREATER)) {
+            if (e->type == SDL_KEYDOWN) {
+                // The key's symbol is its unshifted one; with Shift it gives ">".
+                int less = e->key.keysym.sym == SDLK_LESS && !(e->key.keysym.mod & KMOD_SHIFT);
+                kbd_push(less ? '<' : '>', less ? us_comma_scan : us_period_scan, kbd_left_shift);
+            }
             break;
         }
         scan = pc_scan(e->key.keysym.scancode, &ext);

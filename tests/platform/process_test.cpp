@@ -107,7 +107,7 @@ TEST(Window, RealKeysUnderXvfb) {
     std::string dir = temp_dir();
     // Bounded, as run_probe is: keys that never arrive fail the test instead of hanging it.
     std::string cmd = "cd " + dir + " && timeout 60 env -u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
-                      " SDL_AUDIODRIVER=dummy " + PROBE + " keys 5 2>" + dir + "/err.txt";
+                      " SDL_AUDIODRIVER=dummy " + PROBE + " keys 9 2>" + dir + "/err.txt";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char line[256];
@@ -117,13 +117,15 @@ TEST(Window, RealKeysUnderXvfb) {
     std::string keys = "env DISPLAY=" + d +
                        " sh -c 'w=$(xdotool search --sync --name platform_probe | head -1); "
                        "xdotool windowfocus --sync $w; sleep 0.3; "
-                       "xdotool key --delay 80 a shift+a F1 ctrl+Return Up'";
+                       "xdotool key --delay 80 a shift+a F1 ctrl+Return Up 94 shift+94 shift+comma shift+period'";
     EXPECT_EQ(system(keys.c_str()), 0);
     while (fgets(line, sizeof line, p)) out += line;
     int st = pclose(p);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << kit_read_file(dir + "/err.txt");
-    // Characters and scan codes as the BIOS gives them; the shift bits as typed.
-    std::string want[] = {"97 30 ", "65 30 ", "0 59 ", "10 28 ", "0 72 "};
+    // Characters and scan codes as the BIOS gives them; the shift bits as typed. Keycode 94 is
+    // the 102-key keyboard's extra key, "<" and ">" in the server's layout: they come as the US
+    // keyboard's Shift+"," and Shift+".".
+    std::string want[] = {"97 30 ", "65 30 ", "0 59 ", "10 28 ", "0 72 ", "60 51 ", "62 52 ", "60 51 ", "62 52 "};
     size_t pos = out.find('\n') + 1;
     for (auto& w : want) {
         SCOPED_TRACE(w);
