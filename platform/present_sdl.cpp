@@ -39,6 +39,12 @@ struct sdl_state {
     int audio_failed;
     uint32_t rgb[ega_height * ega_width];
     uint8_t screen[ega_height * ega_width];
+    // What the window shows: the picture last presented, its palette and the size it was
+    // presented at.
+    int presented;
+    int presented_w, presented_h;
+    uint8_t presented_screen[ega_height * ega_width];
+    uint32_t presented_pal[ega_colors];
 };
 
 static sdl_state sdl;
@@ -340,7 +346,7 @@ static void handle(const SDL_Event* e) {
     }
 }
 
-static void render(void);
+static void render(int force);
 
 static void sdl_pump(int wait_ms) {
     if (!sdl.window) return;
@@ -350,7 +356,7 @@ static void sdl_pump(int wait_ms) {
     // The picture is presented again as it is now, whether or not the program drew since.
     if (sdl.stale) {
         sdl.stale = 0;
-        if (sdl.visible) render();
+        if (sdl.visible) render(1);
     }
 }
 
@@ -378,8 +384,11 @@ static void draw_pointer(void) {
     }
 }
 
-// Draws the current screen (black in text mode) into the window at its present size.
-static void render(void) {
+// Draws the current screen (black in text mode) into the window at its present size. A picture
+// the window shows already is not presented again unless the window lost it (force): a program
+// waiting for a key redraws its pointer and the like many times a second without a change,
+// and every present costs the renderer a whole frame at the window's size.
+static void render(int force) {
     if (ega_screen.text_mode) memset(sdl.screen, 0, sizeof sdl.screen);
     else ega_compose(sdl.screen);
     draw_pointer();
@@ -387,15 +396,24 @@ static void render(void) {
     for (int i = 0; i < ega_colors; i++)
         pal[i] = 0xFF000000u | (uint32_t)ega_screen.palette[i][0] << 16 |
                  (uint32_t)ega_screen.palette[i][1] << 8 | ega_screen.palette[i][2];
-    for (int i = 0; i < ega_width * ega_height; i++) sdl.rgb[i] = pal[sdl.screen[i] & 15];
-    SDL_UpdateTexture(sdl.texture, NULL, sdl.rgb, ega_width * 4);
     int w, h;
     SDL_GetRendererOutputSize(sdl.renderer, &w, &h);
+    if (!force && sdl.presented && w == sdl.presented_w && h == sdl.presented_h &&
+        !memcmp(sdl.screen, sdl.presented_screen, sizeof sdl.screen) &&
+        !memcmp(pal, sdl.presented_pal, sizeof pal))
+        return;
+    for (int i = 0; i < ega_width * ega_height; i++) sdl.rgb[i] = pal[sdl.screen[i] & 15];
+    SDL_UpdateTexture(sdl.texture, NULL, sdl.rgb, ega_width * 4);
     SDL_Rect r = picture_rect(w, h);
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, NULL, &r);
     SDL_RenderPresent(sdl.renderer);
+    memcpy(sdl.presented_screen, sdl.screen, sizeof sdl.screen);
+    memcpy(sdl.presented_pal, pal, sizeof pal);
+    sdl.presented_w = w;
+    sdl.presented_h = h;
+    sdl.presented = 1;
 }
 
 static void sdl_show(int force_visible) {
@@ -405,14 +423,16 @@ static void sdl_show(int force_visible) {
         if (want) SDL_ShowWindow(sdl.window);
         else SDL_HideWindow(sdl.window);
         sdl.visible = want;
+        sdl.presented = 0;   // a window shown again has no picture yet
     }
     if (want && raise_when_shown) {
         SDL_RaiseWindow(sdl.window);
         raise_when_shown = 0;
     }
     if (!want) return;
+    int force = sdl.stale;
     sdl.stale = 0;
-    render();
+    render(force);
 }
 
 // Set once a program of the lab has said that there is no sound, so that the programs it
@@ -487,6 +507,7 @@ int window_hand_over(window_place* place) {
     place_of_window(place);
     SDL_HideWindow(sdl.window);
     sdl.visible = 0;
+    sdl.presented = 0;
     return 1;
 }
 
