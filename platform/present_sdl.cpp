@@ -85,16 +85,7 @@ static int raise_when_shown = 0;
 // that size when it leaves full screen itself.
 static window_place windowed = {0, 0, 0, 0, 0};
 
-// The window handed over by the program that started this one: its place, size and full-screen
-// state (see handover.h).
-static void take_place_given(void) {
-    window_place p;
-    if (!handover_parse(SDL_getenv(handover_env), &p)) return;
-    SDL_SetWindowSize(sdl.window, p.w, p.h);
-    SDL_SetWindowPosition(sdl.window, p.x, p.y);
-    windowed = p;
-    if (p.full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
+static void take_place_given(void);
 
 static void place_of_window(window_place* p) {
     SDL_GetWindowPosition(sdl.window, &p->x, &p->y);
@@ -242,30 +233,70 @@ static int pc_scan(SDL_Scancode s, int* extended) {
     }
 }
 
-static void toggle_full_screen(void) {
-    Uint32 flags = SDL_GetWindowFlags(sdl.window);
-    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+// Full screen is the window manager's to grant; without one the request changes nothing but
+// SDL's idea of the size, and the picture would be drawn for a screen-sized window into the old
+// one. So the window is first made as large as the screen itself, which needs no window
+// manager. place is where the window goes back to when it leaves full screen (also for the next
+// program, when the window is handed over).
+static void enter_full_screen(const window_place* place) {
+    windowed = *place;
+    windowed.full = 0;
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl.window), &screen) == 0) {
+        SDL_SetWindowPosition(sdl.window, screen.x, screen.y);
+        SDL_SetWindowSize(sdl.window, screen.w, screen.h);
+    }
+    SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sdl.stale = 1;
+}
+
+// Leaves full screen (when in it) for the window's place: its size and position.
+static void enter_window(const window_place* place) {
+    if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
         SDL_SetWindowFullscreen(sdl.window, 0);
-        if (windowed.w > 0) {
-            SDL_SetWindowSize(sdl.window, windowed.w, windowed.h);
-            SDL_SetWindowPosition(sdl.window, windowed.x, windowed.y);
+    SDL_SetWindowSize(sdl.window, place->w, place->h);
+    SDL_SetWindowPosition(sdl.window, place->x, place->y);
+    windowed = *place;
+    windowed.full = 0;
+    sdl.stale = 1;
+}
+
+// Takes the place in full: full screen, or the window's size and position.
+static void take_place(const window_place* place) {
+    int full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (place->full) {
+        if (full) {
+            windowed = *place;
+            windowed.full = 0;
+        } else {
+            enter_full_screen(place);
         }
     } else {
-        // Full screen is the window manager's to grant; without one the request changes
-        // nothing but SDL's idea of the size. So the window is first made as large as the
-        // screen itself, which needs no window manager, and its old place is kept for the way
-        // back (and for the next program, when the window is handed over).
-        place_of_window(&windowed);
-        windowed.full = 0;
-        SDL_Rect screen;
-        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl.window), &screen) == 0) {
-            SDL_SetWindowPosition(sdl.window, screen.x, screen.y);
-            SDL_SetWindowSize(sdl.window, screen.w, screen.h);
-        }
-        SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        enter_window(place);
     }
-    // No size event need follow: the new size gets its picture now.
-    sdl.stale = 1;
+}
+
+// The window handed over by the program that started this one: its place, size and full-screen
+// state (see handover.h).
+static void take_place_given(void) {
+    window_place p;
+    if (handover_parse(SDL_getenv(handover_env), &p)) take_place(&p);
+}
+
+static void toggle_full_screen(void) {
+    if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        window_place back = windowed;
+        if (back.w <= 0) {   // full screen from the start: back to the first size
+            SDL_GetWindowPosition(sdl.window, &back.x, &back.y);
+            back.w = window_w;
+            back.h = window_h;
+        }
+        enter_window(&back);
+    } else {
+        window_place here;
+        place_of_window(&here);
+        enter_full_screen(&here);
+    }
 }
 
 static void sdl_warp(int x, int y);
@@ -513,12 +544,7 @@ int window_hand_over(window_place* place) {
 
 void window_take_back(const window_place* place) {
     if (!sdl.window) return;
-    Uint32 full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (!place->full && full) SDL_SetWindowFullscreen(sdl.window, 0);
-    SDL_SetWindowSize(sdl.window, place->w, place->h);
-    SDL_SetWindowPosition(sdl.window, place->x, place->y);
-    windowed = *place;
-    if (place->full && !full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    take_place(place);
     raise_when_shown = 1;
 }
 
