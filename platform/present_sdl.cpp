@@ -299,14 +299,46 @@ static void toggle_full_screen(void) {
     }
 }
 
-static void sdl_warp(int x, int y);
+// The pointer as the user left it. A move outside the driver's limits is held at their edge:
+// the window's pointer is warped there, and the window system then reports a move to that
+// spot, and a press right after the user's move may be reported there too, depending on
+// whether the warp came first. Neither is the user's doing: until the user moves the pointer
+// elsewhere it counts as outside, and a press there is not counted (held at the edge it would
+// land on whatever lies there, such as the "Yes" of a question).
+static int held_outside = 0;
+static int hold_x = -1, hold_y = -1;   // window pixel the hold warped the pointer to
 
-// Puts the window's pointer where the driver holds its pointer.
-static void warp_to_driver_pointer(void) {
-    int x, y, hot_x, hot_y;
-    const uint16_t* masks;
-    mouse_pointer(&x, &y, &hot_x, &hot_y, &masks);
-    sdl_warp(x, y);
+// Window pixel of screen pixel (x, y): the middle of its rectangle in the picture.
+static void to_window(int x, int y, int* wx, int* wy) {
+    int w, h;
+    SDL_GetWindowSize(sdl.window, &w, &h);
+    SDL_Rect r = picture_rect(w, h);
+    *wx = r.x + (int)((x + 0.5) * r.w / ega_width);
+    *wy = r.y + (int)((y + 0.5) * r.h / ega_height);
+}
+
+// Moves the window's pointer to window pixel (wx, wy) when it is over the shown window.
+static int warp_window_pointer(int wx, int wy) {
+    if (!sdl.window || !sdl.visible || SDL_GetMouseFocus() != sdl.window) return 0;
+    SDL_WarpMouseInWindow(sdl.window, wx, wy);
+    return 1;
+}
+
+// The user's pointer went to window pixel (wx, wy), screen pixel (x, y): fed to the driver,
+// held at the limits (the window's pointer with it) when outside. Result 1 when the pointer
+// counts as outside the limits.
+static int pointer_at(int wx, int wy, int x, int y) {
+    if (mouse_feed_move(x, y)) {
+        int px, py, hot_x, hot_y;
+        const uint16_t* masks;
+        mouse_pointer(&px, &py, &hot_x, &hot_y, &masks);
+        to_window(px, py, &hold_x, &hold_y);
+        if (warp_window_pointer(hold_x, hold_y)) held_outside = 1;
+        return 1;
+    }
+    // Only a position the hold did not make is the user's own.
+    if (held_outside && (wx != hold_x || wy != hold_y)) held_outside = 0;
+    return held_outside;
 }
 
 static void handle(const SDL_Event* e) {
@@ -356,16 +388,14 @@ static void handle(const SDL_Event* e) {
         to_screen(e->motion.x, e->motion.y, &x, &y);
         // The driver holds its pointer within the limits; the window's pointer is held there too,
         // so that the user sees where a click will land.
-        if (mouse_feed_move(x, y)) warp_to_driver_pointer();
+        pointer_at(e->motion.x, e->motion.y, x, y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         to_screen(e->button.x, e->button.y, &x, &y);
-        int outside = mouse_feed_move(x, y);
-        if (outside) warp_to_driver_pointer();
-        // A press where the driver's pointer can never be (the window's pointer came back
-        // outside the limits) is not counted: held at the limits' edge it would land on
-        // whatever lies there, such as the "Yes" of a question. Releases always count.
+        int outside = pointer_at(e->button.x, e->button.y, x, y);
+        // A press where the driver's pointer can never be is not counted (see held_outside).
+        // Releases always count.
         int down = e->type == SDL_MOUSEBUTTONDOWN;
         if (down && outside) break;
         if (e->button.button == SDL_BUTTON_LEFT) mouse_feed_button(0, down);
@@ -524,13 +554,13 @@ static void sdl_tone(int frequency, int duration) {
     }
 }
 
+// The program moved its pointer: the window's pointer goes there, and that is where the user's
+// pointer is from now on.
 static void sdl_warp(int x, int y) {
-    if (!sdl.window || !sdl.visible || SDL_GetMouseFocus() != sdl.window) return;
-    int w, h;
-    SDL_GetWindowSize(sdl.window, &w, &h);
-    SDL_Rect r = picture_rect(w, h);
-    SDL_WarpMouseInWindow(sdl.window, r.x + (int)((x + 0.5) * r.w / ega_width),
-                          r.y + (int)((y + 0.5) * r.h / ega_height));
+    if (!sdl.window) return;
+    int wx, wy;
+    to_window(x, y, &wx, &wy);
+    if (warp_window_pointer(wx, wy)) held_outside = 0;
 }
 
 int window_hand_over(window_place* place) {
