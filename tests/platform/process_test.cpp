@@ -282,8 +282,8 @@ TEST(Window, HandedPlaceAndFullScreenAreTakenAtTheirRealSize) {
                           " SDL_AUDIODRIVER=dummy KELVO_WINDOW=" + c.given + " " + PROBE + " keys 1 >/dev/null 2>err.txt &";
         ASSERT_EQ(system(cmd.c_str()), 0);
         // Asked again until it answers: a search fails outright when a window it looks at goes away.
-        std::string id = kit_shell_out("timeout 20 sh -c 'until " + x + "search --onlyvisible --name platform_probe "
-                                       "2>/dev/null; do sleep 0.1; done' | head -1");
+        std::string id = kit_shell_out("timeout 20 sh -c 'until " + x + "search --sync --onlyvisible --name platform_probe "
+                                       "2>/dev/null; do sleep 0.5; done' | head -1");
         id = id.substr(0, id.find('\n'));
         ASSERT_FALSE(id.empty());
         for (int step = 0; step < 2; step++) {

@@ -529,7 +529,7 @@ TEST_F(Gorix, RealWindowMouseAndClose)
         // looks at goes away meanwhile, such as the last case's, which the server removes after
         // that program ended.
         int found = kit_command("timeout 20 sh -c 'until " + env +
-                                "xdotool search --onlyvisible --name gorix4m >/dev/null 2>&1; do sleep 0.1; done'");
+                                "xdotool search --sync --onlyvisible --name gorix4m >/dev/null 2>&1; do sleep 0.5; done'");
         EXPECT_EQ(found, 0) << "no gorix4m window";
         if (found == 0) {
             kit_command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.7");
