@@ -125,7 +125,8 @@ static void refresh(bool after_update = false)
             if (candidate_count + hull_far.open_count > candidate_size) {
                 candidates_valid = false;
             } else {
-                memcpy(candidates + candidate_count, hull_far.open, sizeof(facet*) * hull_far.open_count);
+                if (hull_far.open_count > 0)   // no list at all when nothing is open
+                    memcpy(candidates + candidate_count, hull_far.open, sizeof(facet*) * hull_far.open_count);
                 candidate_count += hull_far.open_count;
             }
         }

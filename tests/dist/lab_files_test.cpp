@@ -23,6 +23,21 @@
 
 namespace {
 
+// A build with AddressSanitizer reserves its shadow memory at start, far beyond any address
+// space limit: there the limit is left out (the peak of the resident size still shows a
+// reading that runs away).
+#if defined(__SANITIZE_ADDRESS__)
+const bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool sanitized = true;
+#else
+const bool sanitized = false;
+#endif
+#else
+const bool sanitized = false;
+#endif
+
 struct LabFiles : testing::Test {
     std::string root, dir;   // the lab directory inside root, which holds the logs and the script
     void SetUp() override
@@ -54,7 +69,7 @@ struct LabFiles : testing::Test {
                 struct rlimit l = {(rlim_t)fsize, (rlim_t)fsize};
                 setrlimit(RLIMIT_FSIZE, &l);
             }
-            if (as) {
+            if (as && !sanitized) {
                 struct rlimit l = {(rlim_t)as, (rlim_t)as};
                 setrlimit(RLIMIT_AS, &l);
             }

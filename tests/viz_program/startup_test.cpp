@@ -38,10 +38,13 @@ protected:
         ui_russian = 0;
         memcpy(palettes[2], default_palette2, sizeof default_palette2);
     }
+    // The arguments of the last parse: the program keeps pointers into its command line (the
+    // view settings path), which lives as long as the program.
+    std::vector<std::string> words;
     int16_t parse(const std::string& line)
     {
         std::istringstream in(line);
-        std::vector<std::string> words = {"gorix4m"};
+        words = {"gorix4m"};
         for (std::string w; in >> w;) words.push_back(w);
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(&w[0]);
