@@ -51,6 +51,13 @@ int lock_take(const char* dir, lock_holder* holder)
     // No O_CREAT | O_TRUNC on a file someone else may hold; a link planted under the name is
     // not followed.
     int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    int lock_type = F_WRLCK;
+    if (fd < 0 && errno == EACCES) {
+        // The lock file of another user on a shared drive, which this one may only read: a
+        // shared lock on it still keeps out every lab that would take it for itself.
+        fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        lock_type = F_RDLCK;
+    }
     if (fd < 0) return lock_failed;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -60,7 +67,7 @@ int lock_take(const char* dir, lock_holder* holder)
     }
     struct flock fl;
     memset(&fl, 0, sizeof fl);
-    fl.l_type = F_WRLCK;
+    fl.l_type = (short)lock_type;
     fl.l_whence = SEEK_SET;
     if (fcntl(fd, F_SETLK, &fl) != 0) {
         int e = errno;
@@ -69,12 +76,18 @@ int lock_take(const char* dir, lock_holder* holder)
             errno = e;
             return lock_failed;
         }
+        // The system names the holder; the file adds its host, unless it was written by an earlier
+        // lab (the holder took the lock for reading only and could not write it).
         read_holder(fd, holder);
         struct flock q;
         memset(&q, 0, sizeof q);
         q.l_type = F_WRLCK;
         q.l_whence = SEEK_SET;
-        if (!holder->pid && fcntl(fd, F_GETLK, &q) == 0 && q.l_type != F_UNLCK) holder->pid = q.l_pid;
+        long live = fcntl(fd, F_GETLK, &q) == 0 && q.l_type != F_UNLCK ? (long)q.l_pid : 0;
+        if (live > 0 && live != holder->pid) {
+            holder->pid = live;
+            holder->host[0] = 0;
+        }
         close(fd);
         return lock_busy;
     }
@@ -84,7 +97,7 @@ int lock_take(const char* dir, lock_holder* holder)
     if (gethostname(host, sizeof host) != 0) host[0] = 0;
     host[sizeof host - 1] = 0;
     int n = snprintf(text, sizeof text, "%ld %s\n", (long)getpid(), host);
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, text, (size_t)n, 0) != n) {
+    if (lock_type == F_WRLCK && (ftruncate(fd, 0) != 0 || pwrite(fd, text, (size_t)n, 0) != n)) {
         // The lock holds all the same; a second lab then cannot name the holder.
     }
     if (fstat(fd, &st) == 0) lock_taken_at = st.st_mtim;
