@@ -3,8 +3,13 @@
 // options, from which both help texts are made.
 #include "chstool/chstool.h"
 
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+
+#ifndef KELVO_VERSION
+#define KELVO_VERSION "0"
+#endif
 
 struct chs_command {
     const char* name;
@@ -75,14 +80,19 @@ static const chs_command chs_commands[] = {
      "  prints per slice: slice VALUE, at Z1 ... Zn, one vertex X Y line per corner (counter-\n"
      "  clockwise), frontier FIRST LAST COUNT or frontier none; or empty\n",
      "the slices were computed"},
-    {"map", chs_map, "SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N]",
+    {"map", chs_map,
+     "SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N] [--raw]",
      "draw a set's decision map as the visualizer does and write it as a PNG picture",
      "  SET.chs                a set file with its model description (read from its directory)\n"
-     "  OUT.png                the picture written (640 x 350, the screen's 16 colours)\n"
+     "  OUT.png                the picture written in the screen's 16 colours, 640 x 480: the\n"
+     "                         640 x 350 screen in the 4:3 shape of its monitor\n"
      "  --axes XYS             criteria on x, on y and of the slices, as digits (default 123)\n"
      "  --layout 1|3|9|large   one map, a row of 3, a matrix of 9, or the large map (default)\n"
      "  --at V                 a slice at criterion value V (repeatable); default the map's values\n"
-     "  --palette N            the slices' colour palette, 0, 1 or 2\n",
+     "  --palette N            the slices' colour palette, 0, 1 or 2\n"
+     "  --raw                  the screen's own 640 x 350 pixels, not stretched\n"
+     "  the fonts are read from beside chstool, the installed lab's data or the current\n"
+     "  directory\n",
      "the picture was written"},
     {"class", chs_class, "DIR... [--all] [--csv] [--map OUTDIR] [--model DIR] [--lang ru|en]",
      "a class's protocols in one table: each student's last goal run, or every run, and maps",
@@ -117,7 +127,8 @@ static const char exit_text[] =
 
 static void usage(FILE* f)
 {
-    fprintf(f, "usage: chstool COMMAND ARGS...   (chstool COMMAND --help for its options)\n");
+    fprintf(f, "usage: chstool COMMAND ARGS...   (chstool COMMAND --help for its options)\n"
+               "       chstool --version\n");
     for (const chs_command& c : chs_commands) fprintf(f, "  %-7s %s\n", c.name, c.summary);
     fprintf(f, "%s", exit_text);
 }
@@ -131,12 +142,19 @@ static void command_help(const chs_command& c)
 
 int main(int argc, char** argv)
 {
+    // A write beyond the file-size limit fails as a write (the output is then given up and its
+    // temporary file removed) instead of ending the program half way.
+    signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) {
         usage(stderr);
         return chs_exit_failed;
     }
     if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h") || !strcmp(argv[1], "help")) {
         usage(stdout);
+        return chs_exit_ok;
+    }
+    if (!strcmp(argv[1], "--version")) {
+        printf("chstool %s\n", KELVO_VERSION);
         return chs_exit_ok;
     }
     for (const chs_command& c : chs_commands) {

@@ -5,13 +5,17 @@
 
 #include <errno.h>
 #include <limits.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <png.h>
+#include <setjmp.h>
+
+#include "base/out_file.h"
 #include "platform/ega_device.h"
-#include "platform/shot.h"
 #include "screen/gr_kernel.h"
 #include "screen/video.h"
 #include "viz/map_view.h"
@@ -31,20 +35,70 @@ static void program_dir(char* dir, size_t cap)
     snprintf(dir, cap, "%s", path);
 }
 
-// Loads the three fonts of the visualizer from beside the program, else from the current
-// directory. Result 0, or 1 when ega.fnt cannot be had.
+#ifndef KELVO_DATA_FROM_BIN   // the installed lab's data files, relative to chstool's directory
+#define KELVO_DATA_FROM_BIN "../share/kelvo"
+#endif
+
+// Loads the three fonts of the visualizer from beside the program (the build's run directory),
+// else from the installed lab's data directory, else from the current directory. Result 0, or
+// 1 when ega.fnt cannot be had.
 static int load_fonts(void)
 {
     static const char* const files[] = {"ega.fnt", "cga.fnt", "cga_ver.fnt"};
     char dir[PATH_MAX];
     program_dir(dir, sizeof dir);
     for (int i = 0; i < 3; i++) {
-        char path[PATH_MAX + 16];
+        char path[2 * PATH_MAX];
         snprintf(path, sizeof path, "%s%s", dir, files[i]);
         uint8_t* image = load_file(path);
+        if (!image && dir[0]) {
+            snprintf(path, sizeof path, "%s%s/%s", dir, KELVO_DATA_FROM_BIN, files[i]);
+            image = load_file(path);
+        }
         if (!image) image = load_file(files[i]);
         if (!image && i == 0) return 1;
     }
+    return 0;
+}
+
+enum {
+    picture_height_4_3 = 480,   // the screen's rows stretched to the 4:3 shape of its monitor
+};
+
+// Writes the screen as an indexed PNG with the 16 palette entries to f, height rows tall (each
+// row the nearest screen row). Result 0, or -1 when libpng failed.
+static int write_png(FILE* f, int height)
+{
+    static uint8_t screen[ega_height * ega_width];
+    ega_compose(screen);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+    png_infop info = png ? png_create_info_struct(png) : NULL;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        return -1;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return -1;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, ega_width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color pal[ega_colors];
+    for (int i = 0; i < ega_colors; i++) {
+        pal[i].red = ega_screen.palette[i][0];
+        pal[i].green = ega_screen.palette[i][1];
+        pal[i].blue = ega_screen.palette[i][2];
+    }
+    png_set_PLTE(png, info, pal, ega_colors);
+    png_write_info(png, info);
+    for (int y = 0; y < height; y++) {
+        int from = (int)(((long)y * ega_height + ega_height / 2) / height);
+        if (from >= ega_height) from = ega_height - 1;
+        png_write_row(png, screen + from * ega_width);
+    }
+    png_write_end(png, NULL);
+    png_destroy_write_struct(&png, &info);
     return 0;
 }
 
@@ -74,6 +128,20 @@ static int split_set_path(const char* path, char* dir, size_t dcap, char* base, 
     return 1;
 }
 
+// The lab's description (outputr9.mcd, made from the template outputr9.mc0 beside it) gets the
+// scale of farmers' income from the lab's goal run, 100 / the largest income of the set's
+// vertices, so that income reads in per cent of its maximum for any land areas. The shipped
+// description holds the value for the areas 30 and 10; a set computed for other areas gets its
+// own here, as in the lab. Other descriptions are used as they are.
+static void lab_income_scale(set_record* s)
+{
+    if (strcmp(s->description_name, "outputr9") != 0 || access("outputr9.mc0", R_OK) != 0) return;
+    if (!s->description || s->n < 1) return;
+    float top = s->maximum[0];
+    if (!(top > 0.0f) || !isfinite(100.0f / top)) return;
+    s->description->entries[s->crit_map[0]].scale = 100.0f / top;
+}
+
 int chs_map(int argc, char** argv)
 {
     const char* set_path = 0;
@@ -83,6 +151,7 @@ int chs_map(int argc, char** argv)
     float at[viz_max_slices];
     int at_count = 0;
     int palette = -1;
+    int raw = 0;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : 0;
@@ -112,6 +181,8 @@ int chs_map(int argc, char** argv)
                 return chs_error("map", "--palette wants 0, 1 or 2, not '%s'", value ? value : "");
             palette = (int)n;
             i++;
+        } else if (!strcmp(a, "--raw")) {
+            raw = 1;
         } else if (a[0] == '-' && a[1] == '-') {
             return chs_error("map", "unknown option '%s' (chstool map --help lists them)", a);
         } else if (!set_path) {
@@ -129,9 +200,13 @@ int chs_map(int argc, char** argv)
                          "characters before .chs", set_path, (int)viz_name_max);
     if (!absolute_path(out_path, out, sizeof out))
         return chs_error("map", "cannot write the picture %s: its path is too long", out_path);
-    if (load_fonts() != 0)
-        return chs_error("map", "cannot draw: the font ega.fnt is neither beside chstool nor in the current "
-                         "directory");
+    if (load_fonts() != 0) {
+        char pdir[PATH_MAX];
+        program_dir(pdir, sizeof pdir);
+        return chs_error("map", "cannot draw: the font ega.fnt is neither beside chstool, nor in the "
+                         "installed lab's data (%s%s), nor in the current directory", pdir,
+                         KELVO_DATA_FROM_BIN);
+    }
     // The set and the description it names are read from the set's directory, as gorix4m
     // reads them from its current directory.
     if (dir[0] && chdir(dir) != 0) return chs_error("map", "cannot open the set file %s: %s", set_path, strerror(errno));
@@ -151,6 +226,7 @@ int chs_map(int argc, char** argv)
     s->state = set_loaded;
     viz.viz_crit_count = s->n;
     int n = s->n;
+    lab_income_scale(s);
 
     if (axes) {
         // Like /p, except that a criterion named twice or outside the set is refused.
@@ -192,13 +268,17 @@ int chs_map(int argc, char** argv)
     gr_bind_entry(ega_request, mode_table[gr_mode_ega].driver);
     gr_setmode(gr_mode_ega);
     map_view_draw(layout);
-    // Written beside the target and renamed over it, so that a failed write leaves the old picture.
-    char part[PATH_MAX + 32];
-    snprintf(part, sizeof part, "%s.part%ld", out, (long)getpid());
-    if (shot_write(part) != 0 || rename(part, out) != 0) {
-        int e = errno;
-        remove(part);
+    // Through a temporary file renamed over the target, as every other output: a failed write
+    // leaves the old picture, and nothing planted under a temporary name is written through.
+    out_file of;
+    if (!out_open(&of, out, "wb"))
+        return chs_error("map", "cannot write the picture %s: %s", out_path, strerror(errno));
+    if (write_png(of.fp, raw ? (int)ega_height : (int)picture_height_4_3) != 0) {
+        int e = errno ? errno : EIO;
+        out_abort(&of);
         return chs_error("map", "cannot write the picture %s: %s", out_path, strerror(e));
     }
+    if (out_commit(&of) != 0)
+        return chs_error("map", "cannot write the picture %s: %s", out_path, strerror(errno));
     return 0;
 }

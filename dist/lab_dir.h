@@ -17,12 +17,16 @@ int lab_default_dir(char* out, int size);
 int lab_make_dir(const char* dir);
 
 // Puts every regular file of data_dir into lab_dir as a symbolic link to it (a copy where the
-// file system takes no links). A name that is missing from lab_dir, or a link that does not lead
-// to the installed file, is (re)made; a regular file of that name is replaced only when the
-// stamp names another version than version (it is then an older copy, or a file the lab derives
-// again from the data); every other file of lab_dir, the student's results, is never touched.
-// The stamp is written last. Result: the number of files made or replaced (>= 0), or -1 after a
-// message on standard error naming the file and the reason.
+// file system takes no links, recorded in the stamp). Only what the launcher placed is ever
+// replaced: a missing name is made; a link into an installation's data directory (share/kelvo)
+// that does not lead to the installed file is made again; a recorded copy, a file the lab derives
+// again from the data (outputr9.mcd) or a file identical to the installed one is replaced when
+// the stamp names another version than version. Any other file of a data file's name (a
+// teacher's own text, say) is kept for the lab to use and reported once on standard error (the
+// stamp records it); every other file of lab_dir, the student's results, is never touched.
+// A stamp that is not a regular file is refused. The stamp is written last. Result: the number
+// of files made or replaced (>= 0), or -1 after a message on standard error naming the file and
+// the reason.
 int lab_fill(const char* lab_dir, const char* data_dir, const char* version);
 
 #endif

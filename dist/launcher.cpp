@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "base/dir_lock.h"
 #include "dist/lab_dir.h"
 
 #ifndef KELVO_VERSION
@@ -25,7 +26,9 @@ static const char usage_text[] =
     "Starts the kelvo lab on multi-criteria decision making in a window.\n"
     "The lab runs in the student's lab directory, made on first use, where it keeps its results\n"
     "(the attainable set outputr9.chs, the goal file fix_file.dat, the view settings media.dat and\n"
-    "the report lab.prn with its UTF-8 copy lab.txt); the lab's data files are linked there.\n"
+    "the report lab.prn with its UTF-8 copy lab.txt); the lab's data files are linked there. A\n"
+    "file of a data file's name that was not put there by kelvo (a teacher's own text) is kept\n"
+    "and used. One lab at a time works in a directory; a second one there is turned away.\n"
     "  --dir DIR   use DIR as the lab directory (for example on a class's shared drive);\n"
     "              default $XDG_DATA_HOME/kelvo/lab, or ~/.local/share/kelvo/lab\n"
     "  --lang ru|en    the lab's language: Russian (default) or English\n"
@@ -154,7 +157,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "kelvo: cannot make the lab directory %s: %s\n", lab_dir, strerror(errno));
         return 1;
     }
-    if (lab_fill(lab_dir, data_dir, KELVO_VERSION) < 0) return 1;
+    // The lab directory is held from here on, through the lab's start, so that no other lab can
+    // come between. When another lab holds it, nothing is filled in: the lab started below
+    // says so on the screen and ends without touching a file.
+    lock_holder holder;
+    int lock = lock_take(lab_dir, &holder);
+    if (lock == lock_taken) lock_keep_on_exec();
+    if (lock != lock_busy && lab_fill(lab_dir, data_dir, KELVO_VERSION) < 0) return 1;
     anchor_caller_paths();
     if (chdir(lab_dir) != 0) {
         fprintf(stderr, "kelvo: cannot enter the lab directory %s: %s\n", lab_dir,

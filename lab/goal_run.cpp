@@ -13,6 +13,7 @@
 
 #include "approx/polytope.h"
 #include "base/cp866.h"
+#include "base/in_file.h"
 #include "base/out_file.h"
 #include "lab/assessment.h"
 #include "lab/lab.h"
@@ -41,26 +42,27 @@ enum { model_rows_needed = rhs_area_lower + 1, range_cap = 5 };
 // The criteria's better signs: income and profit are to grow, morbidity to fall.
 static const float better_signs[lab_criteria] = {1.0f, 1.0f, -1.0f};
 
-// One line of a text file with its line break, of any length. Result 0 at the end of the file.
+// One line of a text file with its line break, up to the longest a template line may be with
+// room to spare (a longer one is refused after the reading). Result 1, 0 at the end of the
+// file, -1 for a line beyond that: the rest of the file is not read.
 static int read_line(FILE* f, std::string* line)
 {
-    line->clear();
-    int ch;
-    while ((ch = fgetc(f)) != EOF) {
-        *line += (char)ch;
-        if (ch == '\n') break;
-    }
-    return !line->empty();
+    char buf[template_line_max + 16];
+    long n = in_line(f, buf, sizeof buf);
+    line->assign(buf, n > 0 ? (size_t)n : 0);
+    return n > 0 ? 1 : n == in_end ? 0 : -1;
 }
 
 int16_t make_mcd(float scale)
 {
-    FILE* in = fopen(lang_file(goal_template_file), "rb");
+    FILE* in = in_open(lang_file(goal_template_file), "rb");
     if (!in) return mcd_no_template;
     std::vector<std::string> lines;
     std::string line;
-    while ((int)lines.size() < template_lines && read_line(in, &line)) lines.push_back(line);
+    int got = 0;
+    while ((int)lines.size() < template_lines && (got = read_line(in, &line)) > 0) lines.push_back(line);
     fclose(in);
+    if (got < 0) return mcd_long_line;
     if ((int)lines.size() < template_lines) return mcd_no_template;
     for (const std::string& l : lines) {
         size_t text = l.find_first_of("\r\n");
@@ -88,7 +90,7 @@ int16_t make_mcd(float scale)
 
 int16_t goal_file_read(const char* path, float* goal, int k)
 {
-    FILE* f = fopen(path, "r");
+    FILE* f = in_open(path, "r");
     if (!f) return goal_read_none;
     float values[approx_max_criteria];
     int ok = k > 0 && k <= approx_max_criteria;
@@ -173,6 +175,8 @@ static int run_visualizer(float* goal)
     gr_clear();
     if (ran == child_missing)
         return refuse(cp866(lang_text("Программа gorix4m не найдена")), cp866(lang_text("рядом с программой kelvo")));
+    if (ran == child_not_executable)
+        return refuse(cp866(lang_text("Программа gorix4m не запускается:")), cp866(lang_text("нет права на ее запуск")));
     if (ran == child_no_start) return refuse(cp866(lang_text("Программу gorix4m не удалось запустить")));
 
     int16_t g = goal_file_read(goal_file, goal, lab_criteria);

@@ -18,6 +18,14 @@
 
 extern char** environ;
 
+// Whether path is a program this one may run: child_ok, child_missing or child_not_executable.
+static int runnable(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return child_missing;
+    return access(path, X_OK) == 0 ? child_ok : child_not_executable;
+}
+
 int child_beside(const char* name, char* path, size_t cap)
 {
     char self[PATH_MAX];
@@ -29,10 +37,7 @@ int child_beside(const char* name, char* path, size_t cap)
     *slash = 0;
     int len = snprintf(path, cap, "%s/%s", self, name);
     if (len < 0 || (size_t)len >= cap) return child_missing;
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || access(path, X_OK) != 0)
-        return child_missing;
-    return child_ok;
+    return runnable(path);
 }
 
 // The geometry the child wrote when it closed its window, read without waiting.
@@ -57,9 +62,8 @@ static int read_back(int fd, window_place* place)
 int child_run(const char* path, char* const argv[], int* status)
 {
     *status = 0;
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || access(path, X_OK) != 0)
-        return child_missing;
+    int r0 = runnable(path);
+    if (r0 != child_ok) return r0;
 
     window_place place;
     int handed = window_hand_over(&place);
@@ -89,7 +93,9 @@ int child_run(const char* path, char* const argv[], int* status)
         if (back[1] >= 0) close(back[1]);
     }
     int result = child_ok;
-    if (rc != 0) {
+    if (rc == EACCES) {
+        result = child_not_executable;   // a mount without execution, say
+    } else if (rc != 0) {
         result = child_no_start;
     } else {
         int ws = 0;

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/ega_device.h"
@@ -21,6 +22,8 @@ enum {
     window_h = 600,
     audio_rate = 44100,
     tone_volume = 3000,   // amplitude of the square wave (of 32767)
+    us_comma_scan = 51,   // the US keyboard's "," and "<" key
+    us_period_scan = 52,  // its "." and ">" key
 };
 
 // The window's state.
@@ -36,6 +39,12 @@ struct sdl_state {
     int audio_failed;
     uint32_t rgb[ega_height * ega_width];
     uint8_t screen[ega_height * ega_width];
+    // What the window shows: the picture last presented, its palette and the size it was
+    // presented at.
+    int presented;
+    int presented_w, presented_h;
+    uint8_t presented_screen[ega_height * ega_width];
+    uint32_t presented_pal[ega_colors];
 };
 
 static sdl_state sdl;
@@ -76,16 +85,7 @@ static int raise_when_shown = 0;
 // that size when it leaves full screen itself.
 static window_place windowed = {0, 0, 0, 0, 0};
 
-// The window handed over by the program that started this one: its place, size and full-screen
-// state (see handover.h).
-static void take_place_given(void) {
-    window_place p;
-    if (!handover_parse(SDL_getenv(handover_env), &p)) return;
-    SDL_SetWindowSize(sdl.window, p.w, p.h);
-    SDL_SetWindowPosition(sdl.window, p.x, p.y);
-    windowed = p;
-    if (p.full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
+static void take_place_given(void);
 
 static void place_of_window(window_place* p) {
     SDL_GetWindowPosition(sdl.window, &p->x, &p->y);
@@ -233,40 +233,112 @@ static int pc_scan(SDL_Scancode s, int* extended) {
     }
 }
 
-static void toggle_full_screen(void) {
-    Uint32 flags = SDL_GetWindowFlags(sdl.window);
-    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) {
-        SDL_SetWindowFullscreen(sdl.window, 0);
-        if (windowed.w > 0) {
-            SDL_SetWindowSize(sdl.window, windowed.w, windowed.h);
-            SDL_SetWindowPosition(sdl.window, windowed.x, windowed.y);
-        }
-    } else {
-        // Full screen is the window manager's to grant; without one the request changes
-        // nothing but SDL's idea of the size. So the window is first made as large as the
-        // screen itself, which needs no window manager, and its old place is kept for the way
-        // back (and for the next program, when the window is handed over).
-        place_of_window(&windowed);
-        windowed.full = 0;
-        SDL_Rect screen;
-        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl.window), &screen) == 0) {
-            SDL_SetWindowPosition(sdl.window, screen.x, screen.y);
-            SDL_SetWindowSize(sdl.window, screen.w, screen.h);
-        }
-        SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+// Full screen is the window manager's to grant; without one the request changes nothing but
+// SDL's idea of the size, and the picture would be drawn for a screen-sized window into the old
+// one. So the window is first made as large as the screen itself, which needs no window
+// manager. place is where the window goes back to when it leaves full screen (also for the next
+// program, when the window is handed over).
+static void enter_full_screen(const window_place* place) {
+    windowed = *place;
+    windowed.full = 0;
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl.window), &screen) == 0) {
+        SDL_SetWindowPosition(sdl.window, screen.x, screen.y);
+        SDL_SetWindowSize(sdl.window, screen.w, screen.h);
     }
-    // No size event need follow: the new size gets its picture now.
+    SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     sdl.stale = 1;
 }
 
-static void sdl_warp(int x, int y);
+// Leaves full screen (when in it) for the window's place: its size and position.
+static void enter_window(const window_place* place) {
+    if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
+        SDL_SetWindowFullscreen(sdl.window, 0);
+    SDL_SetWindowSize(sdl.window, place->w, place->h);
+    SDL_SetWindowPosition(sdl.window, place->x, place->y);
+    windowed = *place;
+    windowed.full = 0;
+    sdl.stale = 1;
+}
 
-// Puts the window's pointer where the driver holds its pointer.
-static void warp_to_driver_pointer(void) {
-    int x, y, hot_x, hot_y;
-    const uint16_t* masks;
-    mouse_pointer(&x, &y, &hot_x, &hot_y, &masks);
-    sdl_warp(x, y);
+// Takes the place in full: full screen, or the window's size and position.
+static void take_place(const window_place* place) {
+    int full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (place->full) {
+        if (full) {
+            windowed = *place;
+            windowed.full = 0;
+        } else {
+            enter_full_screen(place);
+        }
+    } else {
+        enter_window(place);
+    }
+}
+
+// The window handed over by the program that started this one: its place, size and full-screen
+// state (see handover.h).
+static void take_place_given(void) {
+    window_place p;
+    if (handover_parse(SDL_getenv(handover_env), &p)) take_place(&p);
+}
+
+static void toggle_full_screen(void) {
+    if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        window_place back = windowed;
+        if (back.w <= 0) {   // full screen from the start: back to the first size
+            SDL_GetWindowPosition(sdl.window, &back.x, &back.y);
+            back.w = window_w;
+            back.h = window_h;
+        }
+        enter_window(&back);
+    } else {
+        window_place here;
+        place_of_window(&here);
+        enter_full_screen(&here);
+    }
+}
+
+// The pointer as the user left it. A move outside the driver's limits is held at their edge:
+// the window's pointer is warped there, and the window system then reports a move to that
+// spot, and a press right after the user's move may be reported there too, depending on
+// whether the warp came first. Neither is the user's doing: until the user moves the pointer
+// elsewhere it counts as outside, and a press there is not counted (held at the edge it would
+// land on whatever lies there, such as the "Yes" of a question).
+static int held_outside = 0;
+static int hold_x = -1, hold_y = -1;   // window pixel the hold warped the pointer to
+
+// Window pixel of screen pixel (x, y): the middle of its rectangle in the picture.
+static void to_window(int x, int y, int* wx, int* wy) {
+    int w, h;
+    SDL_GetWindowSize(sdl.window, &w, &h);
+    SDL_Rect r = picture_rect(w, h);
+    *wx = r.x + (int)((x + 0.5) * r.w / ega_width);
+    *wy = r.y + (int)((y + 0.5) * r.h / ega_height);
+}
+
+// Moves the window's pointer to window pixel (wx, wy) when it is over the shown window.
+static int warp_window_pointer(int wx, int wy) {
+    if (!sdl.window || !sdl.visible || SDL_GetMouseFocus() != sdl.window) return 0;
+    SDL_WarpMouseInWindow(sdl.window, wx, wy);
+    return 1;
+}
+
+// The user's pointer went to window pixel (wx, wy), screen pixel (x, y): fed to the driver,
+// held at the limits (the window's pointer with it) when outside. Result 1 when the pointer
+// counts as outside the limits.
+static int pointer_at(int wx, int wy, int x, int y) {
+    if (mouse_feed_move(x, y)) {
+        int px, py, hot_x, hot_y;
+        const uint16_t* masks;
+        mouse_pointer(&px, &py, &hot_x, &hot_y, &masks);
+        to_window(px, py, &hold_x, &hold_y);
+        if (warp_window_pointer(hold_x, hold_y)) held_outside = 1;
+        return 1;
+    }
+    // Only a position the hold did not make is the user's own.
+    if (held_outside && (wx != hold_x || wy != hold_y)) held_outside = 0;
+    return held_outside;
 }
 
 static void handle(const SDL_Event* e) {
@@ -295,6 +367,18 @@ static void handle(const SDL_Event* e) {
             if (!e->key.repeat) toggle_full_screen();
             break;
         }
+        // The extra key of 102-key keyboards (beside the left Shift) gives "<" and ">" in many
+        // layouts, but the US keyboard the programs know has no such key: its "\" would come
+        // instead. The characters are typed as the US keyboard types them, Shift with "," or ".".
+        if (e->key.keysym.scancode == SDL_SCANCODE_NONUSBACKSLASH &&
+            (e->key.keysym.sym == SDLK_LESS || e->key.keysym.sym == SDLK_GREATER)) {
+            if (e->type == SDL_KEYDOWN) {
+                // The key's symbol is its unshifted one; with Shift it gives ">".
+                int less = e->key.keysym.sym == SDLK_LESS && !(e->key.keysym.mod & KMOD_SHIFT);
+                kbd_push(less ? '<' : '>', less ? us_comma_scan : us_period_scan, kbd_left_shift);
+            }
+            break;
+        }
         scan = pc_scan(e->key.keysym.scancode, &ext);
         if (scan == 0 || scan == 58 || scan == 69) break;  // locks come from the window system
         if (e->key.repeat && (scan == 29 || scan == 42 || scan == 54 || scan == 56)) break;
@@ -304,16 +388,14 @@ static void handle(const SDL_Event* e) {
         to_screen(e->motion.x, e->motion.y, &x, &y);
         // The driver holds its pointer within the limits; the window's pointer is held there too,
         // so that the user sees where a click will land.
-        if (mouse_feed_move(x, y)) warp_to_driver_pointer();
+        pointer_at(e->motion.x, e->motion.y, x, y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         to_screen(e->button.x, e->button.y, &x, &y);
-        int outside = mouse_feed_move(x, y);
-        if (outside) warp_to_driver_pointer();
-        // A press where the driver's pointer can never be (the window's pointer came back
-        // outside the limits) is not counted: held at the limits' edge it would land on
-        // whatever lies there, such as the "Yes" of a question. Releases always count.
+        int outside = pointer_at(e->button.x, e->button.y, x, y);
+        // A press where the driver's pointer can never be is not counted (see held_outside).
+        // Releases always count.
         int down = e->type == SDL_MOUSEBUTTONDOWN;
         if (down && outside) break;
         if (e->button.button == SDL_BUTTON_LEFT) mouse_feed_button(0, down);
@@ -325,7 +407,7 @@ static void handle(const SDL_Event* e) {
     }
 }
 
-static void render(void);
+static void render(int force);
 
 static void sdl_pump(int wait_ms) {
     if (!sdl.window) return;
@@ -335,7 +417,7 @@ static void sdl_pump(int wait_ms) {
     // The picture is presented again as it is now, whether or not the program drew since.
     if (sdl.stale) {
         sdl.stale = 0;
-        if (sdl.visible) render();
+        if (sdl.visible) render(1);
     }
 }
 
@@ -363,8 +445,11 @@ static void draw_pointer(void) {
     }
 }
 
-// Draws the current screen (black in text mode) into the window at its present size.
-static void render(void) {
+// Draws the current screen (black in text mode) into the window at its present size. A picture
+// the window shows already is not presented again unless the window lost it (force): a program
+// waiting for a key redraws its pointer and the like many times a second without a change,
+// and every present costs the renderer a whole frame at the window's size.
+static void render(int force) {
     if (ega_screen.text_mode) memset(sdl.screen, 0, sizeof sdl.screen);
     else ega_compose(sdl.screen);
     draw_pointer();
@@ -372,15 +457,24 @@ static void render(void) {
     for (int i = 0; i < ega_colors; i++)
         pal[i] = 0xFF000000u | (uint32_t)ega_screen.palette[i][0] << 16 |
                  (uint32_t)ega_screen.palette[i][1] << 8 | ega_screen.palette[i][2];
-    for (int i = 0; i < ega_width * ega_height; i++) sdl.rgb[i] = pal[sdl.screen[i] & 15];
-    SDL_UpdateTexture(sdl.texture, NULL, sdl.rgb, ega_width * 4);
     int w, h;
     SDL_GetRendererOutputSize(sdl.renderer, &w, &h);
+    if (!force && sdl.presented && w == sdl.presented_w && h == sdl.presented_h &&
+        !memcmp(sdl.screen, sdl.presented_screen, sizeof sdl.screen) &&
+        !memcmp(pal, sdl.presented_pal, sizeof pal))
+        return;
+    for (int i = 0; i < ega_width * ega_height; i++) sdl.rgb[i] = pal[sdl.screen[i] & 15];
+    SDL_UpdateTexture(sdl.texture, NULL, sdl.rgb, ega_width * 4);
     SDL_Rect r = picture_rect(w, h);
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, NULL, &r);
     SDL_RenderPresent(sdl.renderer);
+    memcpy(sdl.presented_screen, sdl.screen, sizeof sdl.screen);
+    memcpy(sdl.presented_pal, pal, sizeof pal);
+    sdl.presented_w = w;
+    sdl.presented_h = h;
+    sdl.presented = 1;
 }
 
 static void sdl_show(int force_visible) {
@@ -390,32 +484,60 @@ static void sdl_show(int force_visible) {
         if (want) SDL_ShowWindow(sdl.window);
         else SDL_HideWindow(sdl.window);
         sdl.visible = want;
+        sdl.presented = 0;   // a window shown again has no picture yet
     }
     if (want && raise_when_shown) {
         SDL_RaiseWindow(sdl.window);
         raise_when_shown = 0;
     }
     if (!want) return;
+    int force = sdl.stale;
     sdl.stale = 0;
-    render();
+    render(force);
+}
+
+// Set once a program of the lab has said that there is no sound, so that the programs it
+// starts do not say it again.
+#define sound_said_env "KELVO_NO_SOUND_SAID"
+
+// Opens the audio device. The sound libraries below SDL write their own complaints to standard
+// error while they look for a device (ALSA: a line for every card it cannot find); on a machine
+// without sound that would greet the user at every start, so they write into nothing here, and
+// the program says once, in one line, that it has no sound.
+static void open_audio(void) {
+    SDL_AudioSpec want, have;
+    memset(&want, 0, sizeof want);
+    want.freq = audio_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    fflush(stderr);
+    int saved = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, 2);
+    int ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+             (sdl.audio = SDL_OpenAudioDevice(NULL, 0, &want, &have, 0)) != 0;
+    fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, 2);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    if (ok) {
+        SDL_PauseAudioDevice(sdl.audio, 0);
+        return;
+    }
+    sdl.audio_failed = 1;  // no sound, but the tone still lasts its duration
+    if (!SDL_getenv(sound_said_env)) {
+        fprintf(stderr, "%s: no sound (%s); the tones are left out\n", pc_program_name(), SDL_GetError());
+        setenv(sound_said_env, "1", 1);
+    }
 }
 
 static void sdl_tone(int frequency, int duration) {
     if (!sdl.window || sdl.audio_failed || frequency <= 0 || duration <= 0) return;
-    if (!sdl.audio) {
-        SDL_AudioSpec want, have;
-        memset(&want, 0, sizeof want);
-        want.freq = audio_rate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-            (sdl.audio = SDL_OpenAudioDevice(NULL, 0, &want, &have, 0)) == 0) {
-            sdl.audio_failed = 1;  // no sound, but the tone still lasts its duration
-            return;
-        }
-        SDL_PauseAudioDevice(sdl.audio, 0);
-    }
+    if (!sdl.audio) open_audio();
+    if (!sdl.audio) return;
     static int16_t samples[audio_rate];  // up to one second per queue call
     long total = (long)audio_rate * duration / 1000;
     double period = (double)audio_rate / frequency;
@@ -432,13 +554,13 @@ static void sdl_tone(int frequency, int duration) {
     }
 }
 
+// The program moved its pointer: the window's pointer goes there, and that is where the user's
+// pointer is from now on.
 static void sdl_warp(int x, int y) {
-    if (!sdl.window || !sdl.visible || SDL_GetMouseFocus() != sdl.window) return;
-    int w, h;
-    SDL_GetWindowSize(sdl.window, &w, &h);
-    SDL_Rect r = picture_rect(w, h);
-    SDL_WarpMouseInWindow(sdl.window, r.x + (int)((x + 0.5) * r.w / ega_width),
-                          r.y + (int)((y + 0.5) * r.h / ega_height));
+    if (!sdl.window) return;
+    int wx, wy;
+    to_window(x, y, &wx, &wy);
+    if (warp_window_pointer(wx, wy)) held_outside = 0;
 }
 
 int window_hand_over(window_place* place) {
@@ -446,17 +568,13 @@ int window_hand_over(window_place* place) {
     place_of_window(place);
     SDL_HideWindow(sdl.window);
     sdl.visible = 0;
+    sdl.presented = 0;
     return 1;
 }
 
 void window_take_back(const window_place* place) {
     if (!sdl.window) return;
-    Uint32 full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (!place->full && full) SDL_SetWindowFullscreen(sdl.window, 0);
-    SDL_SetWindowSize(sdl.window, place->w, place->h);
-    SDL_SetWindowPosition(sdl.window, place->x, place->y);
-    windowed = *place;
-    if (place->full && !full) SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    take_place(place);
     raise_when_shown = 1;
 }
 

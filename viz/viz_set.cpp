@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/in_file.h"
 #include "screen/keyboard.h"
 
 
@@ -254,15 +255,20 @@ int16_t mark_flat_criteria(void)
 
 // ---- view settings file ----------------------------------------------------------------------
 
-// Reads one whole line of any length into *buf (grown as needed), its CR LF or LF cut.
-// Result 1, or 0 at end of file before any character.
-static int whole_line(FILE* f, char** buf, size_t* size)
+// Room beyond the longest line a view settings file holds (blanks an editor may leave).
+const size_t line_margin = 64;
+
+// Reads one whole line of at most max characters into *buf (grown as needed), its CR LF or LF
+// cut. Result 1, or 0 at end of file before any character or for a longer line (the file is not
+// one of ours: it is read no further).
+static int whole_line(FILE* f, char** buf, size_t* size, size_t max)
 {
     size_t len = 0;
     int ch, any = 0;
     while ((ch = fgetc(f)) != EOF) {
         any = 1;
         if (ch == '\n') break;
+        if (len >= max) return 0;
         if (len + 2 > *size) {
             size_t grown = *size ? *size * 2 : 128;
             char* b = (char*)realloc(*buf, grown);
@@ -369,7 +375,7 @@ static int read_numbers(FILE* f, int n, view_settings* v)
 
 int16_t load_view_settings(const char* path)
 {
-    FILE* f = path ? fopen(path, "rb") : 0;
+    FILE* f = path ? in_open(path, "rb") : 0;
     if (!f) return view_no_file;
     set_record* r = &viz.set_records[0];
     if (r->state != set_loaded || !r->data || r->n < 1 || r->n > viz_max_criteria) {
@@ -387,14 +393,15 @@ int16_t load_view_settings(const char* path)
     char* line = 0;
     size_t size = 0;
     int16_t result = view_ok;
-    if (!whole_line(f, &line, &size) || strcmp(line, expected) != 0) {
+    if (!whole_line(f, &line, &size, sizeof expected + line_margin) || strcmp(line, expected) != 0) {
         result = view_other_set;
     } else {
         char stamp[sizeof r->data->stamp];
         snprintf(stamp, sizeof stamp, "%s", r->data->stamp);
         size_t sl = strlen(stamp);
         while (sl && (stamp[sl - 1] == '\n' || stamp[sl - 1] == '\r')) stamp[--sl] = 0;
-        if (!whole_line(f, &line, &size) || strcmp(line, stamp) != 0) result = view_old_stamp;
+        if (!whole_line(f, &line, &size, sizeof stamp + line_margin) || strcmp(line, stamp) != 0)
+            result = view_old_stamp;
     }
     free(line);
     view_settings v;

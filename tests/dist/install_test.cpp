@@ -2,6 +2,7 @@
 // through the launcher from an unrelated directory, headless from a key script.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/dir_lock.h"
 #include "tests/support/run_kit.h"
 
 namespace {
@@ -96,7 +98,9 @@ TEST_F(Installed, LayoutManualAndVersion)
                           "/share/kelvo/ega.fnt", "/share/kelvo/modelr9.dat",
                           "/share/kelvo/inlabr9.chs", "/share/applications/kelvo.desktop",
                           "/share/icons/hicolor/64x64/apps/kelvo.png",
-                          "/share/man/man1/kelvo.1.gz", "/share/man/man1/chstool.1.gz"})
+                          "/share/man/man1/kelvo.1.gz", "/share/man/man1/chstool.1.gz",
+                          "/share/doc/kelvo/copyright", "/share/doc/kelvo/README.md",
+                          "/share/doc/kelvo/model.md"})
         EXPECT_TRUE(exists(prefix + p)) << p;
     // The run directory's results are not part of an installation.
     for (const char* p : {"outputr9.chs", "lab.prn", "fix_file.dat", "media.dat"})
@@ -144,6 +148,57 @@ TEST_F(Installed, StudentsLabDirectory)
     status = launch(to_the_exit, {"--dir", root + "/class/s01"});
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(exists(root + "/class/s01/ega.fnt"));
+}
+
+// A teacher's lab directory: a text of the teacher's own is kept and used, and said once; a
+// second lab started there while the first holds it is turned away before anything is filled
+// in; the installed chstool draws maps anywhere.
+TEST_F(Installed, TeachersDirectoryAndTools)
+{
+    std::string d = root + "/class";
+    ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
+    FILE* f = fopen((d + "/kelvo_r6.txt").c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs("TEACHER'S TEXT\n", f);
+    fclose(f);
+    const std::string to_the_exit = "Enter Esc Esc Up Enter Enter";
+    EXPECT_EQ(launch(to_the_exit, {"--dir", d}), 0);
+    std::string log = kit_read_file(root + "/run.log");
+    EXPECT_NE(log.find(d + "/kelvo_r6.txt is not the lab's installed"), std::string::npos) << log;
+    EXPECT_EQ(kit_read_file(d + "/kelvo_r6.txt"), "TEACHER'S TEXT\n");
+    struct stat st;
+    ASSERT_EQ(lstat((d + "/kelvo_r6.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(launch(to_the_exit, {"--dir", d}), 0);
+    EXPECT_EQ(kit_read_file(root + "/run.log").find("kelvo_r6.txt"), std::string::npos);   // said once
+
+    // Another lab holds the directory; one of its links is gone meanwhile.
+    ASSERT_EQ(unlink((d + "/zq0001").c_str()), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        lock_holder h;
+        char ok = lock_take(d.c_str(), &h) == lock_taken ? 'y' : 'n';
+        if (write(ready[1], &ok, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    EXPECT_EQ(launch("Enter", {"--dir", d}), 1);
+    EXPECT_NE(kit_read_file(root + "/run.log").find("is in use by another kelvo (process " + std::to_string(holder)),
+              std::string::npos) << kit_read_file(root + "/run.log");
+    EXPECT_NE(lstat((d + "/zq0001").c_str(), &st), 0);   // nothing filled in
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+
+    // chstool map from a directory without fonts, on a set of other areas.
+    std::string cmd = "cd '" + elsewhere + "' && cp '" + prefix + "/share/kelvo/'{inlabr9.chs,modelr9.dat,outputr9.mc0,"
+                      "outputr9.mcd} . && '" + prefix + "/bin/chstool' approx inlabr9.chs outputr9.chs --rhs 15=45 "
+                      ">/dev/null && '" + prefix + "/bin/chstool' map outputr9.chs map.png && echo drawn";
+    EXPECT_EQ(kit_shell_out("bash -c \"" + cmd + "\" 2>&1"), "drawn\n");
+    EXPECT_EQ(kit_shell_out("'" + prefix + "/bin/chstool' --version"), "chstool " KELVO_VERSION "\n");
 }
 
 // A key script and a shots directory named relative to where kelvo was started are

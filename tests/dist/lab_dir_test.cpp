@@ -100,6 +100,72 @@ TEST_F(LabDir, FirstUseThenUpgradeKeepsResults)
     EXPECT_EQ(get(lab + "/" + lab_stamp_name), "1.1\n");
 }
 
+// What lab_fill says on standard error while it runs.
+std::string fill_said(const std::string& lab, const std::string& data, const char* version, int* made)
+{
+    std::string log = lab + "/../fill.log";
+    fflush(stderr);
+    int saved = dup(2);
+    FILE* f = fopen(log.c_str(), "w");
+    dup2(fileno(f), 2);
+    *made = lab_fill(lab.c_str(), data.c_str(), version);
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    fclose(f);
+    return kit_read_file(log);
+}
+
+TEST_F(LabDir, OnlyWhatTheLauncherPlacedIsReplaced)
+{
+    ASSERT_EQ(lab_make_dir(lab.c_str()), 0);
+    put(data + "/kelvo_r6.txt", "installed text");
+    put(data + "/zq0001", "installed picture");
+    put(data + "/cga.fnt", "installed font");
+    // A teacher's own text and a link of the teacher's own; a link an older installation left;
+    // a copy identical to the installed file.
+    put(lab + "/kelvo_r6.txt", "TEACHER'S TEXT");
+    put(root + "/mine", "teacher's picture");
+    ASSERT_EQ(symlink((root + "/mine").c_str(), (lab + "/zq0001").c_str()), 0);
+    ASSERT_EQ(symlink("/opt/old/share/kelvo/ega.fnt", (lab + "/ega.fnt").c_str()), 0);
+    put(lab + "/cga.fnt", "installed font");
+
+    int made = 0;
+    std::string said = fill_said(lab, data, "1.0", &made);
+    EXPECT_EQ(made, 3) << said;   // ega.fnt, cga.fnt, outputr9.mcd
+    EXPECT_EQ(get(lab + "/kelvo_r6.txt"), "TEACHER'S TEXT");
+    EXPECT_EQ(get(lab + "/zq0001"), "teacher's picture");
+    EXPECT_EQ(get(lab + "/ega.fnt"), "font v1");
+    struct stat st;
+    ASSERT_EQ(lstat((lab + "/cga.fnt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    for (const char* kept : {"kelvo_r6.txt", "zq0001"})
+        EXPECT_NE(said.find(lab + "/" + kept + " is not the lab's installed"), std::string::npos) << said;
+
+    // Once reported, quiet; a new version keeps them too.
+    said = fill_said(lab, data, "1.0", &made);
+    EXPECT_EQ(said, "");
+    said = fill_said(lab, data, "1.1", &made);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(get(lab + "/kelvo_r6.txt"), "TEACHER'S TEXT");
+    EXPECT_EQ(get(lab + "/zq0001"), "teacher's picture");
+
+    // The teacher takes the text away: the installed one comes back.
+    ASSERT_EQ(unlink((lab + "/kelvo_r6.txt").c_str()), 0);
+    EXPECT_EQ(lab_fill(lab.c_str(), data.c_str(), "1.1"), 1);
+    EXPECT_EQ(get(lab + "/kelvo_r6.txt"), "installed text");
+}
+
+TEST_F(LabDir, StampThatIsNoFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(lab_make_dir(lab.c_str()), 0);
+    ASSERT_EQ(mkfifo((lab + "/" + lab_stamp_name).c_str(), 0644), 0);
+    int made = 0;
+    std::string said = fill_said(lab, data, "1.0", &made);
+    EXPECT_EQ(made, -1);
+    EXPECT_NE(said.find("is not a regular file"), std::string::npos) << said;
+}
+
 TEST_F(LabDir, FailuresAreReported)
 {
     put(root + "/file", "x");

@@ -33,7 +33,8 @@ TEST(Package, ContentsAndDependencies)
     for (const char* f : {"./usr/bin/kelvo", "./usr/bin/chstool", "./usr/libexec/kelvo/kelvo",
                           "./usr/share/kelvo/ega.fnt", "./usr/share/applications/kelvo.desktop",
                           "./usr/share/icons/hicolor/64x64/apps/kelvo.png",
-                          "./usr/share/man/man1/kelvo.1.gz"})
+                          "./usr/share/man/man1/kelvo.1.gz", "./usr/share/doc/kelvo/copyright",
+                          "./usr/share/doc/kelvo/README.md", "./usr/share/doc/kelvo/model.md"})
         EXPECT_NE(files.find(std::string("root/root ") + f + "\n"), std::string::npos) << f;
 
     // Unpacked, the launcher answers.

@@ -486,7 +486,8 @@ TEST_F(Child, StartsTheProgramWithItsExactArguments)
 
     int status = 0;
     EXPECT_EQ(child_run("/nonexistent/gorix4m", (char* const*)visualizer_args, &status), child_missing);
-    EXPECT_EQ(child_run("/etc/passwd", (char* const*)visualizer_args, &status), child_missing);
+    // There but not executable: said apart from a missing program.
+    EXPECT_EQ(child_run("/etc/passwd", (char* const*)visualizer_args, &status), child_not_executable);
 }
 
 TEST_F(Child, FoundBesideTheRunningProgramOnly)
@@ -504,6 +505,12 @@ TEST_F(Child, FoundBesideTheRunningProgramOnly)
     chmod("only_here", 0755);
     EXPECT_EQ(child_beside("only_here", path, sizeof path), child_missing);
     EXPECT_EQ(child_beside(name.c_str(), path, 8), child_missing);
+    // Beside it but without execute permission.
+    std::string plain = standin.substr(0, standin.rfind('/') + 1) + "kelvo_plain_file";
+    kit_write_file(plain, "#!/bin/sh\n");
+    chmod(plain.c_str(), 0644);
+    EXPECT_EQ(child_beside("kelvo_plain_file", path, sizeof path), child_not_executable);
+    remove(plain.c_str());
 }
 
 TEST(Handover, GeometryTexts)

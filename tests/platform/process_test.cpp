@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "test_util.h"
 #include "tests/xvfb_server.h"
@@ -106,7 +108,7 @@ TEST(Window, RealKeysUnderXvfb) {
     std::string dir = temp_dir();
     // Bounded, as run_probe is: keys that never arrive fail the test instead of hanging it.
     std::string cmd = "cd " + dir + " && timeout 60 env -u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + d +
-                      " SDL_AUDIODRIVER=dummy " + PROBE + " keys 5 2>" + dir + "/err.txt";
+                      " SDL_AUDIODRIVER=dummy " + PROBE + " keys 9 2>" + dir + "/err.txt";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char line[256];
@@ -116,13 +118,15 @@ TEST(Window, RealKeysUnderXvfb) {
     std::string keys = "env DISPLAY=" + d +
                        " sh -c 'w=$(xdotool search --sync --name platform_probe | head -1); "
                        "xdotool windowfocus --sync $w; sleep 0.3; "
-                       "xdotool key --delay 80 a shift+a F1 ctrl+Return Up'";
+                       "xdotool key --delay 80 a shift+a F1 ctrl+Return Up 94 shift+94 shift+comma shift+period'";
     EXPECT_EQ(system(keys.c_str()), 0);
     while (fgets(line, sizeof line, p)) out += line;
     int st = pclose(p);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << kit_read_file(dir + "/err.txt");
-    // Characters and scan codes as the BIOS gives them; the shift bits as typed.
-    std::string want[] = {"97 30 ", "65 30 ", "0 59 ", "10 28 ", "0 72 "};
+    // Characters and scan codes as the BIOS gives them; the shift bits as typed. Keycode 94 is
+    // the 102-key keyboard's extra key, "<" and ">" in the server's layout: they come as the US
+    // keyboard's Shift+"," and Shift+".".
+    std::string want[] = {"97 30 ", "65 30 ", "0 59 ", "10 28 ", "0 72 ", "60 51 ", "62 52 ", "60 51 ", "62 52 "};
     size_t pos = out.find('\n') + 1;
     for (auto& w : want) {
         SCOPED_TRACE(w);
@@ -193,3 +197,109 @@ TEST(Window, ToneIsASquareWaveOfItsFrequencyAndLength) {
     EXPECT_NEAR(flips / 2.0 / seconds, 440.0, 440.0 * 0.03);
 }
 
+
+// Without a sound card the sound library's own complaints stay off standard error; the program
+// says once that it has no sound, and a program it starts (which inherits the environment) does
+// not say it again.
+TEST(Window, NoSoundIsSaidOnceInOneLine) {
+    if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1024x768x24")) << "Xvfb did not start";
+    // An ALSA configuration without any device, as on a machine without a sound card.
+    std::string dir = temp_dir();
+    kit_write_file(dir + "/asound.conf", "# no devices\n");
+    std::string env = "-u KELVO_VIDEO -u KELVO_KEYS -u KELVO_NO_SOUND_SAID DISPLAY=" + xvfb.display +
+                      " SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=" + dir + "/asound.conf";
+    run_result r = run_probe(env, "tone 440 100");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("platform_probe: no sound (", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    r = run_probe(env + " KELVO_NO_SOUND_SAID=1", "tone 440 100");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+namespace {
+
+// The window's picture as a screenshot sees it: whether the probe's yellow frame, screen
+// rectangle (10, 10)-(629, 339), lies where the 4:3 picture of a window of the grabbed size puts
+// it. Two points on each of its four sides.
+bool frame_drawn_to_size(const std::string& grab, int* w, int* h) {
+    FILE* f = fopen(grab.c_str(), "rb");
+    if (!f) return false;
+    int max = 0;
+    bool ok = fscanf(f, "P6 %d %d %d", w, h, &max) == 3 && max == 255 && fgetc(f) != EOF;
+    std::vector<uint8_t> px(ok ? (size_t)*w * *h * 3 : 0);
+    ok = ok && fread(px.data(), 1, px.size(), f) == px.size();
+    fclose(f);
+    if (!ok) return false;
+    int rw = *w, rh = *w * 3 / 4;
+    if (*w * 3 > *h * 4) rh = *h, rw = *h * 4 / 3;
+    int rx = (*w - rw) / 2, ry = (*h - rh) / 2;
+    auto yellow = [&](int sx, int sy) {
+        // the screen pixel's middle, and its neighbours within one window pixel
+        int cx = rx + (int)((sx + 0.5) * rw / 640), cy = ry + (int)((sy + 0.5) * rh / 350);
+        for (int dy = -1; dy <= 1; dy++)
+            for (int dx = -1; dx <= 1; dx++) {
+                int x = cx + dx, y = cy + dy;
+                if (x < 0 || y < 0 || x >= *w || y >= *h) continue;
+                const uint8_t* p = &px[((size_t)y * *w + x) * 3];
+                // yellow, blended with the black beside it by the window's smooth scaling
+                if (p[0] > 120 && p[1] > 120 && p[2] < p[0] / 2) return true;
+            }
+        return false;
+    };
+    const int pts[][2] = {{10, 100}, {10, 300}, {629, 100}, {629, 300}, {100, 10}, {500, 10}, {100, 339}, {500, 339}};
+    for (const auto& p : pts)
+        if (!yellow(p[0], p[1])) return false;
+    return true;
+}
+
+}  // namespace
+
+// The window a program is handed by the one that started it (handover): its place, or full
+// screen without a window manager, and the picture drawn at the window's real size; full
+// screen left with Alt+Enter goes back to the place handed over.
+TEST(Window, HandedPlaceAndFullScreenAreTakenAtTheirRealSize) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    xvfb_server xvfb;
+    ASSERT_TRUE(xvfb_start(&xvfb, "1280x1024x24")) << "Xvfb did not start";
+    const std::string x = "DISPLAY=" + xvfb.display + " xdotool ";
+    struct Case {
+        const char* given;
+        const char* geometry;          // xdotool's position and geometry lines once shown
+        const char* after_alt_enter;   // the same after Alt+Enter
+    } cases[] = {
+        {"100,50,640,480,0", "Position: 100,50 (screen: 0)\n  Geometry: 640x480", "Geometry: 1280x1024"},
+        {"100,50,640,480,1", "Position: 0,0 (screen: 0)\n  Geometry: 1280x1024",
+         "Position: 100,50 (screen: 0)\n  Geometry: 640x480"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::string dir = temp_dir();
+        std::string cmd = "cd " + dir + " && timeout 60 env -u KELVO_VIDEO -u KELVO_KEYS DISPLAY=" + xvfb.display +
+                          " SDL_AUDIODRIVER=dummy KELVO_WINDOW=" + c.given + " " + PROBE + " keys 1 >/dev/null 2>err.txt &";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+        // Asked again until it answers: a search fails outright when a window it looks at goes away.
+        std::string id = kit_shell_out("timeout 20 sh -c 'until " + x + "search --sync --onlyvisible --name platform_probe "
+                                       "2>/dev/null; do sleep 0.5; done' | head -1");
+        id = id.substr(0, id.find('\n'));
+        ASSERT_FALSE(id.empty());
+        for (int step = 0; step < 2; step++) {
+            if (step == 1) kit_command(x + "windowfocus --sync " + id + "; " + x + "key alt+Return");
+            usleep(700000);
+            std::string geometry = kit_shell_out(x + "getwindowgeometry " + id);
+            EXPECT_NE(geometry.find(step ? c.after_alt_enter : c.geometry), std::string::npos) << step << ": " << geometry;
+            std::string grab = dir + "/grab.ppm";
+            ASSERT_EQ(kit_command("DISPLAY=" + xvfb.display + " " + XGRAB + " " + id + " " + grab), 0);
+            int w = 0, h = 0;
+            EXPECT_TRUE(frame_drawn_to_size(grab, &w, &h)) << step << ": the picture is not drawn for " << w << " x " << h;
+        }
+        kit_command(x + "windowfocus --sync " + id + "; " + x + "key a");
+        // The next case's window must not be mistaken for this one.
+        for (int i = 0; i < 100 && kit_command(x + "search --onlyvisible --name platform_probe >/dev/null 2>&1") == 0; i++)
+            usleep(100000);
+        remove_dir(dir);
+    }
+}

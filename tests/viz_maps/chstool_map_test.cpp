@@ -47,7 +47,7 @@ TEST_F(ChstoolMap, PictureIsTheDrawnView)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        ASSERT_EQ(chstool(std::string("map ") + c.set + ".chs out.png " + c.args), 0);
+        ASSERT_EQ(chstool(std::string("map ") + c.set + ".chs out.png --raw " + c.args), 0);
         int w = 0, h = 0;
         std::vector<uint8_t> palette, pixels;
         ASSERT_TRUE(read_indexed_png("out.png", &w, &h, &palette, &pixels));
@@ -87,7 +87,7 @@ TEST_F(ChstoolMap, ShippedRegionalSet)
     // from another directory, as a teacher would call it
     ASSERT_EQ(mkdir("pics", 0777), 0);
     ASSERT_EQ(chdir("pics"), 0);
-    ASSERT_EQ(chstool("map ../outputr9.chs large.png"), 0);
+    ASSERT_EQ(chstool("map ../outputr9.chs large.png --raw"), 0);
     ASSERT_EQ(chdir(".."), 0);
     int w = 0, h = 0;
     std::vector<uint8_t> palette, pixels;
@@ -109,7 +109,7 @@ TEST_F(ChstoolMap, SameAsTheVisualizersScreen)
                       "' && cp inlabr9.chs outputr9.mc0 outputr9.mcd modelr9.dat '" + dir + "'").c_str()),
               0);
     ASSERT_EQ(chstool("approx inlabr9.chs outputr9.chs >/dev/null"), 0);
-    ASSERT_EQ(chstool("map outputr9.chs map.png"), 0);
+    ASSERT_EQ(chstool("map outputr9.chs map.png --raw"), 0);
     write_file("keys.txt", "@gorix4m\nshot:start\n");
     std::string cmd = std::string("KELVO_VIDEO=headless KELVO_KEYS=keys.txt KELVO_SHOTS=. ") + GORIX4M +
                       " /s1outputr9 /p123 /x /mmedia.dat /r >/dev/null 2>&1";

@@ -592,7 +592,11 @@ TEST_F(Gorix, RealWindowMouseAndClose)
             execl("./gorix4m", "./gorix4m", "/s1s3", "/x", "/mview.dat", (char*)nullptr);
             _exit(101);
         }
-        int found = kit_command(env + "timeout 20 xdotool search --sync --onlyvisible --name gorix4m >/dev/null 2>&1");
+        // Asked again until it answers: a search fails outright (BadWindow) when a window it
+        // looks at goes away meanwhile, such as the last case's, which the server removes after
+        // that program ended.
+        int found = kit_command("timeout 20 sh -c 'until " + env +
+                                "xdotool search --sync --onlyvisible --name gorix4m >/dev/null 2>&1; do sleep 0.5; done'");
         EXPECT_EQ(found, 0) << "no gorix4m window";
         if (found == 0) {
             kit_command(x + "windowactivate --sync " + win + " >/dev/null 2>&1; sleep 0.7");
