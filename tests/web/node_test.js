@@ -55,6 +55,8 @@ for (const [name, script] of cases) {
   check(web.stderr === native.stderr, 'messages:\n' + web.stderr + '  native:\n' + native.stderr);
   check(web.sound === native.sound, 'tones differ:\n' + web.sound + '  native:\n' + native.sound);
   const names = new Set(Object.keys(native.lab).concat(Object.keys(web.lab)));
+  // The directory's lock names the process that holds it, which is another one in each run.
+  names.delete('.kelvo-lock');
   for (const f of names) {
     if (!native.lab[f] || !web.lab[f]) {
       check(false, 'the file ' + f + (web.lab[f] ? ' is only in the web run' : ' is missing in the web run'));
