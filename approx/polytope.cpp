@@ -27,6 +27,7 @@ polytope_store polytope = [] {
     p.facet_check = 1;
     p.free_spares = 0;
     p.ridge_test = 1;
+    p.hull_walk = 1;
     p.precision = 0.001f;
     p.vertex_limit = 0;
     p.count_limit = approx_file_limit;
@@ -55,6 +56,8 @@ int16_t facet_new(facet** list)
     }
     f->key = 0.0;
     f->point = 0;
+    f->walk_mark = 0;
+    f->walk_group = 0;
     f->next = *list;
     *list = f;
     return approx_ok;
@@ -194,6 +197,7 @@ void approx_reconnect()
 
 void approx_free()
 {
+    polytope.facet_index_valid = 0;
     if (in_axis_pair_state()) {
         polytope.facet_list->next = polytope.detached_list;
         polytope.spare_facet->next = 0;
