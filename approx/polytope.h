@@ -44,7 +44,8 @@ extern float approx_point[approx_max_criteria];       // [0 .. k-1]: criterion v
 struct facet {
     double key;            // scratch: |distance| to the vertex being added, or the extent of an axis pair
     float* coef;           // coef[0 .. k+1]: [0] estimate (-1 marks the ideal facet), [1] offset,
-                           // [2 .. k+1] outer normal for criteria 1 .. k; coef_bytes long
+                           // [2 .. k+1] outer normal for criteria 1 .. k; coef_bytes long, in the record's block
+                           // (facet_new's records: released with the record)
     uint32_t* incidence;   // incidence[0 .. last_word]: vertex identifier t is bit 31 - t%32 of word t/32;
                            // incidence_bytes long (null while no identifier has been issued)
     float* point;          // null, or a support point float[k] found in the normal's direction,
