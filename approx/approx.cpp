@@ -273,6 +273,7 @@ static int16_t approx_init(int16_t state)
 static int16_t take_first_point(const float* point)
 {
     polytope.all_est += 1;
+    polytope.facet_index_valid = 0;  // every hyperplane moves
     float* coords = point_new();
     if (!coords) return approx_no_memory;
     memcpy(coords, point, polytope.point_bytes);
@@ -352,6 +353,7 @@ static int16_t add_vertex()
     polytope.new_vertex->next = 0;
     int16_t rc;
     if (polytope.axis_facet) {
+        polytope.facet_index_valid = 0;  // the raising step rebuilds the list
         if (polytope.best_facet == polytope.axis_facet) {
             // the facet whose point becomes the vertex is always the spare of the pair
             facet* old_axis = polytope.axis_facet;

@@ -96,7 +96,414 @@ static inline void prefetch_address(uintptr_t a)
 #endif
 }
 
+// ---- the walk ----------------------------------------------------------------------------------
+// The facets a new vertex sees form one connected patch, and every facet sharing a ridge with the
+// patch (the near group, and the facets the vertex lies on) names a vertex of it. So the update
+// needs only the facets that name a vertex of a visible facet: the walk starts at the facet whose
+// support point became the vertex (it sees the vertex) and goes from each visible facet to the
+// facets of its vertices, through an index from vertex identifiers to the facets naming them.
+// The facets sharing a vertex are a superset of the facets sharing a ridge; unlike the ridge
+// neighbours they also hold every beneath facet that meets the visible vertices in ridge_size-1
+// or more vertices spread over several visible facets, which the full scan counts as near, so the
+// groups, their order and the set file come out as the scan gives them.
+
+static void hull_classify_scan();
+static void groups_split();
+
+enum : int16_t { walk_visible = 0, walk_on = 1, walk_near = 2, walk_far = 3 };
+
+// The facets naming one vertex identifier, in no particular order.
+struct vertex_star {
+    facet** at;
+    int count;
+    int size;
+    uint32_t mark;   // the walk that last went through the star (each star is gone through once)
+};
+static vertex_star* stars = 0;   // [0 .. star_count-1] by vertex identifier
+static int star_count = 0;
+static uint32_t walk_epoch = 0;  // stamp of the running walk (facet.walk_mark)
+static facet** walk_stack = 0;   // visible facets whose vertices are still to be visited
+static int walk_stack_size = 0;
+hull_walk_counts hull_walk_stats = {0, 0, 0, 0};
+
+// facet_list as an array, kept with the index (valid with it): the pass over every facet reads
+// the array, so that the records load side by side instead of one link after another.
+struct order_entry {
+    facet* f;
+    const float* coef;
+};
+struct order_list {
+    order_entry* at;
+    int count;
+    int size;
+};
+static order_list order = {0, 0, 0};       // facet_list in order
+static order_list order_far = {0, 0, 0};   // the far group found by the running walk, in order
+
+static bool order_add(order_list* o, facet* f)
+{
+    if (o->count == o->size) {
+        int size = o->size * 2 + 256;
+        order_entry* a = (order_entry*)realloc(o->at, sizeof(order_entry) * size);
+        if (!a) return false;
+        o->at = a;
+        o->size = size;
+    }
+    o->at[o->count++] = {f, f->coef};
+    return true;
+}
+
+// Makes the index cover identifiers 0 .. t; false when memory is short.
+static bool stars_reserve(int t)
+{
+    if (t < star_count) return true;
+    int n = t + 1 + 256;
+    vertex_star* a = (vertex_star*)realloc(stars, sizeof(vertex_star) * n);
+    if (!a) return false;
+    for (int i = star_count; i < n; i++) a[i] = {0, 0, 0, 0};
+    stars = a;
+    star_count = n;
+    return true;
+}
+
+static bool star_add(int t, facet* f)
+{
+    if (!stars_reserve(t)) return false;
+    vertex_star* s = &stars[t];
+    if (s->count == s->size) {
+        int size = s->size * 2 + 8;
+        facet** a = (facet**)realloc(s->at, sizeof(facet*) * size);
+        if (!a) return false;
+        s->at = a;
+        s->size = size;
+    }
+    s->at[s->count++] = f;
+    return true;
+}
+
+static void star_remove(int t, const facet* f)
+{
+    if (t >= star_count) return;
+    vertex_star* s = &stars[t];
+    for (int i = 0; i < s->count; i++)
+        if (s->at[i] == f) {
+            s->at[i] = s->at[--s->count];
+            return;
+        }
+}
+
+// The identifier of bit b (0 = least significant) of incidence word i.
+static inline int bit_vertex(int i, int b)
+{
+    return 32 * i + 31 - b;
+}
+
+// Index of the lowest set bit of w (w not 0).
+static inline int lowest_bit(uint32_t w)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctz(w);
+#else
+    int b = 0;
+    while (!(w & 1u)) {
+        w >>= 1;
+        b++;
+    }
+    return b;
+#endif
+}
+
+// Calls each(t) for every vertex identifier t named by f; stops when each returns false.
+template <typename each_fn>
+static bool for_each_vertex(const facet* f, each_fn each)
+{
+    for (int i = 0; i <= polytope.last_word; i++)
+        for (uint32_t w = f->incidence[i]; w; w &= w - 1)
+            if (!each(bit_vertex(i, lowest_bit(w)))) return false;
+    return true;
+}
+
+static bool facet_stars_add(facet* f)
+{
+    return for_each_vertex(f, [f](int t) { return star_add(t, f); });
+}
+
+static void facet_stars_remove(const facet* f)
+{
+    for_each_vertex(f, [f](int t) {
+        star_remove(t, f);
+        return true;
+    });
+}
+
+static void stars_forget()
+{
+    for (int i = 0; i < star_count; i++) stars[i].count = 0;
+    order.count = 0;
+    polytope.facet_index_valid = 0;
+}
+
+// Builds the index from facet_list; false (index not valid) when memory is short.
+static bool stars_build()
+{
+    stars_forget();
+    for (facet* f = polytope.facet_list; f; f = f->next)
+        if (!facet_stars_add(f) || !order_add(&order, f)) {
+            stars_forget();
+            return false;
+        }
+    polytope.facet_index_valid = 1;
+    return true;
+}
+
+// The identifier of the new vertex (the most recently issued one).
+static int new_vertex_id()
+{
+    return bit_vertex(polytope.last_word, lowest_bit(polytope.id_mask));
+}
+
+// The order array for the list the update left: the new, on and near facets, then the far ones
+// as the walk found them (after a scan, the list walked).
+static void order_update(bool walked)
+{
+    if (!polytope.facet_index_valid) return;
+    bool ok = true;
+    order.count = 0;
+    facet* stop = walked ? groups.far : 0;
+    for (facet* f = polytope.facet_list; f != stop && ok; f = f->next) ok = order_add(&order, f);
+    if (walked && ok) {
+        if (order.count + order_far.count > order.size) {
+            int size = order.count + order_far.count + 256;
+            order_entry* a = (order_entry*)realloc(order.at, sizeof(order_entry) * size);
+            ok = a != 0;
+            if (ok) {
+                order.at = a;
+                order.size = size;
+            }
+        }
+        if (ok) {
+            memcpy(order.at + order.count, order_far.at, sizeof(order_entry) * order_far.count);
+            order.count += order_far.count;
+        }
+    }
+    if (!ok) stars_forget();
+}
+
+// Brings the index up to date after a successful update: the visible facets (still their own
+// chain) go, the on facets gained the new vertex, the made facets come.
+static void stars_update(facet* visible, facet* on, facet* made)
+{
+    if (!polytope.facet_index_valid) return;
+    for (facet* v = visible; v; v = v->next) facet_stars_remove(v);
+    int t = new_vertex_id();
+    bool ok = true;
+    for (facet* f = on; f && ok; f = f->next) ok = star_add(t, f);
+    for (facet* n = made; n && ok; n = n->next) ok = facet_stars_add(n);
+    if (!ok) stars_forget();
+}
+
+static bool walk_push(facet* f, int* depth)
+{
+    if (*depth == walk_stack_size) {
+        int size = walk_stack_size * 2 + 64;
+        facet** a = (facet**)realloc(walk_stack, sizeof(facet*) * size);
+        if (!a) return false;
+        walk_stack = a;
+        walk_stack_size = size;
+    }
+    walk_stack[(*depth)++] = f;
+    return true;
+}
+
+// The group of the classification for distance d (as hull_classify decides it).
+static inline int16_t distance_group(double d)
+{
+    float ad = (float)fabs(d);
+    if (ad <= tol_on_facet) return walk_on;
+    return d >= 0 ? walk_visible : walk_far;
+}
+
+static bool union_at_reserve(int words);
+static int* union_at = 0;
+static int union_at_count = 0;
+static bool groups_ready = false;   // the walk left the groups split, U and the far summary made
+static bool far_usable = false;
+static void far_note(facet* f, bool* usable);
+
+// Settles a beneath facet the walk met as near when it meets U in enough vertices.
+static void walk_settle(facet* f, const uint32_t* u, int enough)
+{
+    if (f->walk_group == walk_far &&
+        bit_count_and_at(f->incidence, u, union_at, union_at_count, enough) >= enough)
+        f->walk_group = walk_near;
+}
+
+// The group of f in the running walk once settled (walk_far for a facet it did not meet).
+static inline int16_t walk_final_group(const facet* f)
+{
+    return f->walk_mark == walk_epoch ? f->walk_group : (int16_t)walk_far;
+}
+
+// Counts in hull_walk_stats every facet whose group from the walk differs from the scan's.
+static void walk_check(const uint32_t* u, int enough)
+{
+    for (facet* f = polytope.facet_list; f; f = f->next) {
+        int16_t g = distance_group(facet_distance_inline(f->coef, polytope.new_vertex->coords));
+        if (g == walk_far && bit_count_and_at(f->incidence, u, union_at, union_at_count, enough) >= enough)
+            g = walk_near;
+        if (walk_final_group(f) != g) hull_walk_stats.mismatches++;
+    }
+}
+
+// The classification by the walk: the groups, split into chains of their own in list order, U
+// and its words, and the far summary. False when the walk cannot run (the caller scans).
+static bool walk_classify()
+{
+    facet* start = polytope.best_facet;
+    const int enough = polytope.ridge_size - 1;
+    if (polytope.hull_walk == 0 || !start || enough < 1 || polytope.last_word < 0) return false;
+    if (!polytope.facet_index_valid && !stars_build()) return false;
+    if (!union_at_reserve(polytope.last_word + 1)) return false;
+    double d0 = facet_distance_inline(start->coef, polytope.new_vertex->coords);
+    if (distance_group(d0) != walk_visible) return false;
+    if (polytope.hull_walk == 2) {  // the array must be the list
+        int i = 0;
+        for (facet* f = polytope.facet_list; f; f = f->next, i++)
+            if (i >= order.count || order.at[i].f != f || order.at[i].coef != f->coef) {
+                hull_walk_stats.mismatches++;
+                return false;
+            }
+        if (i != order.count) {
+            hull_walk_stats.mismatches++;
+            return false;
+        }
+    }
+    if (++walk_epoch == 0) {  // the stamps wrapped: none may look current
+        for (facet* f = polytope.facet_list; f; f = f->next) f->walk_mark = 0;
+        for (facet* f = polytope.spare_facet; f; f = f->next) f->walk_mark = 0;
+        for (int i = 0; i < star_count; i++) stars[i].mark = 0;
+        walk_epoch = 1;
+    }
+    const float* x = polytope.new_vertex->coords;
+    uint32_t* u = polytope.union_words;
+    memset(u, 0, polytope.incidence_bytes);
+    int depth = 0;
+    start->walk_mark = walk_epoch;
+    start->walk_group = walk_visible;
+    start->key = (float)fabs(d0);
+    if (!walk_push(start, &depth)) return false;
+    while (depth > 0) {
+        facet* v = walk_stack[--depth];
+        for (int i = 0; i <= polytope.last_word; i++) u[i] |= v->incidence[i];
+        bool ok = for_each_vertex(v, [&](int t) {
+            if (t >= star_count || stars[t].mark == walk_epoch) return true;
+            vertex_star& s = stars[t];
+            s.mark = walk_epoch;
+            for (int j = 0; j < s.count; j++) {
+                facet* g = s.at[j];
+                if (g->walk_mark == walk_epoch) continue;
+                double d = facet_distance_inline(g->coef, x);
+                g->walk_mark = walk_epoch;
+                g->walk_group = distance_group(d);
+                g->key = (float)fabs(d);
+                if (g->walk_group == walk_visible && !walk_push(g, &depth)) return false;
+            }
+            return true;
+        });
+        if (!ok) return false;
+    }
+    union_at_count = 0;
+    for (int i = 0; i <= polytope.last_word; i++)
+        if (u[i]) union_at[union_at_count++] = i;
+
+    // The facets the walk did not meet are beneath unless a hyperplane passes within tol_on_facet
+    // of the vertex away from the visible patch (the cancellation rule can put it there): such a
+    // facet is on, as the scan finds it. A visible one the walk missed (a patch that the
+    // tolerances split) sends the update back to the scan, with the list restored. The far
+    // summary is made on the way, in list order, and the groups become chains of their own.
+    bool usable = true;
+    hull_far.any = false;
+    hull_far.best = 0;
+    hull_far.open_count = 0;
+    order_far.count = 0;
+    facet* heads[4] = {0, 0, 0, 0};
+    facet** tails[4] = {&heads[0], &heads[1], &heads[2], &heads[3]};
+    const int ahead = 12;
+    bool missed_visible = false;
+    for (int i = 0; i < order.count; i++) {
+        if (i + ahead < order.count) {
+            prefetch_address((uintptr_t)order.at[i + ahead].f);
+            prefetch_address((uintptr_t)order.at[i + ahead].coef);
+        }
+        facet* f = order.at[i].f;
+        if (f->walk_mark != walk_epoch) {
+            double d = facet_distance_inline(order.at[i].coef, x);
+            int16_t g = distance_group(d);
+            if (g == walk_visible) {
+                missed_visible = true;
+                break;
+            }
+            if (g == walk_on) {
+                hull_walk_stats.missed++;
+                f->walk_mark = walk_epoch;
+                f->walk_group = walk_on;
+                f->key = (float)fabs(d);
+            }
+        } else {
+            walk_settle(f, u, enough);
+        }
+        int16_t g = walk_final_group(f);
+        if (*tails[g] != f) *tails[g] = f;  // (most far links stand: no store that dirties the record)
+        tails[g] = &f->next;
+        if (g == walk_far) {
+            if (usable) far_note(f, &usable);
+            if (!order_add(&order_far, f)) {
+                missed_visible = true;   // (memory: the scan needs none)
+                break;
+            }
+        }
+    }
+    if (missed_visible) {
+        hull_walk_stats.missed++;
+        for (int i = 0; i < order.count; i++)
+            order.at[i].f->next = i + 1 < order.count ? order.at[i + 1].f : 0;
+        polytope.facet_list = order.count ? order.at[0].f : 0;
+        return false;
+    }
+    for (int g = 0; g < 4; g++) *tails[g] = 0;
+    hull_walk_stats.walks++;
+    if (polytope.hull_walk == 2) {
+        polytope.facet_list = chain_join(heads[0], chain_join(heads[1], chain_join(heads[2], heads[3])));
+        walk_check(u, enough);
+        groups.visible = heads[0];
+        groups.on = heads[1];
+        groups.near = heads[2];
+        groups.far = heads[3];
+        groups_split();
+    }
+    groups.visible = heads[walk_visible];
+    groups.on = heads[walk_on];
+    groups.near = heads[walk_near];
+    groups.far = heads[walk_far];
+    hull_far.first = groups.far;
+    far_usable = usable;
+    polytope.facet_list = groups.visible;
+    list_hints.count = 0;
+    far_hints.count = 0;
+    beneath_hints.count = 0;
+    return true;
+}
+
 void hull_classify()
+{
+    groups_ready = walk_classify();
+    if (groups_ready) return;
+    hull_walk_stats.scans++;
+    hull_classify_scan();
+}
+
+// The classification by a scan of every facet.
+static void hull_classify_scan()
 {
     facet* vis = 0;
     facet* on = 0;
@@ -287,8 +694,8 @@ static void far_note(facet* f, bool* usable)
     }
 }
 
-// The indices of the non-zero words of U for one update, grown with the incidence width.
-static int* union_at = 0;
+// The indices of the non-zero words of U for one update (union_at, defined with the walk),
+// grown with the incidence width.
 static int union_at_size = 0;
 
 static bool union_at_reserve(int words)
@@ -302,10 +709,11 @@ static bool union_at_reserve(int words)
     return true;
 }
 
-static bool far_usable = false;
-
-static int16_t add_vertex_update()
+// The groups after a scan: split into chains, U and its words in union_at, the beneath group
+// split into near and far with the far summary. Result 0 or -5.
+static int16_t scan_split()
 {
+    const int enough = polytope.ridge_size - 1;
     // U: every vertex of a visible facet (the groups are unlinked first, so that the walk
     // stops at the last visible facet)
     groups_split();
@@ -319,7 +727,6 @@ static int16_t add_vertex_update()
     int u_count = 0;
     for (int i = 0; i <= polytope.last_word; i++)
         if (u[i]) union_at[u_count++] = i;
-    const int enough = polytope.ridge_size - 1;   // common vertices a ridge needs
 
     // near/far split of the beneath group
     {
@@ -357,6 +764,18 @@ static int16_t add_vertex_update()
         hull_far.first = far;
         far_usable = usable;
     }
+    union_at_count = u_count;
+    return approx_ok;
+}
+
+static int16_t add_vertex_update()
+{
+    const int enough = polytope.ridge_size - 1;   // common vertices a ridge needs
+    if (!groups_ready) {
+        int16_t rc = scan_split();
+        if (rc != approx_ok) return rc;
+    }
+    const int u_count = union_at_count;
 
     int visible_count = 0;
     for (facet* v = groups.visible; v; v = v->next) visible_count++;
@@ -417,6 +836,7 @@ static int16_t add_vertex_update()
             if (f == p) break;
         }
         groups_rejoin();
+        stars_forget();
         return rc;
     }
 
@@ -433,6 +853,7 @@ static int16_t add_vertex_update()
         last->next = 0;
     }
     polytope.facet_count -= drop_copies(&made, groups.on, &p);
+    stars_update(groups.visible, groups.on, made);
     // the visible facets and the unused pool become the spare chain
     for (facet* v = groups.visible; v; v = v->next) {
         polytope.facet_count -= 1;
@@ -444,13 +865,14 @@ static int16_t add_vertex_update()
     // the order the next classification will walk: the new, on and near facets, then the far
     // ones, whose addresses the near/far walk recorded
     list_hints.count = 0;
-    if (far_hints.count >= 0) {
+    if (!groups_ready && far_hints.count >= 0) {
         for (facet* f = polytope.facet_list; f && f != groups.far; f = f->next) hint_add(&list_hints, f);
     }
     if (list_hints.count < 0 || far_hints.count < 0) {
         list_hints.count = 0;
         far_hints.count = 0;
     }
+    order_update(groups_ready);
     if (polytope.free_spares) facet_free_spare_chain();
     return approx_ok;
 }
@@ -459,8 +881,9 @@ int16_t hull_add_vertex()
 {
     vertex_table_begin();
     hull_far.valid = false;
-    far_usable = false;
+    if (!groups_ready) far_usable = false;
     int16_t rc = add_vertex_update();
+    groups_ready = false;
     hull_far.valid = rc == approx_ok && far_usable;
     vertex_table_end();
     return rc;

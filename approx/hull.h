@@ -9,8 +9,22 @@
 #include "approx/polytope.h"
 
 // Orders facet_list into the visible, on and beneath groups for new_vertex (each group keeps
-// its order) and sets every facet's key to its |distance| from new_vertex.
+// its order) and sets the key of every facet the update uses to its |distance| from new_vertex.
+// With hull_walk on and best_facet (whose point is new_vertex) seeing the vertex, the groups
+// come from a walk over the facets sharing vertices with the visible ones; otherwise from a
+// scan of every facet.
 void hull_classify();
+
+// What the walk did, summed over the updates since the caller last cleared it.
+struct hull_walk_counts {
+    int32_t walks;       // classifications made by the walk
+    int32_t scans;       // classifications made by the scan (walk off, or not possible)
+    int32_t mismatches;  // hull_walk 2: facets whose group from the walk differed from the scan's
+                         // (0 when the walk finds what the scan finds)
+    int32_t missed;      // facets the walk did not reach that the pass over the list found on
+                         // the new vertex, or visible (the update then went back to the scan)
+};
+extern hull_walk_counts hull_walk_stats;
 
 // Replaces the facets that see new_vertex (after hull_classify) by the facets through
 // new_vertex and their ridges with the kept facets. Result 0; -2 (the new list would hold more

@@ -27,6 +27,7 @@ polytope_store polytope = [] {
     p.facet_check = 1;
     p.free_spares = 0;
     p.ridge_test = 1;
+    p.hull_walk = 1;
     p.precision = 0.001f;
     p.vertex_limit = 0;
     p.count_limit = approx_file_limit;
@@ -43,18 +44,21 @@ double facet_distance(const float* coef, const float* x)
 
 int16_t facet_new(facet** list)
 {
-    facet* f = (facet*)malloc(sizeof(facet));
+    // the hyperplane lives right behind the record: the walks over every facet read both, and
+    // one block keeps them on neighbouring cache lines (the incidence grows, so it stands apart)
+    size_t coef_bytes = polytope.coef_bytes > 0 ? (size_t)polytope.coef_bytes : sizeof(float);
+    facet* f = (facet*)malloc(sizeof(facet) + coef_bytes);
     if (!f) return approx_no_memory;
-    f->coef = (float*)malloc(polytope.coef_bytes > 0 ? polytope.coef_bytes : 4);
+    f->coef = (float*)(f + 1);
     f->incidence = polytope.incidence_bytes > 0 ? (uint32_t*)malloc(polytope.incidence_bytes) : 0;
-    if (!f->coef || (polytope.incidence_bytes > 0 && !f->incidence)) {
-        free(f->coef);
-        free(f->incidence);
+    if (polytope.incidence_bytes > 0 && !f->incidence) {
         free(f);
         return approx_no_memory;
     }
     f->key = 0.0;
     f->point = 0;
+    f->walk_mark = 0;
+    f->walk_group = 0;
     f->next = *list;
     *list = f;
     return approx_ok;
@@ -73,7 +77,6 @@ void facet_free_chain(facet** list)
     while (f) {
         facet* next = f->next;
         if (facet_has_support(f) && !point_owned_by_vertex(f->point)) free(f->point);
-        free(f->coef);
         free(f->incidence);
         free(f);
         f = next;
@@ -194,6 +197,7 @@ void approx_reconnect()
 
 void approx_free()
 {
+    polytope.facet_index_valid = 0;
     if (in_axis_pair_state()) {
         polytope.facet_list->next = polytope.detached_list;
         polytope.spare_facet->next = 0;

@@ -44,12 +44,15 @@ extern float approx_point[approx_max_criteria];       // [0 .. k-1]: criterion v
 struct facet {
     double key;            // scratch: |distance| to the vertex being added, or the extent of an axis pair
     float* coef;           // coef[0 .. k+1]: [0] estimate (-1 marks the ideal facet), [1] offset,
-                           // [2 .. k+1] outer normal for criteria 1 .. k; coef_bytes long
+                           // [2 .. k+1] outer normal for criteria 1 .. k; coef_bytes long, in the record's block
+                           // (facet_new's records: released with the record)
     uint32_t* incidence;   // incidence[0 .. last_word]: vertex identifier t is bit 31 - t%32 of word t/32;
                            // incidence_bytes long (null while no identifier has been issued)
     float* point;          // null, or a support point float[k] found in the normal's direction,
                            // or axis_marker (never released)
     facet* next;           // next facet of its list, null at the end
+    uint32_t walk_mark;    // hull update: the walk that last classified the facet (0 never)
+    int16_t walk_group;    // hull update: its group in that walk (hull.cpp's walk_...)
 };
 
 struct vertex {
@@ -112,6 +115,13 @@ struct polytope_store {
     int16_t facet_check;      // [1] check every new facet against the vertices
     int16_t free_spares;      // [0] trim the spare chain to the single spare after each update
     int16_t ridge_test;       // [1] combinatorial adjacency test of candidate ridges
+    int16_t hull_walk;        // [1] how the hull update finds the facets the new vertex sees:
+                              // 0 a scan of every facet, 1 a walk over the facets sharing a vertex
+                              // with a visible one, 2 the walk checked against the scan (the
+                              // differences are counted in hull_walk_mismatches)
+    int16_t facet_index_valid; // 1 while the hull update's index from vertices to facets matches
+                              // facet_list; whatever edits the list or the incidence outside the
+                              // general phase's update clears it (the update then rebuilds it)
     float precision;          // [0.001] stop when the best estimate is not above it
     int32_t vertex_limit;     // [0] stop when top_count reaches it; 0 or less: no limit
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "oracle.h"
+#include "approx/hull.h"
 #include "base/cp866.h"
 
 namespace {
@@ -125,6 +126,52 @@ TEST(approx_refine, ends_over_with_the_set_within_precision)
     }
     for (auto& e : per_k)
         printf("k=%d: LPs per final facet %.2f\n", e.first, (double)e.second.first / e.second.second);
+}
+
+// The facets, in list order, as bytes: normals, offsets, estimates and incidence bits.
+std::string facet_bytes()
+{
+    std::string out;
+    for (facet* f : store_facets()) {
+        out.append((const char*)f->coef, polytope.coef_bytes);
+        out.append((const char*)f->incidence, polytope.incidence_bytes);
+    }
+    return out;
+}
+
+// The walk over the facets sharing vertices with the visible ones finds, at every update, the
+// groups a scan of every facet finds (the check mode compares them facet by facet), and the runs
+// end with the same facets in the same order and the same LP directions as runs by the scan.
+TEST(approx_refine, hull_walk_finds_what_the_scan_finds)
+{
+    std::vector<body_case> cs = body_cases();
+    cs.push_back({sphere_body("sphere-4-large", 4, 300, 9u), setup(0, 1, 1), false});
+    cs.push_back({random_body("random-5-large", 5, 150, 10u), setup(0, 1, 1), false});
+    cs.push_back({sphere_body("sphere-5", 5, 120, 12u), setup(1, 1), false});
+    const int16_t kept = polytope.hull_walk;
+    int walks = 0;
+    int scans = 0;
+    for (const body_case& c : cs) {
+        SCOPED_TRACE(c.b.id);
+        hull_walk_stats = {0, 0, 0, 0};
+        polytope.hull_walk = 2;
+        run_result walked = run_refinement(c.b, c.s);
+        std::string walked_facets = facet_bytes();
+        EXPECT_EQ(hull_walk_stats.mismatches, 0);
+        walks += hull_walk_stats.walks;
+        scans += hull_walk_stats.scans;
+        approx_free();
+        polytope.hull_walk = 0;
+        run_result scanned = run_refinement(c.b, c.s);
+        EXPECT_EQ(walked.code, scanned.code);
+        EXPECT_EQ(walked.directions, scanned.directions);
+        EXPECT_TRUE(walked_facets == facet_bytes());
+        approx_free();
+    }
+    polytope.hull_walk = kept;
+    // the walk, not the scan it falls back to, made the updates
+    printf("updates by the walk %d, by the scan %d\n", walks, scans);
+    EXPECT_GT(walks, 10 * scans);
 }
 
 // Signed criteria: the set is extended without limit in the non-preferred directions, so every

@@ -274,31 +274,44 @@ TEST(hull_update, failure_keeps_the_old_polytope_and_its_points)
     approx_free();
 }
 
+// The facets after one update, as indices of the facets made before it (-1 for a new one) and
+// their first incidence words, in list order.
+struct listed_facet {
+    int made;
+    uint32_t bits;
+    bool operator==(const listed_facet& o) const { return made == o.made && bits == o.bits; }
+};
+
 // The unit square in 2 criteria (vertices 0 (0,0), 1 (1,0), 2 (1,1), 3 (0,1)) listed left,
-// bottom, right, top, and a new vertex beyond the right side only. The bottom and top sides share
-// a vertex with it and stay near; the left side shares none and goes far, behind them.
-TEST(hull_update, beneath_facets_without_a_common_vertex_go_last)
+// bottom, right, top, and a new vertex (1.5, 0.5) beyond the right side only, added with the
+// scan (walk 0) or with the walk from the right side (walk 1). With tilted_left the left side's
+// hyperplane passes through the new vertex although the side shares no vertex with the right
+// one (as the cancellation rule can make it in a large polytope): the scan finds it on.
+std::vector<listed_facet> square_update(int16_t walk, bool tilted_left)
 {
+    std::vector<listed_facet> out;
     approx_reset(2);
     polytope.ridge_size = 2;
     polytope.progress_level = 0;
     polytope.facet_check = 0;
     polytope.free_spares = 0;
+    polytope.hull_walk = walk;
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < 4; i++) {
-        ASSERT_EQ(incidence_new_id(), approx_ok);
+        EXPECT_EQ(incidence_new_id(), approx_ok);
         float* c = point_new();
         c[0] = corners[i][0];
         c[1] = corners[i][1];
-        ASSERT_EQ(vertex_new(c), approx_ok);
+        EXPECT_EQ(vertex_new(c), approx_ok);
     }
     polytope.top_count = 4;
     // the list runs left x >= 0, bottom y >= 0, right x <= 1, top y <= 1 (estimate, offset,
     // normal)
-    const float sides[4][4] = {{0, 0, -1, 0}, {0, 0, 0, -1}, {0, -1, 1, 0}, {0, -1, 0, 1}};
+    float sides[4][4] = {{0, 0, -1, 0}, {0, 0, 0, -1}, {0, -1, 1, 0}, {0, -1, 0, 1}};
+    if (tilted_left) sides[0][1] = 1.5f;
     facet* made[4];
     for (int i = 3; i >= 0; i--) {
-        ASSERT_EQ(facet_new(&polytope.facet_list), approx_ok);
+        EXPECT_EQ(facet_new(&polytope.facet_list), approx_ok);
         memcpy(polytope.facet_list->coef, sides[i], sizeof sides[i]);
         made[i] = polytope.facet_list;
     }
@@ -307,26 +320,52 @@ TEST(hull_update, beneath_facets_without_a_common_vertex_go_last)
     made[2]->incidence[0] = 0x60000000u;   // {1, 2}
     made[3]->incidence[0] = 0x30000000u;   // {2, 3}
     polytope.facet_count = 4;
-    ASSERT_EQ(facet_new(&polytope.spare_facet), approx_ok);
-    ASSERT_EQ(incidence_new_id(), approx_ok);   // identifier 4: the new vertex
+    EXPECT_EQ(facet_new(&polytope.spare_facet), approx_ok);
+    EXPECT_EQ(incidence_new_id(), approx_ok);   // identifier 4: the new vertex
     float p[2] = {1.5f, 0.5f};
     vertex nv{p, 0};
     polytope.new_vertex = &nv;
     polytope.id_pending = 1;
+    polytope.best_facet = made[2];   // its support point is the new vertex
 
     hull_classify();
-    ASSERT_EQ(hull_add_vertex(), approx_ok);
-    std::vector<facet*> list;
-    for (facet* f = polytope.facet_list; f; f = f->next) list.push_back(f);
-    ASSERT_EQ(list.size(), 5u);
-    EXPECT_EQ(list[2], made[1]);
-    EXPECT_EQ(list[3], made[3]);
-    EXPECT_EQ(list[4], made[0]);
-    EXPECT_EQ(list[0]->incidence[0], 0x48000000u);   // {1, 4}
-    EXPECT_EQ(list[1]->incidence[0], 0x28000000u);   // {2, 4}
+    EXPECT_EQ(hull_add_vertex(), approx_ok);
+    for (facet* f = polytope.facet_list; f; f = f->next) {
+        int m = -1;
+        for (int i = 0; i < 4; i++)
+            if (made[i] == f) m = i;
+        out.push_back({m, f->incidence[0]});
+    }
     polytope.new_vertex = 0;
     polytope.id_pending = 0;
+    polytope.best_facet = 0;
+    polytope.hull_walk = 1;
     approx_free();
+    return out;
+}
+
+// The bottom and top sides share a vertex with the right one and stay near; the left side shares
+// none and goes far, behind them; the walk leaves the list as the scan does, also when a
+// hyperplane through the new vertex lies away from the facets it sees.
+TEST(hull_update, beneath_facets_without_a_common_vertex_go_last)
+{
+    std::vector<listed_facet> scanned = square_update(0, false);
+    const std::vector<listed_facet> expected = {
+        {-1, 0x48000000u}, {-1, 0x28000000u},   // {1, 4}, {2, 4}
+        {1, 0xC0000000u}, {3, 0x30000000u}, {0, 0x90000000u}};
+    EXPECT_TRUE(scanned == expected);
+    for (bool tilted : {false, true}) {
+        SCOPED_TRACE(tilted ? "tilted left side" : "square");
+        hull_walk_stats = {0, 0, 0, 0};
+        std::vector<listed_facet> walked = square_update(1, tilted);
+        EXPECT_EQ(hull_walk_stats.walks, 1);
+        EXPECT_EQ(hull_walk_stats.missed, tilted ? 1 : 0);
+        EXPECT_TRUE(walked == square_update(0, tilted));
+        if (tilted) {   // the left side gained the new vertex and went to the front
+            ASSERT_EQ(walked.size(), 5u);
+            EXPECT_TRUE((walked[2] == listed_facet{0, 0x98000000u}));
+        }
+    }
 }
 
 // A raising step whose second detached facet is the exact opposite of the axis facet: its
