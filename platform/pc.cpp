@@ -24,6 +24,10 @@ enum {
     name_max = 64,
     draw_show_us = 40000,  // while drawing, the window shows the picture at most 25 times a second
     poll_show_us = 16000,  // while polling, at most 60 times a second
+    // A program that polls for input and found none for a while waits this long for the next
+    // event: an event ends the wait at once, and an idle program wakes 100 times a second
+    // instead of 500.
+    idle_wait_ms = 10,
     clock_read_us = 10,    // virtual time one clock read lets pass when headless
 };
 
@@ -293,7 +297,7 @@ void pc_wait(int blocking) {
     if (pc.headless) script_ended();
     if (!pc.started) return;
     if (blocking && ega_screen.text_mode) show(1);
-    pc.present->pump(blocking ? 20 : 2);
+    pc.present->pump(blocking ? 20 : idle_wait_ms);
     if (pc.close_requested) pc_exit(0);
     if (ega_screen.generation != pc.shown_generation) show(0);
 }
