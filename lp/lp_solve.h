@@ -9,6 +9,8 @@
 #include <stdio.h>
 
 #include "lp/lp_store.h"
+#include "lp/lp_basis.h"       // lp_check_basis
+#include "lp/lp_transform.h"   // lp_transform, subtract_clean
 
 // Results of lp_solve and lp_factorize, and the codes whose texts the solver prints; the
 // store's own codes (-1, -5, -9, -23 ...) are in lp/lp_store.h.
@@ -66,19 +68,7 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c);
 // Result: 0; -5 no room for the basis columns' lists; -7 or -8 damage.
 int16_t lp_factorize(int16_t m, int16_t n, int16_t c);
 
-// Applies the eta file to lp.work: forward 1 slots in order (FTRAN), 0 in reverse (BTRAN).
-void lp_transform(int16_t forward);
-
-// *x := *x - y, set to exactly 0 when the result is below |x| scaled by 1e-11 (cancellation).
-void subtract_clean(double* x, double y);
-
 // Text of message code -1 ... -29 in lp_language, code page 866; "" for other codes.
 const char* lp_message(int16_t code);
-
-// Checks the basis a solve left: 0 when every row holds a structural or slack column taken
-// with its own sign; -1 when some row still holds an artificial or sign-flipped variable at a
-// value above lp_zero_level (lp_solve then reports -1, not an optimum). At zero level such a
-// variable only marks a redundant row.
-int16_t lp_check_basis(int16_t m);
 
 #endif
