@@ -169,3 +169,28 @@ int lp_pivot(int32_t m, int32_t q, int32_t r, double theta, const lp_pivot_log& 
     lp.col_start[q - 1] = (int16_t)-lp_col_first(q);
     return 0;
 }
+
+int16_t lp_basis_save(int16_t* header, int16_t m)
+{
+    if (!lp.basis_header || m != lp.row_count) return lp_bad_counts;
+    for (int32_t i = 0; i < m; i++) header[i] = (int16_t)abs(lp.basis_header[i]);
+    return lp_ok;
+}
+
+int16_t lp_basis_restore(const int16_t* header, int16_t m)
+{
+    if (!lp.basis_header || m != lp.row_count) return lp_bad_counts;
+    for (int32_t i = 0; i < m; i++)
+        if (header[i] < 0 || header[i] > lp.col_count) return lp_bad_counts;
+    int16_t* held = (int16_t*)malloc(sizeof(int16_t) * m);
+    if (!held) return lp_no_memory;
+    memcpy(held, lp.basis_header, sizeof(int16_t) * m);
+    memcpy(lp.basis_header, header, sizeof(int16_t) * m);
+    int16_t result = lp_refactorize(m, lp.col_count, lp.elem_used);
+    if (result != 0) {
+        memcpy(lp.basis_header, held, sizeof(int16_t) * m);
+        lp_refactorize(m, lp.col_count, lp.elem_used);
+    }
+    free(held);
+    return result;
+}

@@ -44,6 +44,17 @@ int lp_pivot(int32_t m, int32_t q, int32_t r, double theta, const lp_pivot_log& 
 // variable only marks a redundant row.
 int16_t lp_check_basis(int16_t m);
 
+// Copies the basis a solve left (basis_header of m rows) into header[0 .. m-1], flipped columns
+// taken with their own sign, for a later lp_basis_restore on the same model. Result: 0; -25
+// when m is not the store's row count.
+int16_t lp_basis_save(int16_t* header, int16_t m);
+
+// Installs a basis saved from the same model (its matrix and right-hand sides unchanged: only the
+// costs may differ) and refactorises it, so that the next lp_solve starts from it. Result: 0; -25
+// when m is not the store's row count or a column lies outside 1 ... n; or the factorisation's
+// failure (-5, -7, -8), after which the basis held before is back in place and factorised.
+int16_t lp_basis_restore(const int16_t* header, int16_t m);
+
 // A basic variable that the penalty drives: artificial or sign-flipped.
 static inline bool lp_penalised(int32_t i) { return lp.basis_header[i] <= 0; }
 

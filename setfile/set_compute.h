@@ -1,15 +1,51 @@
 // One round of the attainable-set run, shared by the lab and chstool approx: the LP optimum for
-// the direction the approximation asked for, copied into approx_point and handed back to it.
+// the direction the approximation asked for, copied into approx_point and handed back to it. The
+// run chooses where each LP starts: from the basis the previous LP left, or from the optimal
+// basis of the nearest direction solved so far in the run (kept for that purpose).
 #ifndef KELVO_SETFILE_SET_COMPUTE_H
 #define KELVO_SETFILE_SET_COMPUTE_H
 
 #include <stdint.h>
 
+// Where each LP of the run starts.
+enum : int16_t {
+    set_start_previous = 0,   // from the basis the previous LP left (the lab's run)
+    set_start_nearest = 1     // from the optimal basis of the nearest earlier direction
+};
+
+// The bases a run keeps. One instance, set_compute; all zero/null while no run is set up.
+struct set_compute_record {
+    int16_t lp_start;        // set_start_previous or set_start_nearest
+    int16_t m;               // rows of each kept basis
+    int16_t k;               // components of each kept direction
+    int32_t directions;      // directions solved (and kept) so far
+    int32_t direction_room;  // capacity of direction and direction_basis
+    float* direction;        // direction[d*k .. d*k+k-1]: the d-th direction solved
+    int32_t* direction_basis;// kept basis that was optimal for direction d
+    int32_t bases;           // distinct optimal bases kept
+    int32_t basis_room;      // capacity of basis and basis_hash
+    int16_t* basis;          // basis[b*m .. b*m+m-1]: basis_header of kept basis b
+    uint64_t* basis_hash;    // a hash of each kept basis, to find a repeat quickly
+    int32_t current;         // kept basis the store holds now (the last LP's optimum), -1 none
+    int32_t restored;        // LPs that started from a restored basis
+};
+
+extern set_compute_record set_compute;
+
+// Sets up a run of an LP of m rows whose directions have k components, with its LP start; the
+// bases of an earlier run are dropped. Result: 0.
+int16_t set_compute_begin(int16_t lp_start, int16_t m, int16_t k);
+
+// Releases the kept bases; set_compute_round then starts each LP from the previous basis.
+void set_compute_end();
+
 // With *state = 0 (approx_direction holds a direction): sets the LP objective to it, solves the
 // LP in the store (m rows, n columns, c elements, prepared), copies the optimum's criterion values
 // into approx_point and calls approx_step, whose result becomes *state. Result: 1 (lp_optimal)
 // when the round was made; otherwise the failing LP result (lp_infeasible when the optimum holds
-// a penalised variable above zero level), and *state is left as it was.
+// a penalised variable above zero level), and *state is left as it was. With set_start_nearest
+// a basis that cannot be restored or kept (memory) only costs speed: the LP then starts from the
+// basis the store holds.
 int16_t set_compute_round(int16_t m, int16_t n, int16_t c, int16_t* state);
 
 #endif

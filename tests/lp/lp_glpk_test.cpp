@@ -185,6 +185,64 @@ TEST_F(glpk_test, warm_started_directions_agree)
     printf("[ lp vs glpk ] %d warm-started solves compared\n", solves);
 }
 
+// The attainable-set run's faster start: each LP from the saved optimal basis of the nearest
+// direction solved before. Every optimum must still be GLPK's.
+TEST_F(glpk_test, solves_from_the_nearest_saved_basis_agree)
+{
+    std::mt19937 rng(11);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    int solves = 0, restored = 0;
+    for (int rep = 0; rep < 3; rep++) {
+        model md = criterion_model(rng, 40, 80);
+        loaded l = load(md, "lp_glpk_test_nearest.dat");
+        ASSERT_EQ(l.result, lp_ok);
+        ASSERT_EQ(lp_prepare(l.m, lp.struct_count, lp.struct_elems), lp_ok);
+        glp_prob* P = glpk_problem(md);
+        const int16_t crit[3] = {1, 2, 3};
+        std::vector<std::vector<float>> dirs;
+        std::vector<std::vector<int16_t>> bases;
+        for (int s = 0; s < 60; s++) {
+            SCOPED_TRACE(std::to_string(rep) + "-" + std::to_string(s));
+            // Directions in clusters, as the refinement's facets come.
+            float d[3];
+            double norm = 0.0, g[3];
+            for (int t = 0; t < 3; t++) {
+                g[t] = gauss(rng) + (s % 3 == 0 || dirs.empty() ? 0.0 : 8.0 * dirs.back()[t]);
+                norm += g[t] * g[t];
+            }
+            for (int t = 0; t < 3; t++) d[t] = (float)(g[t] / std::sqrt(norm));
+            int best = -1;
+            float best_dot = -2.0f;
+            for (size_t e = 0; e < dirs.size(); e++) {
+                float dot = dirs[e][0] * d[0] + dirs[e][1] * d[1] + dirs[e][2] * d[2];
+                if (dot > best_dot) {
+                    best_dot = dot;
+                    best = (int)e;
+                }
+            }
+            if (best >= 0) {
+                ASSERT_EQ(lp_basis_restore(bases[best].data(), l.m), lp_ok);
+                restored++;
+            }
+            ASSERT_EQ(lp_set_objective(d, crit, 3), lp_ok);
+            double ours_obj, ref_obj;
+            outcome ours = our_outcome(lp_solve(l.m, l.n, l.c), l.m, &ours_obj);
+            for (int t = 0; t < 3; t++) glp_set_obj_coef(P, t + 1, (double)d[t]);
+            outcome ref = glpk_run(P, &ref_obj);
+            ASSERT_EQ(outcome_name(ours), std::string(outcome_name(ref)));
+            EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7) << ours_obj << " vs " << ref_obj;
+            dirs.push_back({d[0], d[1], d[2]});
+            bases.emplace_back(l.m);
+            ASSERT_EQ(lp_basis_save(bases.back().data(), l.m), lp_ok);
+            solves++;
+        }
+        glp_delete_prob(P);
+        lp_free();
+    }
+    printf("[ lp vs glpk ] %d solves from the nearest saved basis compared (%d restored)\n",
+           solves, restored);
+}
+
 TEST_F(glpk_test, goal_lp_agrees)
 {
     std::mt19937 rng(99);
