@@ -4,6 +4,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "lp/lp_scale.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_tolerance.h"
 #include "lp/lp_transform.h"
@@ -22,7 +23,8 @@ int16_t lp_check_basis(int16_t m)
 
 float lp_basic_cost(int16_t header, bool penalty_only)
 {
-    if (header >= 1) return penalty_only ? 0.0f : (float)lp.elem_value[lp_col_end(header)];
+    if (header >= 1)
+        return penalty_only ? 0.0f : (float)(lp.elem_value[lp_col_end(header)] * lp_col_factor(header));
     return -big_m_factor * lp.max_element;
 }
 
@@ -40,7 +42,7 @@ static int16_t refactorize_once(int16_t m, int16_t n, int16_t c)
     }
     int16_t result = lp_factorize(m, n, c);
     if (result != 0) return result;
-    for (int32_t i = 0; i < m; i++) lp.work[i] = lp.rhs[i];
+    for (int32_t i = 0; i < m; i++) lp.work[i] = lp.rhs[i] * lp_row_factor(i);
     lp_transform(1);
     float worst = 0.0f;
     int32_t worst_row = 0;
@@ -191,6 +193,8 @@ int16_t lp_basis_restore(const int16_t* header, int16_t m)
         memcpy(lp.basis_header, held, sizeof(int16_t) * m);
         lp_refactorize(m, lp.col_count, lp.elem_used);
     }
+    // between solves the values are in the model's units
+    lp_scale_x_to_model(m);
     free(held);
     return result;
 }

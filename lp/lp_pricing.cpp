@@ -3,6 +3,7 @@
 
 #include <math.h>
 
+#include "lp/lp_scale.h"
 #include "lp/lp_transform.h"
 
 lp_price_result lp_price(const lp_solve_run& run)
@@ -25,7 +26,7 @@ lp_price_result lp_price(const lp_solve_run& run)
         double d = 0.0;
         // A zero multiplier leaves d as it is, so no test for it.
         for (int32_t k = first; k < end; k++) lp_clean_sub(&d, value[k] * w[abs(row[k]) - 1]);
-        lp_clean_sub(&d, -value[end] * cost_weight);
+        lp_clean_sub(&d, -value[end] * lp_col_factor(j) * cost_weight);
         if (lp.col_start[j - 1] < 0) {
             float a = fabsf((float)d);
             if (a > p.basmax) p.basmax = a;
@@ -53,7 +54,7 @@ void lp_price_lowest(const lp_solve_run& run, bool any_gain, float thr, lp_price
             int32_t i = abs(row[k]);
             if (w[i - 1] != 0.0) lp_clean_sub(&d, value[k] * w[i - 1]);
         }
-        subtract_clean(&d, -value[end] * cost_weight);
+        subtract_clean(&d, -value[end] * lp_col_factor(j) * cost_weight);
         if (d > 0.0 && (any_gain || (float)d > thr)) {
             p->q = j;
             p->dmax = d;

@@ -10,17 +10,16 @@
 #include "lp/lp_phases.h"
 #include "lp/lp_pricing.h"
 #include "lp/lp_ratio.h"
+#include "lp/lp_scale.h"
 #include "lp/lp_tolerance.h"
 
-int16_t lp_solve(int16_t m, int16_t n, int16_t c)
+// The iterations on the store in the solver's units (scaled or not).
+static int16_t solve_in_place(int16_t m, int16_t n, int16_t c, bool refactor)
 {
-    if (!lp.elem_value || m != lp.row_count || n != lp.col_count || c != lp.elem_used ||
-        lp.col_start[0] == 0)
-        return lp_bad_counts;
     lp_solve_run run;
     lp_phase_start(&run, m, n, c);
 
-    if (lp.factor_count == 0) {
+    if (refactor || lp.factor_count == 0) {
         int16_t result = lp_refactorize(m, n, c);
         if (result != 0) return result;
     }
@@ -63,4 +62,17 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c)
             if (result != 0) return result;
         }
     }
+}
+
+int16_t lp_solve(int16_t m, int16_t n, int16_t c)
+{
+    if (!lp.elem_value || m != lp.row_count || n != lp.col_count || c != lp.elem_used ||
+        lp.col_start[0] == 0)
+        return lp_bad_counts;
+    int16_t scaled = lp_scale_store();
+    if (scaled < 0) return scaled;
+    lp_scale_x_to_solver(m);
+    int16_t result = solve_in_place(m, n, c, scaled == 1);
+    lp_scale_x_to_model(m);
+    return result;
 }

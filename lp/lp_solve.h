@@ -10,6 +10,7 @@
 
 #include "lp/lp_store.h"
 #include "lp/lp_basis.h"       // lp_check_basis
+#include "lp/lp_scale.h"       // lp_scaling
 #include "lp/lp_transform.h"   // lp_transform, subtract_clean
 
 // Results of lp_solve and lp_factorize, and the codes whose texts the solver prints; the
@@ -57,7 +58,9 @@ FILE* lp_trace_sink();
 // prices by the smallest-index rule until a real step is made. Before reporting -4 it
 // refactorises and gives the frozen columns one more round in which a pivot ten times smaller
 // against its column, or any zero-step pivot, is accepted. A factorisation that does not fit
-// beside the model enlarges the element storage (up to lp_capacity_limit).
+// beside the model enlarges the element storage (up to lp_capacity_limit). With lp_scaling on,
+// the first solve after lp_prepare scales the store (lp/lp_scale.h) and every solve works on the
+// scaled model; x_basic is handed back in the model's units.
 // Result: 1 optimal (every basic variable feasible); -1 infeasible; -2 unbounded; -4 all
 // possible pivots too small, or no status could be confirmed; -5 not enough memory (a fresh
 // factorisation does not fit in the largest storage); -7, -8 factorisation failures; -22 pivot

@@ -307,6 +307,7 @@ static double run_in_process(const bench_case_args& a, long* lps)
     for (const auto& e : a.rhs) lp.rhs[e.first - 1] = e.second;
     lp_prepare(m, lp.struct_count, lp.struct_elems);
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
+    lp_scaling = a.lp_start == set_start_nearest;   // as chstool approx does
     set_compute_begin(a.lp_start, m, crit_count);
     state = approx_step(approx_direction, approx_point, state);
     bool ok = true;
@@ -526,7 +527,13 @@ int main(int argc, char** argv)
                         theirs.lps = number_after(text, "Number of LPs solved:");
                         size_t at = text.find("CPU time");
                         at = at == std::string::npos ? at : text.find(':', at);
-                        if (at != std::string::npos) theirs.core.push_back(atof(text.c_str() + at + 1) * 1e-3);
+                        if (at != std::string::npos) {
+                            // "CPU time : 12.3 ms." or, for long runs, "... 4.0 s."
+                            char* end;
+                            double v = strtod(text.c_str() + at + 1, &end);
+                            while (*end == ' ') end++;
+                            theirs.core.push_back(end[0] == 'm' ? v * 1e-3 : v);
+                        }
                     }
                 }
             }

@@ -23,7 +23,11 @@ struct glpk_test : ::testing::Test {
         lp_language = 1;
         glp_term_out(GLP_OFF);
     }
-    void TearDown() override { lp_free(); }
+    void TearDown() override
+    {
+        lp_free();
+        lp_scaling = 0;
+    }
 };
 
 // Solves md with lp_solve from a fresh preparation; *code gets the failing result.
@@ -147,6 +151,67 @@ TEST_F(glpk_test, generated_lps_agree)
            exact_runs, gave_up);
     EXPECT_GT(by_outcome[infeasible], 20);
     EXPECT_GT(by_outcome[unbounded], 0);
+}
+
+// The solver with its scaling on, on LPs whose coefficients span 1e-3 ... 1e3 and 1e-6 ... 1e6
+// (rows and columns scaled by random powers of ten) and on the plain families: every status and
+// optimum GLPK's (exact arithmetic deciding a disagreement), and no failure code on the badly
+// scaled ones but the widest spans of the 12 x 15 family, where an honest failure code stays
+// allowed (unscaled, 150 of these LPs end with -4, -7 or -22; scaled, 1 of the 150 there).
+TEST_F(glpk_test, scaled_solves_agree)
+{
+    lp_scaling = 1;
+    std::mt19937 rng(20261225);
+    struct family {
+        const char* id;
+        shape sh;
+        int count;
+        bool may_fail;
+    } families[] = {
+        {"span-1e3", {12, 15, 0.4, 15, 30, 20, false, true, 3}, 150, false},
+        {"span-1e3-open", {10, 14, 0.4, 15, 30, 20, false, false, 3}, 60, false},
+        {"span-1e6", {12, 15, 0.4, 15, 30, 20, false, true, 6}, 150, true},
+        {"span-1e6-small", {6, 8, 0.5, 15, 30, 20, false, true, 6}, 100, false},
+        {"span-1e6-tall", {29, 17, 0.3, 15, 30, 20, false, true, 6}, 60, false},
+        {"small-units", {8, 10, 0.5, 10, 30, 10, false, true, 0, 1e-3}, 40, false},
+        {"mixed", {12, 15, 0.4, 20, 30, 20, false, true}, 50, false},
+        {"degenerate", {15, 12, 0.5, 10, 20, 10, true, true}, 50, false},
+        {"equalities", {8, 20, 0.5, 70, 10, 30, false, true}, 30, false},
+        {"lab-size", {40, 80, 0.15, 20, 20, 10, true, true}, 30, false},
+        {"mid-large", {120, 200, 0.04, 10, 20, 10, true, true}, 6, true},
+    };
+    int compared = 0, failures = 0, exact_runs = 0;
+    for (auto& f : families) {
+        int family_failures = 0;
+        for (int t = 0; t < f.count; t++) {
+            model md = random_model(rng, f.sh);
+            std::string id = std::string(f.id) + "-" + std::to_string(t);
+            SCOPED_TRACE(id);
+            double ours_obj, ref_obj;
+            int16_t code;
+            outcome ours = our_solve(md, &ours_obj, &code);
+            outcome ref = glpk_solve(md, &ref_obj);
+            if (ours != ref || (ours == optimal && !close_enough(ours_obj, ref_obj))) {
+                ref = glpk_exact(md, &ref_obj);
+                exact_runs++;
+            }
+            lp_free();
+            if (ours == failed) {
+                family_failures++;
+                if (f.may_fail) continue;
+            }
+            compared++;
+            EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
+            if (ours == optimal && ref == optimal) {
+                EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7) << ours_obj << " vs " << ref_obj;
+            }
+        }
+        failures += family_failures;
+        if (family_failures) printf("[ scaled ] %s: %d failure codes\n", f.id, family_failures);
+    }
+    lp_scaling = 0;
+    printf("[ scaled ] %d LPs compared, %d judged in exact arithmetic, %d failure codes\n",
+           compared, exact_runs, failures);
 }
 
 TEST_F(glpk_test, warm_started_directions_agree)
