@@ -110,28 +110,36 @@ static void keep_optimum(const float* d)
     s.current = id;
 }
 
+void set_compute_start_lp(const float* d, int16_t m)
+{
+    if (set_compute.lp_start != set_start_nearest || set_compute.m != m) return;
+    int32_t b = nearest_basis(d);
+    if (b < 0 || b == set_compute.current) return;
+    // a basis that cannot be restored leaves the store's own in place
+    set_compute.current = -1;
+    if (lp_basis_restore(set_compute.basis + (size_t)b * m, m) == lp_ok) {
+        set_compute.restored++;
+        set_compute.current = b;
+    }
+}
+
+void set_compute_keep(const float* d, int16_t m)
+{
+    if (set_compute.lp_start != set_start_nearest || set_compute.m != m) return;
+    keep_optimum(d);
+}
+
 int16_t set_compute_round(int16_t m, int16_t n, int16_t c, int16_t* state)
 {
-    bool nearest = set_compute.lp_start == set_start_nearest && set_compute.m == m &&
-                   set_compute.k == crit_count;
-    if (nearest) {
-        int32_t b = nearest_basis(approx_direction);
-        if (b >= 0 && b != set_compute.current) {
-            // a basis that cannot be restored leaves the store's own in place
-            set_compute.current = -1;
-            if (lp_basis_restore(set_compute.basis + (size_t)b * m, m) == lp_ok) {
-                set_compute.restored++;
-                set_compute.current = b;
-            }
-        }
-    }
+    bool nearest = set_compute.lp_start == set_start_nearest && set_compute.k == crit_count;
+    if (nearest) set_compute_start_lp(approx_direction, m);
     int16_t r = lp_set_objective(approx_direction, crit_columns, crit_count);
     if (r == lp_ok) r = lp_solve(m, n, c);
     if (r != lp_optimal) return r;
     if (set_optimum_point(approx_point, crit_columns, crit_count, lp.basis_header, lp.x_basic, m) !=
         set_optimum_ok)
         return lp_infeasible;
-    if (nearest) keep_optimum(approx_direction);
+    if (nearest) set_compute_keep(approx_direction, m);
     *state = approx_step(approx_direction, approx_point, approx_point_ready);
     return lp_optimal;
 }

@@ -39,6 +39,15 @@ int16_t set_compute_begin(int16_t lp_start, int16_t m, int16_t k);
 // Releases the kept bases; set_compute_round then starts each LP from the previous basis.
 void set_compute_end();
 
+// With set_start_nearest: restores the kept basis of the earlier direction nearest to d (k
+// components) unless the store holds it already. Nothing happens in the other mode, for another
+// m, or when nothing is kept; a basis that cannot be restored leaves the store's own.
+void set_compute_start_lp(const float* d, int16_t m);
+
+// With set_start_nearest: keeps the store's optimal basis (after an optimal lp_solve) as the one
+// for direction d. A basis that memory does not allow to keep is only not kept.
+void set_compute_keep(const float* d, int16_t m);
+
 // With *state = 0 (approx_direction holds a direction): sets the LP objective to it, solves the
 // LP in the store (m rows, n columns, c elements, prepared), copies the optimum's criterion values
 // into approx_point and calls approx_step, whose result becomes *state. Result: 1 (lp_optimal)
