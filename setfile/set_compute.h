@@ -26,6 +26,16 @@ struct set_compute_record {
     int32_t basis_room;      // capacity of basis and basis_hash
     int16_t* basis;          // basis[b*m .. b*m+m-1]: basis_header of kept basis b
     uint64_t* basis_hash;    // a hash of each kept basis, to find a repeat quickly
+    // A grid over the unit sphere finds the nearest direction among its neighbours: cells of
+    // side grid_cell in every component, a hash table of the cells in use (keys + 1, 0 empty)
+    // with the first direction of each, and each direction's next one in its cell.
+    int32_t* cell_next;      // cell_next[d]: next direction in d's cell, -1 none
+    uint64_t* cell_key;      // cell_key[slot]: packed cell coordinates + 1, 0 = free slot
+    int32_t* cell_head;      // cell_head[slot]: last direction added to the cell
+    int32_t cell_next_room;  // entries of cell_next
+    int32_t cell_room;       // slots of the table, a power of two (0: none yet; -1: given up
+                             // for lack of memory, every search looks at all directions)
+    int32_t cells;           // slots in use
     int32_t current;         // kept basis the store holds now (the last LP's optimum), -1 none
     int32_t restored;        // LPs that started from a restored basis
 };
