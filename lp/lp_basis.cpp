@@ -109,17 +109,28 @@ int lp_pivot(int32_t m, int32_t q, int32_t r, double theta, const lp_pivot_log& 
     double* w = lp.work;
     // Precision check: the transformed column must reproduce the column's sum.
     double s = lp.col_sum[q - 1];
+    double size = fabs(s);   // the largest term of the check
     for (int32_t i = 0; i < m; i++) {
         if (w[i] == 0.0) continue;
         int16_t h = lp.basis_header[i];
         double wt = h == 0 ? 1.0 : h < 0 ? -lp.col_sum[-h - 1] : lp.col_sum[h - 1];
         subtract_clean(&s, w[i] * wt);
+        if (fabs(w[i] * wt) > size) size = fabs(w[i] * wt);
     }
+    // On the scaled model the check is relative to its largest term: with etas of a few hundred
+    // rows the rounding of sums of order one or more passes 1e-9 although the column is sound.
+    float limit = tol_precision;
+    if (lp.row_scale && size > 1.0) limit = (float)(tol_precision * size);
     int16_t failure = 0;
-    if (fabsf((float)s) > tol_precision && !lp.infeasible_mode)
+    if (fabsf((float)s) > limit && !lp.infeasible_mode) {
         failure = lp_precision;
-    else if (lp.eta_start[lp.eta_count] >= lp.elem_capacity)
-        failure = lp_no_room;
+    } else {
+        // An eta vector takes at most m positions: a storage that cannot hold it grows (up to
+        // lp_capacity_limit) rather than forcing a refactorisation after every few pivots.
+        int32_t need = lp.eta_start[lp.eta_count] + m + 1;
+        if (need >= lp.elem_capacity) lp_grow_storage(need + 1);
+        if (lp.eta_start[lp.eta_count] >= lp.elem_capacity) failure = lp_no_room;
+    }
 
     double alpha_r = w[r];
     int32_t last = 0;

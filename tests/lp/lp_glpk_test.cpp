@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -33,7 +34,8 @@ struct glpk_test : ::testing::Test {
 // Solves md with lp_solve from a fresh preparation; *code gets the failing result.
 outcome our_solve(const model& md, double* obj, int16_t* code)
 {
-    loaded l = load(md, "lp_glpk_test_model.dat");
+    // Test cases run as parallel processes in one directory: each its own file.
+    loaded l = load(md, "lp_glpk_test_model_" + std::to_string(getpid()) + ".dat");
     *obj = 0.0;
     *code = l.result;
     if (l.result != lp_ok) return failed;
