@@ -143,6 +143,7 @@ int chs_approx(int argc, char** argv)
     // The lab's own sequence solves the model as given; the faster start also scales it, so that
     // a teacher's model mixing thousands with fractions is solved.
     lp_scaling = lp_start == set_start_nearest;
+    lp_confirm_pivots = lp_start == set_start_nearest ? set_confirm_pivots : 0;
     set_compute_begin(lp_start, m, crit_count);
     state = approx_step(approx_direction, approx_point, state);
     while (state == approx_solve) {

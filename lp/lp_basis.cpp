@@ -33,6 +33,11 @@ bool lp_freshly_factored()
     return eta_count_factored >= 0 && lp.eta_count == eta_count_factored;
 }
 
+int32_t lp_pivots_since_factor()
+{
+    return eta_count_factored < 0 ? -1 : lp.eta_count - eta_count_factored;
+}
+
 static int16_t refactorize_once(int16_t m, int16_t n, int16_t c)
 {
     for (int32_t j = 1; j <= n; j++) {

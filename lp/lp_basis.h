@@ -26,6 +26,9 @@ int16_t lp_refactorize(int16_t m, int16_t n, int16_t c);
 // multipliers come from the basis itself rather than from a chain of updates.
 bool lp_freshly_factored();
 
+// Pivots in the eta file since the last factorisation (-1 when none was made).
+int32_t lp_pivots_since_factor();
+
 // Values the iteration log shows for one pivot.
 struct lp_pivot_log {
     double dmax;     // entering reduced cost

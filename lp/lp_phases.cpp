@@ -92,6 +92,19 @@ static int16_t unfreeze(lp_solve_run* run)
     return lp_go_on;
 }
 
+// True when the values updated since the last factorisation can stand for the fresh ones: at
+// most lp_confirm_pivots pivots (each passed the column-sum check), every basic value
+// feasible, no penalised variable in the basis and none flipped.
+static bool few_sound_pivots(int32_t m)
+{
+    int32_t since = lp_pivots_since_factor();
+    if (lp_confirm_pivots <= 0 || since < 0 || since > lp_confirm_pivots || lp.infeasible_mode)
+        return false;
+    for (int32_t i = 0; i < m; i++)
+        if (lp_penalised(i) || (float)lp.x_basic[i] < -tol_ratio) return false;
+    return true;
+}
+
 int16_t lp_phase_no_entering(lp_solve_run* run, const lp_pivot_log& log)
 {
     const int16_t m = run->m, n = run->n, c = run->c;
@@ -100,7 +113,7 @@ int16_t lp_phase_no_entering(lp_solve_run* run, const lp_pivot_log& log)
     // drifted (a long step can drive basic values negative in rows whose alpha the ratio test
     // skipped), and the refactorisation flips any that did, so the iterations go on from the
     // true basic solution.
-    if (!lp_freshly_factored()) return lp_refactorize(m, n, c);
+    if (!lp_freshly_factored() && !few_sound_pivots(m)) return lp_refactorize(m, n, c);
     bool feasible = lp_check_basis(m) == lp_ok;
     if (run->penalty_only) {
         // The penalty cannot be driven lower: the LP has no feasible solution.

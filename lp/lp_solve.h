@@ -40,6 +40,9 @@ const int16_t lp_message_count = 29;   // codes -1 ... -29 have texts
 extern int16_t lp_language;    // 0 Russian (start-up), 1 English
 extern int16_t lp_verbosity;   // 0 silent, 1 (start-up) failures, 2 iteration log, 3 details
 extern FILE* lp_trace_file;    // where traces go; null (start-up) means standard output
+extern int16_t lp_confirm_pivots; // an optimum reached within this many pivots of a fresh
+                                  // factorisation, every basic value feasible, is reported
+                                  // without another one; 0 (start-up): always refactorise first
 extern int32_t lp_iter_limit;  // pivots allowed in one lp_solve; 0 (start-up) means
                                // 1000 + 50 * (m + n)
 

@@ -13,6 +13,10 @@ enum : int16_t {
     set_start_nearest = 1     // from the optimal basis of the nearest earlier direction
 };
 
+// With the nearest start the LPs are a few pivots long: an optimum reached within this many
+// pivots of the restored basis's factorisation is reported without another (lp_confirm_pivots).
+const int16_t set_confirm_pivots = 8;
+
 // The bases a run keeps. One instance, set_compute; all zero/null while no run is set up.
 struct set_compute_record {
     int16_t lp_start;        // set_start_previous or set_start_nearest

@@ -266,6 +266,7 @@ static bool record_sequence(int k, int rows, int cols, const char* prec, long li
     lp_prepare(m, lp.struct_count, lp.struct_elems);
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
     lp_scaling = 1;
+    lp_confirm_pivots = set_confirm_pivots;
     set_compute_begin(set_start_nearest, m, crit_count);
     state = approx_step(approx_direction, approx_point, state);
     bool ok = true;
@@ -277,6 +278,7 @@ static bool record_sequence(int k, int rows, int cols, const char* prec, long li
     lp_free();
     approx_free();
     lp_scaling = 0;
+    lp_confirm_pivots = 0;
     return ok;
 }
 
@@ -294,6 +296,7 @@ static bool replay_ours(const std::string& data, int k, const std::vector<float>
     if (lp_read_model(data.c_str(), &m, &n, &c) != lp_ok) return false;
     lp_prepare(m, lp.struct_count, lp.struct_elems);
     lp_scaling = start == set_start_nearest;   // as chstool approx
+    lp_confirm_pivots = start == set_start_nearest && !getenv("LPB_CONFIRM0") ? set_confirm_pivots : 0;
     set_compute_begin(start, m, (int16_t)k);
     int16_t cols[8];
     for (int t = 0; t < k; t++) cols[t] = (int16_t)(t + 1);
@@ -319,6 +322,7 @@ static bool replay_ours(const std::string& data, int k, const std::vector<float>
     set_compute_end();
     lp_free();
     lp_scaling = 0;
+    lp_confirm_pivots = 0;
     return ok;
 }
 

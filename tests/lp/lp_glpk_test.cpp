@@ -28,6 +28,7 @@ struct glpk_test : ::testing::Test {
     {
         lp_free();
         lp_scaling = 0;
+        lp_confirm_pivots = 0;
     }
 };
 
@@ -259,6 +260,8 @@ TEST_F(glpk_test, solves_from_the_nearest_saved_basis_agree)
     std::mt19937 rng(11);
     std::normal_distribution<double> gauss(0.0, 1.0);
     int solves = 0, restored = 0;
+    // as the run solves them: an optimum a few pivots from the restored basis stands
+    lp_confirm_pivots = 8;
     for (int rep = 0; rep < 3; rep++) {
         model md = criterion_model(rng, 40, 80);
         loaded l = load(md, "lp_glpk_test_nearest.dat");
