@@ -34,6 +34,9 @@ int chs_approx(int argc, char** argv)
     chs_rhs edits[rhs_edit_limit];
     int edit_count = 0;
     int resume = 0;
+    // Each LP from the optimal basis of the nearest earlier direction: the same set in far fewer
+    // pivots; "previous" is the lab's own sequence (each LP from the basis the last one left).
+    int16_t lp_start = set_start_nearest;
     // The lab's settings for its attainable-set run.
     polytope.precision = 0.0001f;
     polytope.vertex_limit = 128;
@@ -70,6 +73,14 @@ int chs_approx(int argc, char** argv)
             polytope.facet_check = 1;
         } else if (!strcmp(a, "--resume")) {
             resume = 1;
+        } else if (!strcmp(a, "--lp-start")) {
+            if (value && !strcmp(value, "nearest"))
+                lp_start = set_start_nearest;
+            else if (value && !strcmp(value, "previous"))
+                lp_start = set_start_previous;
+            else
+                return chs_error("approx", "--lp-start wants nearest or previous, not '%s'", value ? value : "");
+            i++;
         } else if (!strcmp(a, "--progress")) {
             if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 3)
                 return chs_error("approx", "--progress wants 0 ... 3, not '%s'", value ? value : "");
@@ -129,16 +140,23 @@ int chs_approx(int argc, char** argv)
 
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
     long solved = 0;
+    // The lab's own sequence solves the model as given; the faster start also scales it, so that
+    // a teacher's model mixing thousands with fractions is solved.
+    lp_scaling = lp_start == set_start_nearest;
+    lp_confirm_pivots = lp_start == set_start_nearest ? set_confirm_pivots : 0;
+    set_compute_begin(lp_start, m, crit_count);
     state = approx_step(approx_direction, approx_point, state);
     while (state == approx_solve) {
         r = set_compute_round(m, n, c, &state);
         if (r != lp_optimal) {
+            set_compute_end();
             lp_free();
             approx_free();
             return chs_error("approx", "an LP of the run failed: %s; no set written", lp_message(r));
         }
         solved++;
     }
+    set_compute_end();
     lp_free();
     // The outcome is told whatever follows, so a run that cannot be stored still says how it
     // ended and how far it came.

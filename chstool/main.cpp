@@ -35,7 +35,7 @@ static const chs_command chs_commands[] = {
      "every solve was made, whatever the LP's status (which it prints)"},
     {"approx", chs_approx,
      "INPUT.chs OUTPUT.chs [--rhs ROW=VALUE]... [--precision P] [--vertex-limit N]\n"
-     "                      [--facet-check] [--progress LEVEL] [--resume]",
+     "                      [--facet-check] [--progress LEVEL] [--resume] [--lp-start HOW]",
      "compute the attainable set of INPUT's model and write it to OUTPUT, as the lab does",
      "  INPUT.chs              a header-only set file (inlabr9.chs), or a set to continue\n"
      "  OUTPUT.chs             the set file written; it must not be INPUT unless --resume\n"
@@ -50,6 +50,9 @@ static const chs_command chs_commands[] = {
      "  --progress LEVEL       progress lines on standard output: 0 none ... 3 every step\n"
      "  --resume               allow OUTPUT to be INPUT itself: the set in INPUT is continued\n"
      "                         and the old file kept as INPUT's .bak\n"
+     "  --lp-start HOW         where each LP starts: nearest (default), the optimal basis of the\n"
+     "                         nearest direction solved before; previous, the basis the last LP\n"
+     "                         left, as the lab's own run does\n"
      "  prints: outcome CODE TEXT (-1 precision reached, -2 vertex limit reached), then the\n"
      "  counts of vertices, facets and LPs\n",
      "OUTPUT holds a usable set (outcome -1, or -2 with a note that\n"

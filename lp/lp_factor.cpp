@@ -9,9 +9,8 @@
 
 #include "base/scaled.h"
 
-static const float tol_zero_element = 1e-13f;   // dropped from a spike's transformed column
+// tol_zero_element and tol_pivot are the solver's own (lp/lp_tolerance.h).
 static const float tol_unit = 1e-11f;           // a single coefficient this close to 1 is a unit
-static const float tol_pivot = 1e-5f;           // smallest triangular pivot
 static const float tri_pivot_share = 0.01f;     // triangular pivot against the column's largest
 static const float spike_pivot_share = 1e-10f;  // spike pivot against its column's largest
 static const int16_t artificial_mark = 0x4000;  // keeps an artificial row from looking free

@@ -9,6 +9,9 @@
 #include <stdio.h>
 
 #include "lp/lp_store.h"
+#include "lp/lp_basis.h"       // lp_check_basis
+#include "lp/lp_scale.h"       // lp_scaling
+#include "lp/lp_transform.h"   // lp_transform, subtract_clean
 
 // Results of lp_solve and lp_factorize, and the codes whose texts the solver prints; the
 // store's own codes (-1, -5, -9, -23 ...) are in lp/lp_store.h.
@@ -37,6 +40,9 @@ const int16_t lp_message_count = 29;   // codes -1 ... -29 have texts
 extern int16_t lp_language;    // 0 Russian (start-up), 1 English
 extern int16_t lp_verbosity;   // 0 silent, 1 (start-up) failures, 2 iteration log, 3 details
 extern FILE* lp_trace_file;    // where traces go; null (start-up) means standard output
+extern int16_t lp_confirm_pivots; // an optimum reached within this many pivots of a fresh
+                                  // factorisation, every basic value feasible, is reported
+                                  // without another one; 0 (start-up): always refactorise first
 extern int32_t lp_iter_limit;  // pivots allowed in one lp_solve; 0 (start-up) means
                                // 1000 + 50 * (m + n)
 
@@ -55,7 +61,9 @@ FILE* lp_trace_sink();
 // prices by the smallest-index rule until a real step is made. Before reporting -4 it
 // refactorises and gives the frozen columns one more round in which a pivot ten times smaller
 // against its column, or any zero-step pivot, is accepted. A factorisation that does not fit
-// beside the model enlarges the element storage (up to lp_capacity_limit).
+// beside the model enlarges the element storage (up to lp_capacity_limit). With lp_scaling on,
+// the first solve after lp_prepare scales the store (lp/lp_scale.h) and every solve works on the
+// scaled model; x_basic is handed back in the model's units.
 // Result: 1 optimal (every basic variable feasible); -1 infeasible; -2 unbounded; -4 all
 // possible pivots too small, or no status could be confirmed; -5 not enough memory (a fresh
 // factorisation does not fit in the largest storage); -7, -8 factorisation failures; -22 pivot
@@ -66,19 +74,7 @@ int16_t lp_solve(int16_t m, int16_t n, int16_t c);
 // Result: 0; -5 no room for the basis columns' lists; -7 or -8 damage.
 int16_t lp_factorize(int16_t m, int16_t n, int16_t c);
 
-// Applies the eta file to lp.work: forward 1 slots in order (FTRAN), 0 in reverse (BTRAN).
-void lp_transform(int16_t forward);
-
-// *x := *x - y, set to exactly 0 when the result is below |x| scaled by 1e-11 (cancellation).
-void subtract_clean(double* x, double y);
-
 // Text of message code -1 ... -29 in lp_language, code page 866; "" for other codes.
 const char* lp_message(int16_t code);
-
-// Checks the basis a solve left: 0 when every row holds a structural or slack column taken
-// with its own sign; -1 when some row still holds an artificial or sign-flipped variable at a
-// value above lp_zero_level (lp_solve then reports -1, not an optimum). At zero level such a
-// variable only marks a redundant row.
-int16_t lp_check_basis(int16_t m);
 
 #endif

@@ -94,6 +94,8 @@ void lp_free()
     free(lp.col_sum);
     free(lp.frozen);
     free(lp.eta_start);
+    free(lp.row_scale);
+    free(lp.col_scale);
     memset(&lp, 0, sizeof lp);
 }
 
@@ -105,6 +107,10 @@ int16_t lp_prepare(int16_t m, int16_t nstruct, int16_t nz)
 {
     if (!lp.elem_value || m != lp.row_count || nstruct < 0 || nz < 0 || nz > lp.elem_used)
         return lp_bad_counts;
+    // A new preparation starts from the model's own units.
+    free(lp.row_scale);
+    free(lp.col_scale);
+    lp.row_scale = lp.col_scale = nullptr;
     lp.factor_count = 0;
     lp.iter_count = 0;
     lp.unfreeze_iter = -1;
@@ -204,7 +210,7 @@ int16_t lp_set_objective(const float* d, const int16_t* crit_columns, int16_t cr
     for (int16_t t = 0; t < crit_count; t++) {
         int16_t j = crit_columns[t];
         int32_t end = abs(lp.col_start[j]) - 1;
-        lp.elem_value[end] = (double)d[t];
+        lp.elem_value[end] = (double)d[t];   // in the model's units: the solver scales costs
     }
     return lp_ok;
 }

@@ -81,7 +81,15 @@ struct lp_problem {
     int16_t eta_count;      // slots in use
     int16_t eta_limit;      // floor(7m/3): slots after which the basis is refactorised
 
-    float max_element;      // largest |coefficient| of the prepared model
+    float max_element;      // largest |coefficient| of the prepared model (of the scaled model
+                            // once the solver has scaled it)
+
+    // Scale factors (powers of two) once lp_solve has scaled the store (lp_scaling on); null
+    // otherwise. The solver then holds a'_ij = row_scale[i] a_ij col_scale[j] in elem_value and
+    // col_sum; rhs, the costs at the terminators and x_basic between solves stay in the
+    // model's units.
+    double* row_scale;      // row_scale[0 .. m-1]
+    double* col_scale;      // col_scale[0 .. n-1]
 
     // Counters and flags of the solver, reset only by lp_prepare and carried from solve to solve.
     int16_t factor_count;   // factorisations done; 0 forces one on entry to lp_solve

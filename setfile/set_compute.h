@@ -1,15 +1,74 @@
 // One round of the attainable-set run, shared by the lab and chstool approx: the LP optimum for
-// the direction the approximation asked for, copied into approx_point and handed back to it.
+// the direction the approximation asked for, copied into approx_point and handed back to it. The
+// run chooses where each LP starts: from the basis the previous LP left, or from the optimal
+// basis of the nearest direction solved so far in the run (kept for that purpose).
 #ifndef KELVO_SETFILE_SET_COMPUTE_H
 #define KELVO_SETFILE_SET_COMPUTE_H
 
 #include <stdint.h>
 
+// Where each LP of the run starts.
+enum : int16_t {
+    set_start_previous = 0,   // from the basis the previous LP left (the lab's run)
+    set_start_nearest = 1     // from the optimal basis of the nearest earlier direction
+};
+
+// With the nearest start the LPs are a few pivots long: an optimum reached within this many
+// pivots of the restored basis's factorisation is reported without another (lp_confirm_pivots).
+const int16_t set_confirm_pivots = 8;
+
+// The bases a run keeps. One instance, set_compute; all zero/null while no run is set up.
+struct set_compute_record {
+    int16_t lp_start;        // set_start_previous or set_start_nearest
+    int16_t m;               // rows of each kept basis
+    int16_t k;               // components of each kept direction
+    int32_t directions;      // directions solved (and kept) so far
+    int32_t direction_room;  // capacity of direction and direction_basis
+    float* direction;        // direction[d*k .. d*k+k-1]: the d-th direction solved
+    int32_t* direction_basis;// kept basis that was optimal for direction d
+    int32_t bases;           // distinct optimal bases kept
+    int32_t basis_room;      // capacity of basis and basis_hash
+    int16_t* basis;          // basis[b*m .. b*m+m-1]: basis_header of kept basis b
+    uint64_t* basis_hash;    // a hash of each kept basis, to find a repeat quickly
+    // A grid over the unit sphere finds the nearest direction among its neighbours: cells of
+    // side grid_cell in every component, a hash table of the cells in use (keys + 1, 0 empty)
+    // with the first direction of each, and each direction's next one in its cell.
+    int32_t* cell_next;      // cell_next[d]: next direction in d's cell, -1 none
+    uint64_t* cell_key;      // cell_key[slot]: packed cell coordinates + 1, 0 = free slot
+    int32_t* cell_head;      // cell_head[slot]: last direction added to the cell
+    int32_t cell_next_room;  // entries of cell_next
+    int32_t cell_room;       // slots of the table, a power of two (0: none yet; -1: given up
+                             // for lack of memory, every search looks at all directions)
+    int32_t cells;           // slots in use
+    int32_t current;         // kept basis the store holds now (the last LP's optimum), -1 none
+    int32_t restored;        // LPs that started from a restored basis
+};
+
+extern set_compute_record set_compute;
+
+// Sets up a run of an LP of m rows whose directions have k components, with its LP start; the
+// bases of an earlier run are dropped. Result: 0.
+int16_t set_compute_begin(int16_t lp_start, int16_t m, int16_t k);
+
+// Releases the kept bases; set_compute_round then starts each LP from the previous basis.
+void set_compute_end();
+
+// With set_start_nearest: restores the kept basis of the earlier direction nearest to d (k
+// components) unless the store holds it already. Nothing happens in the other mode, for another
+// m, or when nothing is kept; a basis that cannot be restored leaves the store's own.
+void set_compute_start_lp(const float* d, int16_t m);
+
+// With set_start_nearest: keeps the store's optimal basis (after an optimal lp_solve) as the one
+// for direction d. A basis that memory does not allow to keep is only not kept.
+void set_compute_keep(const float* d, int16_t m);
+
 // With *state = 0 (approx_direction holds a direction): sets the LP objective to it, solves the
 // LP in the store (m rows, n columns, c elements, prepared), copies the optimum's criterion values
 // into approx_point and calls approx_step, whose result becomes *state. Result: 1 (lp_optimal)
 // when the round was made; otherwise the failing LP result (lp_infeasible when the optimum holds
-// a penalised variable above zero level), and *state is left as it was.
+// a penalised variable above zero level), and *state is left as it was. With set_start_nearest
+// a basis that cannot be restored or kept (memory) only costs speed: the LP then starts from the
+// basis the store holds.
 int16_t set_compute_round(int16_t m, int16_t n, int16_t c, int16_t* state);
 
 #endif

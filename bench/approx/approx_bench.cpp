@@ -1,29 +1,36 @@
-// Times the attainable-set approximation the way the lab and chstool approx run it: one LP per
-// direction the refinement asks for, the optimum handed back, until the refinement ends. Models:
-// generated bounded MOLPs of 50 rows and 70 columns (3 and 4 criteria, fixed seeds, criterion
-// values around 40) and the regional model at its default areas, each at precisions 1e-2, 1e-3
-// and 1e-4. Prints the outcome, LPs, vertices, facets, the time, the time outside the LP solver,
-// LPs per final vertex, and a hash of the written set file (so that a speed-up can be shown to
-// leave every output byte-identical); then the generated models' LP counts and times beside
-// those of a general MOLP solver measured on models of the same kind, and the times aimed at.
-// The general solver's figures come from models generated alike, not from these very ones, so
-// their ratios are indications.
+// Times the attainable-set approximation as a teacher runs it (chstool approx, a program reading a
+// model and writing its set file) side by side with a general MOLP solver, Bensolve 2.0.1 (a
+// Benson outer approximation on GLPK), on the same models: generated bounded MOLPs with 3, 4 and
+// 5 criteria at 30 x 40, 50 x 70 and 100 x 150 (fixed seeds, criterion values around 40) and the
+// regional model at its default areas, each at precisions 1e-2, 1e-3 and 1e-4. The two programs
+// run alternately, each run timed from start to end; the table gives the medians, the LP counts,
+// our time over Bensolve's and our LP count over Bensolve's; beside the programs' times the core
+// times without program start-up (ours: the same run in this process; Bensolve's: the CPU time
+// it reports itself) and their ratio; whether the set written passes
+// chstool check, and a hash of it. Bensolve is run when KELVO_BENSOLVE names its program;
+// without it only our own figures are printed. Nothing here stands in for a measurement.
+//   approx_bench [--quick] [--repeat N] [--limit SECONDS] [--lp-start nearest|previous]
+//                [--only K,ROWSxCOLS]
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "approx/approx.h"
+#include "bench/molp_model.h"
 #include "approx/polytope.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
+#include "setfile/set_compute.h"
 #include "setfile/set_format.h"
-#include "setfile/set_optimum.h"
 #include "setfile/set_read.h"
 #include "setfile/set_write.h"
 
@@ -56,247 +63,413 @@ static unsigned long long fnv1a(const std::string& s)
     return h;
 }
 
-// A bounded MOLP: criterion columns y1 .. yk defined by equality rows yt - sum c_tj x_j = 0, and
-// rows - k resource rows sum a_ij x_j <= b_i over the cols - k activity columns, every activity in
-// at least one resource row. Coefficients are sparse and non-negative, so the criteria conflict
-// only through the shared resources; b is scaled so that each criterion's maximum is near 40.
-static std::string molp_model(int k, int rows, int cols, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> u(0.0, 1.0);
-    int acts = cols - k, res = rows - k;
-    std::vector<std::vector<std::pair<int, double>>> col(cols);   // (row, value), 1-based rows
-    for (int t = 0; t < k; t++) col[t].push_back({t + 1, 1.0});
-    for (int j = 0; j < acts; j++) {
-        std::vector<std::pair<int, double>>& c = col[k + j];
-        for (int t = 0; t < k; t++)
-            if (u(rng) < 0.6) c.push_back({t + 1, -(0.2 + u(rng))});
-        bool any = false;
-        for (int i = 0; i < res; i++)
-            if (u(rng) < 0.12) {
-                c.push_back({k + i + 1, 0.1 + u(rng)});
-                any = true;
-            }
-        if (!any) c.push_back({k + 1 + (int)(u(rng) * res) % res, 0.1 + u(rng)});
-    }
-    std::string pairs;
-    int nz = 0;
-    char buf[64];
-    for (int j = 0; j < cols; j++) {
-        for (auto& e : col[j]) {
-            snprintf(buf, sizeof buf, "%.6f %d\n", e.second, e.first);
-            pairs += buf;
-            nz++;
-        }
-        pairs += "0 0\n";
-        nz++;
-    }
-    std::string text = std::to_string(cols) + " " + std::to_string(nz) + " " +
-                       std::to_string(rows) + " " + std::to_string(res) + "\n" + pairs;
-    for (int t = 0; t < k; t++) text += "0 1\n";
-    for (int i = 0; i < res; i++) {
-        snprintf(buf, sizeof buf, "%.4f 0\n", 4.0 + 4.0 * u(rng));
-        text += buf;
-    }
-    return text;
-}
-
-static std::string description(int k, const char* data)
-{
-    std::string s = "benchmark model\ngenerated MOLP\nSign Col Name (Unit) Dec Scale\n";
-    for (int t = 0; t < k; t++)
-        s += "c+ " + std::to_string(t + 1) + " Y" + std::to_string(t + 1) + " (u) .2 1.0\ncriterion\n";
-    return s + "-\nlpm " + data + "\n";
-}
-
-static std::string header(int k, const char* description_name)
-{
-    std::string s = std::string(set_magic) + " benchmark\n" + std::string(description_name) + "\n" +
-                     std::to_string(k) + "\n";
-    for (int t = 0; t < k; t++) s += "Y" + std::to_string(t + 1) + " +\n";
-    return s;
-}
-
-struct run_result {
-    int16_t outcome = 0;
-    long lps = 0, vertices = 0, facets = 0;
-    double total_s = 0, lp_s = 0;
-    unsigned long long hash = 0;
-    bool ok = false;
+// One in-process run's input.
+struct bench_case_args {
+    const char* chs;
+    const char* prec;
+    std::vector<std::pair<int, double>> rhs;
+    int16_t lp_start;
 };
 
-// The run of chstool approx, in process, with the LP's share of the time measured apart.
-static run_result run_approx(const char* input, const char* output, float prec,
-                             const std::vector<std::pair<int, double>>& rhs)
+// Reads a model data file (the regional model) with the criteria of its description.
+static bool read_model(const std::string& data, const std::string& mcd, molp* p)
 {
-    run_result r;
-    polytope.precision = prec;
+    FILE* f = fopen(data.c_str(), "r");
+    if (!f) return false;
+    int nstruct, nz, m, k;
+    bool ok = fscanf(f, "%d %d %d %d", &nstruct, &nz, &m, &k) == 4 && nstruct > 0 && m > 0;
+    if (ok) {
+        p->rows = m;
+        p->cols = nstruct;
+        p->col.assign(nstruct, {});
+        int j = 0;
+        for (int e = 0; ok && e < nz; e++) {
+            double v;
+            int r;
+            ok = fscanf(f, "%lf %d", &v, &r) == 2 && j < nstruct;
+            if (!ok) break;
+            if (r == 0)
+                j++;
+            else
+                p->col[j].push_back({r, v});
+        }
+        for (int i = 0; ok && i < m; i++) {
+            double v;
+            int t;
+            ok = fscanf(f, "%lf %d", &v, &t) == 2 && t >= 0 && t <= 2;
+            p->rhs.push_back(v);
+            p->type.push_back(t);
+        }
+    }
+    fclose(f);
+    if (!ok) return false;
+    // Description lines "c+ COL ..." or "c- COL ...".
+    std::string text = read_bytes(mcd);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.size() > 2 && line[0] == 'c' && (line[1] == '+' || line[1] == '-')) {
+            p->crit.push_back(atoi(line.c_str() + 2));
+            p->sign.push_back(line[1] == '+' ? 1 : -1);
+        }
+    }
+    return !p->crit.empty();
+}
+
+// One run of a program with its standard output in a file; the time from start to end. A run
+// longer than limit seconds is ended. Result: the exit status, -1 when it could not run or was
+// ended.
+static int run_program(const std::vector<std::string>& args, const std::string& out_file,
+                       double limit, double* seconds)
+{
+    fflush(stdout);
+    auto t0 = bench_clock::now();
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        FILE* o = freopen(out_file.c_str(), "w", stdout);
+        if (!o) _exit(127);
+        if (!freopen("/dev/null", "w", stderr)) _exit(127);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    for (;;) {
+        pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) break;
+        if (w < 0) return -1;
+        if (std::chrono::duration<double>(bench_clock::now() - t0).count() > limit) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            *seconds = limit;
+            return -1;
+        }
+        usleep(200);
+    }
+    *seconds = std::chrono::duration<double>(bench_clock::now() - t0).count();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// chstool approx's run in this process (the same calls, from reading the input to writing the
+// set): no program start-up in the time. Result: the seconds, or -1 when the run failed; *lps the
+// LPs solved.
+static double run_in_process(const bench_case_args& a, long* lps)
+{
+    polytope.precision = (float)atof(a.prec);
     polytope.vertex_limit = 0;
     polytope.approx_language = 1;
     polytope.facet_check = 0;
     polytope.progress_level = 0;
     polytope.free_spares = 1;
     lp_verbosity = 0;
-    char data_name[set_data_name_size];
+    lp_language = 1;
+    set_print_failures = 0;
+    *lps = 0;
     auto t0 = bench_clock::now();
-    int16_t state = set_read(input, "lpm", data_name, crit_columns);
-    if (state <= 0) return r;
+    char data_name[set_data_name_size];
+    int16_t state = set_read(a.chs, "lpm", data_name, crit_columns);
+    if (state <= 0) return -1;
     int16_t m, n, c;
     if (lp_read_model(data_name, &m, &n, &c) != lp_ok) {
         approx_free();
-        return r;
+        return -1;
     }
-    for (auto& e : rhs) lp.rhs[e.first - 1] = e.second;
+    for (const auto& e : a.rhs) lp.rhs[e.first - 1] = e.second;
     lp_prepare(m, lp.struct_count, lp.struct_elems);
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
-    double lp_s = 0;
+    lp_scaling = a.lp_start == set_start_nearest;   // as chstool approx does
+    lp_confirm_pivots = a.lp_start == set_start_nearest ? set_confirm_pivots : 0;
+    set_compute_begin(a.lp_start, m, crit_count);
     state = approx_step(approx_direction, approx_point, state);
-    while (state == approx_solve) {
-        auto a = bench_clock::now();
-        int16_t s = lp_set_objective(approx_direction, crit_columns, crit_count);
-        if (s == lp_ok) s = lp_solve(m, n, c);
-        if (s != lp_optimal || set_optimum_point(approx_point, crit_columns, crit_count,
-                                                 lp.basis_header, lp.x_basic, m) != set_optimum_ok) {
-            lp_free();
-            approx_free();
-            return r;
-        }
-        lp_s += std::chrono::duration<double>(bench_clock::now() - a).count();
-        r.lps++;
-        state = approx_step(approx_direction, approx_point, approx_point_ready);
+    bool ok = true;
+    while (ok && state == approx_solve) {
+        ok = set_compute_round(m, n, c, &state) == lp_optimal;
+        (*lps)++;
     }
+    set_compute_end();
     lp_free();
-    auto t1 = bench_clock::now();
-    r.outcome = state;
-    for (vertex* v = polytope.vertex_list; v; v = v->next) r.vertices++;
-    r.facets = polytope.facet_count;
-    r.ok = set_write(output) == set_write_ok;
+    ok = ok && (state == approx_over || state == approx_top_limit) && set_write("inproc.chs") == set_write_ok;
     approx_free();
-    r.total_s = std::chrono::duration<double>(t1 - t0).count();
-    r.lp_s = lp_s;
-    r.hash = fnv1a(read_bytes(output));
-    return r;
+    double sec = std::chrono::duration<double>(bench_clock::now() - t0).count();
+    return ok ? sec : -1;
 }
 
-// Figures of a general vertex-enumeration MOLP solver (outer approximation on GLPK), measured
-// once on generated 50 x 70 MOLPs of the same kind, and the times this code is meant to reach.
-struct anchor {
-    int k;
-    float precision;
-    long lps;
-    double ms;
-    double aim_ms;
+// The number after the first occurrence of key in text, or -1.
+static long number_after(const std::string& text, const char* key)
+{
+    size_t at = text.find(key);
+    return at == std::string::npos ? -1 : atol(text.c_str() + at + strlen(key));
+}
+
+static double median(std::vector<double> v)
+{
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+struct bench_case {
+    std::string name;
+    std::string chs, vlp;
+    std::vector<std::string> rhs;   // chstool --rhs values
+    std::vector<std::pair<int, double>> rhs_values;   // the same as (row, value)
 };
-static const anchor anchors[] = {
-    {3, 1e-2f, 524, 39, 0},
-    {3, 1e-3f, 1550, 83, 100},
-    {4, 1e-2f, 11052, 910, 1000},
-    {4, 1e-4f, 24291, 11600, 12000},
+
+struct side {
+    std::vector<double> s;
+    std::vector<double> core;   // ours in process; Bensolve's own CPU time figure
+    long lps = -1;
+    bool ended = false;   // a run passed the time limit
+    bool failed = false;  // a run ended badly
 };
 
 int main(int argc, char** argv)
 {
     bool quick = false;
-    int repeat = 1;
+    int repeat = 3;
+    double limit = 120.0;
+    std::string lp_start = "nearest", only;
     for (int a = 1; a < argc; a++) {
         if (!strcmp(argv[a], "--quick")) {
             quick = true;
         } else if (!strcmp(argv[a], "--repeat") && a + 1 < argc && atoi(argv[a + 1]) > 0) {
             repeat = atoi(argv[++a]);
+        } else if (!strcmp(argv[a], "--limit") && a + 1 < argc && atof(argv[a + 1]) > 0) {
+            limit = atof(argv[++a]);
+        } else if (!strcmp(argv[a], "--lp-start") && a + 1 < argc) {
+            lp_start = argv[++a];
+        } else if (!strcmp(argv[a], "--only") && a + 1 < argc) {
+            only = argv[++a];
         } else {
-            fprintf(stderr, "usage: approx_bench [--quick] [--repeat N]\n"
-                            "  --quick     skip the 4-criteria run at 1e-4\n"
-                            "  --repeat N  run each case N times and report the shortest times\n");
+            fprintf(stderr,
+                    "usage: approx_bench [--quick] [--repeat N] [--limit S] [--lp-start HOW] "
+                    "[--only K,RxC]\n"
+                    "  --quick        3 and 4 criteria at 30x40 and 50x70, 5 criteria at 30x40,\n"
+                    "                 precisions 1e-2 and 1e-3, and the regional model\n"
+                    "  --repeat N     runs of each program per case, alternating (3)\n"
+                    "  --limit S      a run longer than S seconds is ended (120)\n"
+                    "  --lp-start HOW chstool approx's LP start: nearest (default) or previous\n"
+                    "  --only K,RxC   one generated model, e.g. 4,50x70 (and the regional one)\n"
+                    "  KELVO_BENSOLVE=PATH  the Bensolve 2.0.1 program to compare with\n");
             return 2;
         }
     }
+    const char* bensolve_env = getenv("KELVO_BENSOLVE");
+    std::string bensolve = bensolve_env && *bensolve_env ? bensolve_env : "";
+    if (!bensolve.empty() && access(bensolve.c_str(), X_OK) != 0) {
+        fprintf(stderr, "approx_bench: KELVO_BENSOLVE=%s is no program\n", bensolve.c_str());
+        return 2;
+    }
+
+    // chstool is built beside this program.
+    char self[4096];
+    ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0) return 1;
+    self[len] = 0;
+    std::string bin = self;
+    bin = bin.substr(0, bin.rfind('/'));
+    std::string chstool = bin + "/chstool";
+    if (access(chstool.c_str(), X_OK) != 0) {
+        fprintf(stderr, "approx_bench: no chstool beside it (%s)\n", chstool.c_str());
+        return 1;
+    }
+
     char dir[] = "/tmp/kelvo-approx-bench-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     std::string here = dir;
-
-    struct bench_case {
-        std::string name, input;
-        std::vector<std::pair<int, double>> rhs;
-    };
-    std::vector<bench_case> cases;
-    // The regional model as the lab ships it, at its default areas 30 / 10.
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) return 1;
-    std::string regional = std::string(cwd) + "/inlabr9.chs";
-    // Set files keep their source's name in a short buffer: the run works in the temporary
-    // directory with short names, the regional model's files copied there.
+    // Set files keep their source's name in a short buffer: the runs work in the temporary
+    // directory with short names.
     if (chdir(dir) != 0) return 1;
+
+    std::vector<bench_case> cases;
+    std::string src = std::string(cwd) + "/";
+    bool regional = true;
     for (const char* f : {"inlabr9.chs", "outputr9.mcd", "modelr9.dat"})
-        if (access((std::string(cwd) + "/" + f).c_str(), R_OK) == 0)
-            write_text(f, read_bytes(std::string(cwd) + "/" + f));
-    if (access("inlabr9.chs", R_OK) == 0)
-        cases.push_back({"regional 30/10", "inlabr9.chs", {{15, 30}, {19, 10}}});
-    for (int k : {3, 4}) {
-        std::string base = "molp" + std::to_string(k);
-        std::string data = base + ".dat", mcd = base + ".mcd", chs = base + ".chs";
-        if (!write_text(data, molp_model(k, 50, 70, 1000u + (unsigned)k)) ||
-            !write_text(mcd, description(k, data.c_str())) ||
-            !write_text(chs, header(k, mcd.c_str()))) {
-            fprintf(stderr, "approx_bench: cannot write the models in %s\n", dir);
-            return 1;
-        }
-        cases.push_back({"MOLP 50x70, " + std::to_string(k) + " criteria", chs, {}});
+        regional = regional && write_text(f, read_bytes(src + f)) && !read_bytes(f).empty();
+    molp reg;
+    if (regional && read_model("modelr9.dat", "outputr9.mcd", &reg)) {
+        reg.rhs[14] = 30.0;
+        reg.rhs[18] = 10.0;
+        write_text("regional.vlp", vlp_text(reg));
+        cases.push_back({"regional 30/10", "inlabr9.chs", "regional.vlp", {"15=30", "19=10"},
+                         {{15, 30.0}, {19, 10.0}}});
     }
-
-    printf("%-24s %9s %8s %8s %8s %8s %10s %10s %7s %s\n", "model", "precision", "outcome", "LPs",
-           "vertices", "facets", "time ms", "outside ms", "LP/vtx", "set hash");
-    struct measured {
-        int k;
-        float precision;
-        run_result r;
+    struct size {
+        int rows, cols;
     };
-    std::vector<measured> molp;
-    bool steady = true;   // every repeat wrote the same set
+    const size sizes[] = {{30, 40}, {50, 70}, {100, 150}};
+    for (const size& sz : sizes)
+        for (int k : {3, 4, 5}) {
+            std::string tag = std::to_string(k) + "," + std::to_string(sz.rows) + "x" +
+                              std::to_string(sz.cols);
+            if (!only.empty() && only != tag) continue;
+            if (only.empty() && quick && (sz.rows > 50 || (k == 5 && sz.rows > 30))) continue;
+            std::string base = "m" + std::to_string(k) + "_" + std::to_string(sz.rows);
+            molp p = generated(k, sz.rows, sz.cols, 1000u + 7u * (unsigned)k + (unsigned)sz.rows);
+            if (!write_text(base + ".dat", model_text(p)) ||
+                !write_text(base + ".mcd", description(k, base + ".dat")) ||
+                !write_text(base + ".chs", header(k, base + ".mcd")) ||
+                !write_text(base + ".vlp", vlp_text(p))) {
+                fprintf(stderr, "approx_bench: cannot write the models in %s\n", dir);
+                return 1;
+            }
+            cases.push_back({std::to_string(k) + " criteria " + std::to_string(sz.rows) + "x" +
+                                 std::to_string(sz.cols),
+                             base + ".chs", base + ".vlp", {}, {}});
+        }
+
+    printf("chstool approx (--lp-start %s) against %s; %d alternating runs each, medians; "
+           "runs above %.0f s ended\n", lp_start.c_str(),
+           bensolve.empty() ? "nothing (KELVO_BENSOLVE not set)" : "Bensolve", repeat, limit);
+    // What each program costs before it works (loading its libraries): its help text, timed as
+    // the runs are. The last ratio column takes it off both times.
+    std::vector<double> ours_start, theirs_start;
+    for (int t = 0; t < 7; t++) {
+        double sec;
+        if (run_program({chstool, "approx", "--help"}, "start.txt", limit, &sec) >= 0)
+            ours_start.push_back(sec);
+        if (!bensolve.empty() && run_program({bensolve, "--help"}, "start.txt", limit, &sec) >= 0)
+            theirs_start.push_back(sec);
+    }
+    printf("start-up (help text): chstool %.1f ms, Bensolve %.1f ms\n", median(ours_start) * 1e3,
+           median(theirs_start) * 1e3);
+    printf("programs: wall time of each program, start to end; core: ours in this process (read,\n"
+           "run, write), Bensolve's own CPU time figure; ratios ours / Bensolve's\n");
+    printf("%-22s %5s %9s %9s %6s %9s %9s %6s %7s %7s %4s %6s %s\n", "model", "prec",
+           "ours ms", "Bens. ms", "ratio", "core ms", "core ms", "ratio", "LPs", "LPs", "out",
+           "check", "set hash");
+    struct row {
+        std::string name;
+        const char* prec;
+        double ratio, lp_ratio;
+        bool have;
+        double program_ratio;
+    };
+    std::vector<row> rows;
     for (const bench_case& bc : cases) {
-        for (float prec : {1e-2f, 1e-3f, 1e-4f}) {
-            if (quick && prec < 1e-3f && bc.name.find("4 criteria") != std::string::npos) continue;
-            std::string out = "out.chs";
-            run_result r = run_approx(bc.input.c_str(), out.c_str(), prec, bc.rhs);
-            for (int t = 1; t < repeat && r.ok; t++) {
-                run_result again = run_approx(bc.input.c_str(), out.c_str(), prec, bc.rhs);
-                if (!again.ok || again.hash != r.hash || again.lps != r.lps) {
-                    steady = false;
-                    r.ok = again.ok;
+        for (const char* prec : {"1e-2", "1e-3", "1e-4"}) {
+            if (quick && !strcmp(prec, "1e-4")) continue;
+            side ours, theirs;
+            int outcome = 0;
+            std::string ours_out = "ours.txt", theirs_out = "theirs.txt";
+            std::vector<std::string> ours_args = {chstool, "approx", bc.chs, "out.chs",
+                                                  "--precision", prec, "--vertex-limit", "0",
+                                                  "--lp-start", lp_start};
+            for (const std::string& r : bc.rhs) {
+                ours_args.push_back("--rhs");
+                ours_args.push_back(r);
+            }
+            std::vector<std::string> theirs_args = {bensolve, bc.vlp, "-e", prec, "-b",
+                                                    "-m", "1", "-o", "bs"};
+            for (int t = 0; t < repeat; t++) {
+                if (!ours.ended && !ours.failed) {
+                    remove("out.chs");
+                    double s;
+                    int st = run_program(ours_args, ours_out, limit, &s);
+                    std::string text = read_bytes(ours_out);
+                    if (st < 0) ours.ended = true;
+                    else if (st != 0 || text.find("outcome") == std::string::npos) ours.failed = true;
+                    else {
+                        ours.s.push_back(s);
+                        ours.lps = number_after(text, " lps ");
+                        outcome = (int)number_after(text, "outcome ");
+                    }
                 }
-                if (again.total_s < r.total_s) {
-                    r.total_s = again.total_s;
-                    r.lp_s = again.lp_s;
+                if (!ours.ended && !ours.failed) {
+                    long lps;
+                    double s = run_in_process({bc.chs.c_str(), prec, bc.rhs_values,
+                                               lp_start == "previous" ? set_start_previous
+                                                                      : set_start_nearest},
+                                              &lps);
+                    if (s < 0 || lps != ours.lps) ours.failed = true;
+                    else ours.core.push_back(s);
+                }
+                if (!bensolve.empty() && !theirs.ended && !theirs.failed) {
+                    double s;
+                    int st = run_program(theirs_args, theirs_out, limit, &s);
+                    std::string text = read_bytes(theirs_out);
+                    if (st < 0) theirs.ended = true;
+                    else if (text.find("Number of LPs solved:") == std::string::npos) theirs.failed = true;
+                    else {
+                        theirs.s.push_back(s);
+                        theirs.lps = number_after(text, "Number of LPs solved:");
+                        size_t at = text.find("CPU time");
+                        at = at == std::string::npos ? at : text.find(':', at);
+                        if (at != std::string::npos) {
+                            // "CPU time : 12.3 ms." or, for long runs, "... 4.0 s."
+                            char* end;
+                            double v = strtod(text.c_str() + at + 1, &end);
+                            while (*end == ' ') end++;
+                            theirs.core.push_back(end[0] == 'm' ? v * 1e-3 : v);
+                        }
+                    }
                 }
             }
-            if (!r.ok) {
-                printf("%-24s %9g   failed\n", bc.name.c_str(), prec);
-                continue;
+            std::string check = "-";
+            unsigned long long hash = 0;
+            if (!ours.s.empty()) {
+                double s;
+                check = run_program({chstool, "check", "out.chs"}, "check.txt", limit, &s) == 0
+                            ? "sound" : "FAILS";
+                hash = fnv1a(read_bytes("out.chs"));
             }
-            if (bc.name.find("MOLP") != std::string::npos)
-                molp.push_back({bc.name.find("4 criteria") != std::string::npos ? 4 : 3, prec, r});
-            printf("%-24s %9g %8d %8ld %8ld %8ld %10.1f %10.1f %7.2f %016llx\n", bc.name.c_str(),
-                   prec, r.outcome, r.lps, r.vertices, r.facets, r.total_s * 1e3,
-                   (r.total_s - r.lp_s) * 1e3, r.vertices ? (double)r.lps / r.vertices : 0.0,
-                   r.hash);
+            char ours_ms[32], theirs_ms[32], ratio[32], core_ms[32], theirs_core[32], core[32];
+            auto show = [&](const side& sd, const std::vector<double>& v, char* buf) {
+                if (sd.failed) snprintf(buf, 32, "failed");
+                else if (sd.ended) snprintf(buf, 32, ">%.0fs", limit);
+                else if (v.empty()) snprintf(buf, 32, "-");
+                else snprintf(buf, 32, "%.1f", median(v) * 1e3);
+            };
+            show(ours, ours.s, ours_ms);
+            show(ours, ours.core, core_ms);
+            show(theirs, theirs.s, theirs_ms);
+            show(theirs, theirs.core, theirs_core);
+            bool have = !ours.s.empty() && !theirs.s.empty() && !ours.ended && !theirs.ended &&
+                        !ours.failed && !theirs.failed;
+            bool have_core = have && !ours.core.empty() && !theirs.core.empty() &&
+                             median(theirs.core) > 0;
+            double rt = have ? median(ours.s) / median(theirs.s) : 0.0;
+            double rc = have_core ? median(ours.core) / median(theirs.core) : 0.0;
+            double rl = have && theirs.lps > 0 ? (double)ours.lps / theirs.lps : 0.0;
+            snprintf(ratio, 32, have ? "%.2f" : "-", rt);
+            snprintf(core, 32, have_core ? "%.2f" : "-", rc);
+            printf("%-22s %5s %9s %9s %6s %9s %9s %6s %7ld %7ld %4d %6s %016llx\n",
+                   bc.name.c_str(), prec, ours_ms, theirs_ms, ratio, core_ms, theirs_core, core,
+                   ours.lps, theirs.lps, outcome, check.c_str(), hash);
             fflush(stdout);
+            rows.push_back({bc.name, prec, rc, rl, have_core, rt});
         }
     }
-    if (!steady) printf("a repeated run wrote another set or took other LPs\n");
-
-    // The anchor table: LP counts and times against the general solver's, and the aims.
-    printf("\n%-10s %9s %8s %8s %7s %10s %10s %7s %8s %s\n", "criteria", "precision", "LPs",
-           "ref LPs", "ratio", "time ms", "ref ms", "ratio", "aim ms", "aim");
-    for (const anchor& a : anchors)
-        for (const measured& m : molp) {
-            if (m.k != a.k || m.precision != a.precision) continue;
-            double ms = m.r.total_s * 1e3;
-            printf("%-10d %9g %8ld %8ld %7.2f %10.1f %10.1f %7.2f ", a.k, a.precision, m.r.lps,
-                   a.lps, (double)m.r.lps / a.lps, ms, a.ms, ms / a.ms);
-            if (a.aim_ms > 0)
-                printf("%8.0f %s\n", a.aim_ms, ms < a.aim_ms ? "met" : "not met");
-            else
-                printf("%8s %s\n", "-", "-");
+    if (!bensolve.empty()) {
+        // The ratios as one table: our core time / Bensolve's, after the slash our LPs / its LPs,
+        // in brackets the programs' ratio.
+        printf("\n%-24s %20s %20s %20s\n", "core / LPs (programs)", "1e-2", "1e-3", "1e-4");
+        for (const bench_case& bc : cases) {
+            printf("%-24s", bc.name.c_str());
+            for (const char* prec : {"1e-2", "1e-3", "1e-4"}) {
+                const row* r = nullptr;
+                for (const row& x : rows)
+                    if (x.name == bc.name && !strcmp(x.prec, prec)) r = &x;
+                char cell[40];
+                if (r && r->have)
+                    snprintf(cell, sizeof cell, "%.2f / %.2f (%.2f)", r->ratio, r->lp_ratio,
+                             r->program_ratio);
+                else
+                    snprintf(cell, sizeof cell, "-");
+                printf(" %20s", cell);
+            }
+            printf("\n");
         }
+    }
     if (chdir(cwd) != 0) return 1;
     std::string cmd = "rm -rf '" + here + "'";
     return system(cmd.c_str()) == 0 ? 0 : 1;

@@ -11,8 +11,12 @@ b=$(cd "$2" && pwd) || exit 2
 quick=${3:-}
 work=$(mktemp -d /tmp/kelvo-compare-XXXXXX) || exit 2
 status=0
+# chstool approx's own default LP start may differ from the lab's; the lab's sequence is compared.
+lab_start() { "$1/run/chstool" approx --help 2>&1 | grep -q -- --lp-start && echo "--lp-start previous"; }
+bench_start() { "$1/run/approx_bench" --help 2>&1 | grep -q -- --lp-start && echo "--lp-start previous --repeat 1"; }
 for side in a b; do
     eval build=\$$side
+    start=$(lab_start "$build")
     mkdir -p "$work/$side/regional"
     "$build/run/approx_outputs" "$work/$side/bodies" > "$work/$side/bodies.txt" || status=1
     cp "$build/run/inlabr9.chs" "$build/run/outputr9.mcd" "$build/run/modelr9.dat" "$work/$side/regional/"
@@ -24,20 +28,27 @@ for side in a b; do
                     for check in "" --facet-check; do
                         out="r${up}_${low}_${prec}${check}.chs"
                         "$build/run/chstool" approx inlabr9.chs "$out" --rhs 15=$up --rhs 19=$low \
-                            --precision $prec $check > "$out.txt" 2>&1
+                            --precision $prec $check $start > "$out.txt" 2>&1
                     done
                 done
                 # a coarse set refined further from its stored body (the resumed run)
                 out="resume${up}_${low}.chs"
                 "$build/run/chstool" approx inlabr9.chs "$out" --rhs 15=$up --rhs 19=$low \
-                    --precision 1e-1 > "$out.txt" 2>&1
+                    --precision 1e-1 $start > "$out.txt" 2>&1
                 "$build/run/chstool" approx "$out" "$out" --rhs 15=$up --rhs 19=$low \
-                    --precision 1e-4 >> "$out.txt" 2>&1
+                    --precision 1e-4 $start >> "$out.txt" 2>&1
             done
         done
         rm -f inlabr9.chs outputr9.mcd modelr9.dat
     )
-    (cd "$build/run" && ./approx_bench $quick) | grep -Eo '[0-9a-f]{16}$' > "$work/$side/bench.txt"
+    # the benchmark's hashes only between builds whose benchmarks run the same models
+    if [ -n "$(bench_start "$a")" ] && [ -n "$(bench_start "$b")" ]; then
+        (cd "$build/run" && ./approx_bench $quick $(bench_start "$build")) | grep -Eo '[0-9a-f]{16}$' > "$work/$side/bench.txt"
+    elif [ -z "$(bench_start "$a")" ] && [ -z "$(bench_start "$b")" ]; then
+        (cd "$build/run" && ./approx_bench $quick) | grep -Eo '[0-9a-f]{16}$' > "$work/$side/bench.txt"
+    else
+        : > "$work/$side/bench.txt"
+    fi
 done
 if ! diff -r "$work/a" "$work/b" > "$work/diff.txt"; then
     status=1

@@ -1,4 +1,10 @@
-// Times the attainable-set run's LP workload: on models of the lab's size (40 rows, 80 columns,
+// Times the attainable-set run's LP workload against GLPK's simplex. First the approximation's
+// own LP sequences: the directions a run of chstool approx asks for on generated MOLPs (3 and 4
+// criteria at 50 x 70, 3 criteria at 100 x 150, precision 1e-3), recorded in this process and
+// replayed by lp_solve as the run solves them (each LP from the optimal basis of the nearest
+// earlier direction, the model scaled; and the lab's sequence, each from the previous basis)
+// and by GLPK from its previous basis; then single cold LPs of growing size up to the store's
+// element capacity. Then, on models of the lab's size (40 rows, 80 columns,
 // three criterion columns), 500 solves for random unit directions over the criterion columns,
 // each from the basis the previous one left, with lp_solve and with GLPK's simplex; prints both
 // times, their ratio, the pivots each solver made per solve and the largest difference between
@@ -15,12 +21,28 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "approx/approx.h"
+#include "approx/polytope.h"
+#include "bench/molp_model.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
+#include "setfile/set_compute.h"
+#include "setfile/set_format.h"
+#include "setfile/set_read.h"
 #include "tests/lp/lp_testkit.h"
 
 using namespace lptest;
 using bench_clock = std::chrono::steady_clock;
+
+static bool write_text_file(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+    return fclose(f) == 0 && ok;
+}
 
 struct bench_total {
     double ours_s = 0.0, glpk_s = 0.0, worst = 0.0;
@@ -217,17 +239,240 @@ static model structured_model(std::mt19937& rng)
     return md;
 }
 
+// The directions a run of the approximation asks for on a generated MOLP (at most limit), as
+// chstool approx runs it; the model's data file is left at data.
+static bool record_sequence(int k, int rows, int cols, const char* prec, long limit,
+                            const std::string& data, std::vector<float>* dirs)
+{
+    molp p = generated(k, rows, cols, 1000u + 7u * (unsigned)k + (unsigned)rows);
+    std::string base = data.substr(0, data.rfind('.'));
+    if (!write_text_file(data, model_text(p)) ||
+        !write_text_file(base + ".mcd", description(k, data)) ||
+        !write_text_file(base + ".chs", header(k, base + ".mcd")))
+        return false;
+    polytope.precision = (float)atof(prec);
+    polytope.vertex_limit = 0;
+    polytope.progress_level = 0;
+    polytope.free_spares = 1;
+    set_print_failures = 0;
+    char data_name[set_data_name_size];
+    int16_t state = set_read((base + ".chs").c_str(), "lpm", data_name, crit_columns);
+    if (state <= 0) return false;
+    int16_t m, n, c;
+    if (lp_read_model(data_name, &m, &n, &c) != lp_ok) {
+        approx_free();
+        return false;
+    }
+    lp_prepare(m, lp.struct_count, lp.struct_elems);
+    for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
+    lp_scaling = 1;
+    lp_confirm_pivots = set_confirm_pivots;
+    set_compute_begin(set_start_nearest, m, crit_count);
+    state = approx_step(approx_direction, approx_point, state);
+    bool ok = true;
+    while (ok && state == approx_solve && (long)dirs->size() / k < limit) {
+        dirs->insert(dirs->end(), approx_direction, approx_direction + k);
+        ok = set_compute_round(m, n, c, &state) == lp_optimal;
+    }
+    set_compute_end();
+    lp_free();
+    approx_free();
+    lp_scaling = 0;
+    lp_confirm_pivots = 0;
+    return ok;
+}
+
+struct replay {
+    double seconds = 0.0;
+    long pivots = 0, lps = 0;
+    std::vector<double> obj;
+};
+
+// lp_solve over the recorded directions, from a fresh preparation, with the given start.
+static bool replay_ours(const std::string& data, int k, const std::vector<float>& dirs,
+                        int16_t start, replay* r)
+{
+    int16_t m, n, c;
+    if (lp_read_model(data.c_str(), &m, &n, &c) != lp_ok) return false;
+    lp_prepare(m, lp.struct_count, lp.struct_elems);
+    lp_scaling = start == set_start_nearest;   // as chstool approx
+    lp_confirm_pivots = start == set_start_nearest && !getenv("LPB_CONFIRM0") ? set_confirm_pivots : 0;
+    set_compute_begin(start, m, (int16_t)k);
+    int16_t cols[8];
+    for (int t = 0; t < k; t++) cols[t] = (int16_t)(t + 1);
+    size_t count = dirs.size() / k;
+    r->obj.assign(count, NAN);
+    bool ok = true;
+    auto t0 = bench_clock::now();
+    for (size_t s = 0; s < count && ok; s++) {
+        const float* d = &dirs[s * k];
+        set_compute_start_lp(d, m);
+        lp_set_objective(d, cols, (int16_t)k);
+        ok = lp_solve(m, n, c) == lp_optimal;
+        set_compute_keep(d, m);
+        double v = 0.0;
+        for (int i = 0; i < m; i++)
+            if (lp.basis_header[i] >= 1 && lp.basis_header[i] <= k)
+                v += d[lp.basis_header[i] - 1] * lp.x_basic[i];
+        r->obj[s] = v;
+    }
+    r->seconds = std::chrono::duration<double>(bench_clock::now() - t0).count();
+    r->pivots = lp.pivot_total;
+    r->lps = (long)count;
+    set_compute_end();
+    lp_free();
+    lp_scaling = 0;
+    lp_confirm_pivots = 0;
+    return ok;
+}
+
+// GLPK over the recorded directions, each from the basis the previous solve left.
+static bool replay_glpk(const std::string& data, int k, const std::vector<float>& dirs, replay* r)
+{
+    model md;
+    if (!read_model_file(data, &md)) return false;
+    glp_prob* P = glpk_problem(md);
+    size_t count = dirs.size() / k;
+    r->obj.assign(count, NAN);
+    auto t0 = bench_clock::now();
+    for (size_t s = 0; s < count; s++) {
+        for (int t = 0; t < k; t++) glp_set_obj_coef(P, t + 1, (double)dirs[s * k + t]);
+        double v;
+        if (glpk_run(P, &v) == optimal) r->obj[s] = v;
+    }
+    r->seconds = std::chrono::duration<double>(bench_clock::now() - t0).count();
+    r->pivots = glp_get_it_cnt(P);
+    r->lps = (long)count;
+    glp_delete_prob(P);
+    return true;
+}
+
+static int disagreements(const replay& a, const replay& b)
+{
+    int bad = 0;
+    for (size_t s = 0; s < a.obj.size(); s++)
+        if (!(std::fabs(a.obj[s] - b.obj[s]) <= 1e-7 * std::max(1.0, std::fabs(b.obj[s])))) bad++;
+    return bad;
+}
+
+// The approximation's sequences, replayed three ways, alternating, the shortest of rounds runs.
+static void approximation_sequences(int rounds, long limit)
+{
+    char dir[] = "/tmp/kelvo-lp-bench-XXXXXX";
+    char cwd[4096];
+    if (!mkdtemp(dir) || !getcwd(cwd, sizeof cwd) || chdir(dir) != 0) return;
+    struct seq_case {
+        int k, rows, cols;
+    } cases[] = {{3, 50, 70}, {4, 50, 70}, {3, 100, 150}};
+    printf("the approximation's own LP sequences (precision 1e-3, at most %ld LPs), us per LP, "
+           "shortest of %d alternating rounds\n", limit, rounds);
+    printf("%-18s %6s %12s %8s %12s %8s %10s %8s %7s %7s %9s\n", "model", "LPs", "nearest us",
+           "piv/LP", "previous us", "piv/LP", "GLPK us", "piv/LP", "ratio", "prev.", "disagree");
+    for (const seq_case& sc : cases) {
+        std::string data = "s" + std::to_string(sc.k) + "_" + std::to_string(sc.rows) + ".dat";
+        std::vector<float> dirs;
+        if (!record_sequence(sc.k, sc.rows, sc.cols, "1e-3", limit, data, &dirs)) {
+            printf("%d criteria %dx%d: the run failed\n", sc.k, sc.rows, sc.cols);
+            continue;
+        }
+        replay best_n, best_p, best_g;
+        for (int t = 0; t < rounds; t++) {
+            replay n, p, g;
+            replay_ours(data, sc.k, dirs, set_start_nearest, &n);
+            replay_glpk(data, sc.k, dirs, &g);
+            replay_ours(data, sc.k, dirs, set_start_previous, &p);
+            if (t == 0 || n.seconds < best_n.seconds) best_n = n;
+            if (t == 0 || p.seconds < best_p.seconds) best_p = p;
+            if (t == 0 || g.seconds < best_g.seconds) best_g = g;
+        }
+        double lps = (double)best_n.lps;
+        char name[32];
+        snprintf(name, sizeof name, "%d crit. %dx%d", sc.k, sc.rows, sc.cols);
+        printf("%-18s %6ld %12.1f %8.1f %12.1f %8.1f %10.1f %8.1f %7.2f %7.2f %4d/%-4d\n", name,
+               best_n.lps, best_n.seconds * 1e6 / lps, best_n.pivots / lps,
+               best_p.seconds * 1e6 / lps, best_p.pivots / lps, best_g.seconds * 1e6 / lps,
+               best_g.pivots / lps, best_n.seconds / best_g.seconds,
+               best_p.seconds / best_g.seconds, disagreements(best_n, best_g),
+               disagreements(best_p, best_g));
+        fflush(stdout);
+    }
+    printf("  ratio: nearest start / GLPK per LP; prev.: the lab's sequence / GLPK\n\n");
+    if (chdir(cwd) != 0) return;
+    std::string cmd = "rm -rf '" + std::string(dir) + "'";
+    if (system(cmd.c_str()) != 0) return;
+}
+
+// Single cold LPs (from the slack basis, GLPK from its standard basis) of growing size, up to
+// what the store's 16-bit element positions hold.
+static void single_lps(int per_size, int16_t scaled)
+{
+    struct size_case {
+        int m, n;
+        double density;
+    } sizes[] = {{50, 70, 0.1}, {100, 150, 0.06}, {200, 300, 0.04}, {300, 450, 0.025}};
+    std::mt19937 rng(99);
+    printf("single cold LPs, %d per size, total times, lp_solve %s\n", per_size,
+           scaled ? "scaling the model" : "on the model as given");
+    printf("%-12s %8s %12s %12s %7s %9s %9s\n", "size", "elements", "lp_solve ms", "GLPK ms",
+           "ratio", "disagree", "failures");
+    for (const size_case& sz : sizes) {
+        double ours_s = 0.0, glpk_s = 0.0;
+        int bad = 0, failures = 0;
+        long elements = 0;
+        for (int t = 0; t < per_size; t++) {
+            shape sh = {sz.m, sz.n, sz.density, 10, 20, 10, false, true};
+            model md = random_model(rng, sh);
+            loaded l = load(md, "lp_bench_single.dat");
+            if (l.result != lp_ok) {
+                printf("%dx%d: refused (%d)\n", sz.m, sz.n, l.result);
+                lp_free();
+                break;
+            }
+            elements = l.c;
+            lp_prepare(l.m, lp.struct_count, lp.struct_elems);
+            lp_scaling = scaled;
+            auto a = bench_clock::now();
+            double ours_obj;
+            int16_t code = lp_solve(l.m, l.n, l.c);
+            outcome o = our_outcome(code, l.m, &ours_obj);
+            if (code != lp_optimal) failures++;
+            ours_s += std::chrono::duration<double>(bench_clock::now() - a).count();
+            lp_free();
+            glp_prob* P = glpk_problem(md);
+            a = bench_clock::now();
+            double ref;
+            outcome g = glpk_run(P, &ref);
+            glpk_s += std::chrono::duration<double>(bench_clock::now() - a).count();
+            glp_delete_prob(P);
+            if (o != g || (o == optimal && !close_enough(ours_obj, ref))) bad++;
+        }
+        char name[32];
+        snprintf(name, sizeof name, "%dx%d", sz.m, sz.n);
+        printf("%-12s %8ld %12.2f %12.2f %7.2f %9d %9d\n", name, elements, ours_s * 1e3,
+               glpk_s * 1e3, ours_s / glpk_s, bad - failures, failures);
+        fflush(stdout);
+    }
+    lp_scaling = 0;
+    printf("  ratio: lp_solve / GLPK; disagree: another status or optimum than GLPK's; failures:\n"
+           "  lp_solve's own failure codes (-22 pivot limit, -4)\n\n");
+}
+
 int main(int argc, char** argv)
 {
     int solves = argc > 1 ? atoi(argv[1]) : 500;
     int models = argc > 2 ? atoi(argv[2]) : 5;
-    if (models < 1 || solves < 1) {
-        fprintf(stderr, "usage: lp_bench [SOLVES [MODELS]]\n");
+    long limit = argc > 3 ? atol(argv[3]) : 5000;
+    if (models < 1 || solves < 1 || limit < 1) {
+        fprintf(stderr, "usage: lp_bench [SOLVES [MODELS [SEQUENCE-LPS]]]\n");
         return 1;
     }
     lp_verbosity = 0;
     lp_language = 1;
+    polytope.approx_language = 1;
     glp_term_out(GLP_OFF);
+    approximation_sequences(3, limit);
+    single_lps(5, 1);
+    single_lps(5, 0);
     std::mt19937 rng(2026);
 
     // The regional model itself, when the build has produced it beside the programs.

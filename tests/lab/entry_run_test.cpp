@@ -358,7 +358,7 @@ TEST_F(LabStages, AttainableSetMatchesChstoolAndOpensItemTwo)
     EXPECT_TRUE(menu.any(200, 162, 440, 175, 8));
     for (const char* old : {"fix_file.dat", "lab.prn", "lab.txt", "media.dat"}) EXPECT_FALSE(exists(r.dir + "/" + old)) << old;
     std::string lab_set = kit_read_file(r.dir + "/outputr9.chs");
-    ASSERT_EQ(r.chstool({"approx", "inlabr9.chs", "tool.chs", "--rhs", "15=45", "--rhs", "19=10"}), 0);
+    ASSERT_EQ(r.chstool({"approx", "inlabr9.chs", "tool.chs", "--rhs", "15=45", "--rhs", "19=10", "--lp-start", "previous"}), 0);
     std::string tool_set = kit_read_file(r.dir + "/tool.chs");
     ASSERT_GT(tool_set.size(), 100u);
     EXPECT_TRUE(lab_set == tool_set) << "outputr9.chs differs from chstool's set";
@@ -381,7 +381,7 @@ TEST_F(LabStages, CyrillicLayoutLeavesOnlyEnterToEndTheEntry)
                    " shot:menu Down Enter"), 0);
     EXPECT_EQ(field_misses(r.get("m"), 500, 70, " 12.0  ", true), 0);
     EXPECT_EQ(r.get("menu").at(430, row_y(2)), 0);
-    ASSERT_EQ(r.chstool({"approx", "inlabr9.chs", "tool.chs", "--rhs", "15=12", "--rhs", "19=10"}), 0);
+    ASSERT_EQ(r.chstool({"approx", "inlabr9.chs", "tool.chs", "--rhs", "15=12", "--rhs", "19=10", "--lp-start", "previous"}), 0);
     EXPECT_TRUE(kit_read_file(r.dir + "/outputr9.chs") == kit_read_file(r.dir + "/tool.chs"));
 }
 

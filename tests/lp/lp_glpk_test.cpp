@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -23,13 +24,19 @@ struct glpk_test : ::testing::Test {
         lp_language = 1;
         glp_term_out(GLP_OFF);
     }
-    void TearDown() override { lp_free(); }
+    void TearDown() override
+    {
+        lp_free();
+        lp_scaling = 0;
+        lp_confirm_pivots = 0;
+    }
 };
 
 // Solves md with lp_solve from a fresh preparation; *code gets the failing result.
 outcome our_solve(const model& md, double* obj, int16_t* code)
 {
-    loaded l = load(md, "lp_glpk_test_model.dat");
+    // Test cases run as parallel processes in one directory: each its own file.
+    loaded l = load(md, "lp_glpk_test_model_" + std::to_string(getpid()) + ".dat");
     *obj = 0.0;
     *code = l.result;
     if (l.result != lp_ok) return failed;
@@ -149,6 +156,67 @@ TEST_F(glpk_test, generated_lps_agree)
     EXPECT_GT(by_outcome[unbounded], 0);
 }
 
+// The solver with its scaling on, on LPs whose coefficients span 1e-3 ... 1e3 and 1e-6 ... 1e6
+// (rows and columns scaled by random powers of ten) and on the plain families: every status and
+// optimum GLPK's (exact arithmetic deciding a disagreement), and no failure code on the badly
+// scaled ones but the widest spans of the 12 x 15 family, where an honest failure code stays
+// allowed (unscaled, 150 of these LPs end with -4, -7 or -22; scaled, 1 of the 150 there).
+TEST_F(glpk_test, scaled_solves_agree)
+{
+    lp_scaling = 1;
+    std::mt19937 rng(20261225);
+    struct family {
+        const char* id;
+        shape sh;
+        int count;
+        bool may_fail;
+    } families[] = {
+        {"span-1e3", {12, 15, 0.4, 15, 30, 20, false, true, 3}, 150, false},
+        {"span-1e3-open", {10, 14, 0.4, 15, 30, 20, false, false, 3}, 60, false},
+        {"span-1e6", {12, 15, 0.4, 15, 30, 20, false, true, 6}, 150, true},
+        {"span-1e6-small", {6, 8, 0.5, 15, 30, 20, false, true, 6}, 100, false},
+        {"span-1e6-tall", {29, 17, 0.3, 15, 30, 20, false, true, 6}, 60, false},
+        {"small-units", {8, 10, 0.5, 10, 30, 10, false, true, 0, 1e-3}, 40, false},
+        {"mixed", {12, 15, 0.4, 20, 30, 20, false, true}, 50, false},
+        {"degenerate", {15, 12, 0.5, 10, 20, 10, true, true}, 50, false},
+        {"equalities", {8, 20, 0.5, 70, 10, 30, false, true}, 30, false},
+        {"lab-size", {40, 80, 0.15, 20, 20, 10, true, true}, 30, false},
+        {"mid-large", {120, 200, 0.04, 10, 20, 10, true, true}, 6, true},
+    };
+    int compared = 0, failures = 0, exact_runs = 0;
+    for (auto& f : families) {
+        int family_failures = 0;
+        for (int t = 0; t < f.count; t++) {
+            model md = random_model(rng, f.sh);
+            std::string id = std::string(f.id) + "-" + std::to_string(t);
+            SCOPED_TRACE(id);
+            double ours_obj, ref_obj;
+            int16_t code;
+            outcome ours = our_solve(md, &ours_obj, &code);
+            outcome ref = glpk_solve(md, &ref_obj);
+            if (ours != ref || (ours == optimal && !close_enough(ours_obj, ref_obj))) {
+                ref = glpk_exact(md, &ref_obj);
+                exact_runs++;
+            }
+            lp_free();
+            if (ours == failed) {
+                family_failures++;
+                if (f.may_fail) continue;
+            }
+            compared++;
+            EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
+            if (ours == optimal && ref == optimal) {
+                EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7) << ours_obj << " vs " << ref_obj;
+            }
+        }
+        failures += family_failures;
+        if (family_failures) printf("[ scaled ] %s: %d failure codes\n", f.id, family_failures);
+    }
+    lp_scaling = 0;
+    printf("[ scaled ] %d LPs compared, %d judged in exact arithmetic, %d failure codes\n",
+           compared, exact_runs, failures);
+}
+
 TEST_F(glpk_test, warm_started_directions_agree)
 {
     std::mt19937 rng(7);
@@ -183,6 +251,66 @@ TEST_F(glpk_test, warm_started_directions_agree)
         lp_free();
     }
     printf("[ lp vs glpk ] %d warm-started solves compared\n", solves);
+}
+
+// The attainable-set run's faster start: each LP from the saved optimal basis of the nearest
+// direction solved before. Every optimum must still be GLPK's.
+TEST_F(glpk_test, solves_from_the_nearest_saved_basis_agree)
+{
+    std::mt19937 rng(11);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    int solves = 0, restored = 0;
+    // as the run solves them: an optimum a few pivots from the restored basis stands
+    lp_confirm_pivots = 8;
+    for (int rep = 0; rep < 3; rep++) {
+        model md = criterion_model(rng, 40, 80);
+        loaded l = load(md, "lp_glpk_test_nearest.dat");
+        ASSERT_EQ(l.result, lp_ok);
+        ASSERT_EQ(lp_prepare(l.m, lp.struct_count, lp.struct_elems), lp_ok);
+        glp_prob* P = glpk_problem(md);
+        const int16_t crit[3] = {1, 2, 3};
+        std::vector<std::vector<float>> dirs;
+        std::vector<std::vector<int16_t>> bases;
+        for (int s = 0; s < 60; s++) {
+            SCOPED_TRACE(std::to_string(rep) + "-" + std::to_string(s));
+            // Directions in clusters, as the refinement's facets come.
+            float d[3];
+            double norm = 0.0, g[3];
+            for (int t = 0; t < 3; t++) {
+                g[t] = gauss(rng) + (s % 3 == 0 || dirs.empty() ? 0.0 : 8.0 * dirs.back()[t]);
+                norm += g[t] * g[t];
+            }
+            for (int t = 0; t < 3; t++) d[t] = (float)(g[t] / std::sqrt(norm));
+            int best = -1;
+            float best_dot = -2.0f;
+            for (size_t e = 0; e < dirs.size(); e++) {
+                float dot = dirs[e][0] * d[0] + dirs[e][1] * d[1] + dirs[e][2] * d[2];
+                if (dot > best_dot) {
+                    best_dot = dot;
+                    best = (int)e;
+                }
+            }
+            if (best >= 0) {
+                ASSERT_EQ(lp_basis_restore(bases[best].data(), l.m), lp_ok);
+                restored++;
+            }
+            ASSERT_EQ(lp_set_objective(d, crit, 3), lp_ok);
+            double ours_obj, ref_obj;
+            outcome ours = our_outcome(lp_solve(l.m, l.n, l.c), l.m, &ours_obj);
+            for (int t = 0; t < 3; t++) glp_set_obj_coef(P, t + 1, (double)d[t]);
+            outcome ref = glpk_run(P, &ref_obj);
+            ASSERT_EQ(outcome_name(ours), std::string(outcome_name(ref)));
+            EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7) << ours_obj << " vs " << ref_obj;
+            dirs.push_back({d[0], d[1], d[2]});
+            bases.emplace_back(l.m);
+            ASSERT_EQ(lp_basis_save(bases.back().data(), l.m), lp_ok);
+            solves++;
+        }
+        glp_delete_prob(P);
+        lp_free();
+    }
+    printf("[ lp vs glpk ] %d solves from the nearest saved basis compared (%d restored)\n",
+           solves, restored);
 }
 
 TEST_F(glpk_test, goal_lp_agrees)

@@ -113,6 +113,59 @@ TEST_F(solve_test, small_lp_and_warm_restart)
     EXPECT_EQ(lp_check_basis(s.m), lp_ok);
 }
 
+TEST_F(solve_test, saved_basis_restores_its_optimum_without_a_pivot)
+{
+    // max 3x + 2y; x + y <= 4, x + 3y <= 6, x <= 3: (3, 1); then y alone from the slack basis.
+    sizes s = make_lp({{{{1, 1.0}, {2, 1.0}, {3, 1.0}}, 3.0}, {{{1, 1.0}, {2, 3.0}}, 2.0}},
+                      {4.0, 6.0, 3.0}, {0, 0, 0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    std::vector<int16_t> slacks(lp.basis_header, lp.basis_header + s.m);
+    ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    std::vector<int16_t> first(s.m);
+    ASSERT_EQ(lp_basis_save(first.data(), s.m), lp_ok);
+
+    const int16_t cols[2] = {1, 2};
+    const float y_only[2] = {0.0f, 5.0f};
+    ASSERT_EQ(lp_basis_restore(slacks.data(), s.m), lp_ok);
+    ASSERT_EQ(lp_set_objective(y_only, cols, 2), lp_ok);
+    ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_DOUBLE_EQ(value_of(2), 2.0);
+
+    // Back to the first costs from the first optimum: no pivot is needed.
+    const float both[2] = {3.0f, 2.0f};
+    ASSERT_EQ(lp_basis_restore(first.data(), s.m), lp_ok);
+    ASSERT_EQ(lp_set_objective(both, cols, 2), lp_ok);
+    int32_t pivots = lp.pivot_total;
+    ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    EXPECT_EQ(lp.pivot_total, pivots);
+    EXPECT_DOUBLE_EQ(value_of(1), 3.0);
+    EXPECT_DOUBLE_EQ(value_of(2), 1.0);
+}
+
+TEST_F(solve_test, restore_refuses_a_basis_of_another_shape)
+{
+    sizes s = make_lp({{{{1, 1.0}, {2, 1.0}}, 1.0}}, {4.0, 6.0}, {0, 0});
+    ASSERT_EQ(s.prepared, lp_ok);
+    ASSERT_EQ(lp_solve(s.m, s.n, s.c), lp_optimal);
+    std::vector<int16_t> held(lp.basis_header, lp.basis_header + s.m);
+    struct bad {
+        const char* id;
+        std::vector<int16_t> header;
+        int16_t m;
+    } cases[] = {
+        {"rows", {1, 2, 3}, 3},
+        {"column-beyond-n", {1, 9}, 2},
+        {"negative", {-1, 2}, 2},
+    };
+    for (const bad& b : cases) {
+        SCOPED_TRACE(b.id);
+        EXPECT_EQ(lp_basis_restore(b.header.data(), b.m), lp_bad_counts);
+        EXPECT_EQ(std::vector<int16_t>(lp.basis_header, lp.basis_header + s.m), held);
+    }
+    std::vector<int16_t> out(3);
+    EXPECT_EQ(lp_basis_save(out.data(), 3), lp_bad_counts);
+}
+
 TEST_F(solve_test, unbounded_when_the_entering_column_has_no_positive_alpha)
 {
     // x1 prices best (2 > 1) and has only a negative alpha: -2 at once, although x2 also has a

@@ -268,7 +268,7 @@ TEST_F(WorkedExample, NumbersAgreeWithTheModel)
     char areas[96];
     snprintf(areas, sizeof areas, " --rhs 15=%g --rhs 19=%g", up, low);
     std::string out = chstool(std::string("approx inlabr9.chs outputr9.chs") + areas +
-                                  " --precision 0.0001 --vertex-limit 128",
+                                  " --precision 0.0001 --vertex-limit 128 --lp-start previous",
                               &status);
     ASSERT_EQ(status, 0) << out;
     ASSERT_TRUE(read_polytope(dir + "/outputr9.chs", &set));

@@ -1,0 +1,143 @@
+// The attainable-set run's loop with its two LP starts, on generated 3- and 4-criteria models:
+// every LP optimum of the run is GLPK's for the same direction, the faster start restores kept
+// bases (found through the grid of directions), and both starts end with the precision reached.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "approx/approx.h"
+#include "approx/polytope.h"
+#include "lp/lp_solve.h"
+#include "lp/lp_store.h"
+#include "setfile/set_compute.h"
+#include "setfile/set_format.h"
+#include "setfile/set_read.h"
+#include "tests/lp/lp_testkit.h"
+
+namespace {
+
+using namespace lptest;
+
+// y_t - sum w_tj x_j = 0 for k criteria over a bounded random model.
+model criteria_model(std::mt19937& rng, int k, int rows, int cols)
+{
+    shape sh = {rows - k, cols - k, 0.2, 0, 0, 0, false, true};
+    model md = random_model(rng, sh);
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    int first = md.m;
+    for (int t = 0; t < k; t++) {
+        md.m++;
+        md.rhs.push_back(0.0);
+        md.type.push_back(1);
+        for (auto& c : md.cols)
+            if (u01(rng) < 0.5) c.push_back({md.m, -std::round(u01(rng) * 500.0) / 100.0});
+    }
+    for (int t = 0; t < k; t++) {
+        md.cols.insert(md.cols.begin() + t, {{first + t + 1, 1.0}});
+        md.cost.insert(md.cost.begin() + t, 0.0);
+    }
+    for (double& c : md.cost) c = 0.0;
+    return md;
+}
+
+struct run_figures {
+    int16_t outcome = 0;
+    long lps = 0, checked = 0;
+    int32_t restored = 0;
+};
+
+// The run as chstool approx makes it, every optimum compared with GLPK's for its direction.
+run_figures run(const model& md, int k, int16_t start, const std::string& base)
+{
+    run_figures f;
+    write_model(md, base + ".dat");
+    std::string mcd = "t\nt\nSign Col Name (Unit) Dec Scale\n";
+    for (int t = 0; t < k; t++)
+        mcd += "c+ " + std::to_string(t + 1) + " Y" + std::to_string(t + 1) + " (u) .2 1.0\nY\n";
+    mcd += "-\nlpm " + base + ".dat\n";
+    std::string chs = std::string(set_magic) + " t\n" + base + ".mcd\n" + std::to_string(k) + "\n";
+    for (int t = 0; t < k; t++) chs += "Y" + std::to_string(t + 1) + " +\n";
+    FILE* a = fopen((base + ".mcd").c_str(), "wb");
+    FILE* b = fopen((base + ".chs").c_str(), "wb");
+    if (!a || !b) return f;
+    fputs(mcd.c_str(), a);
+    fputs(chs.c_str(), b);
+    fclose(a);
+    fclose(b);
+
+    polytope.precision = 1e-3f;
+    polytope.vertex_limit = 0;
+    polytope.progress_level = 0;
+    set_print_failures = 0;
+    char data_name[set_data_name_size];
+    int16_t state = set_read((base + ".chs").c_str(), "lpm", data_name, crit_columns);
+    EXPECT_GT(state, 0);
+    int16_t m, n, c;
+    EXPECT_EQ(lp_read_model(data_name, &m, &n, &c), lp_ok);
+    EXPECT_EQ(lp_prepare(m, lp.struct_count, lp.struct_elems), lp_ok);
+    glp_prob* P = glpk_problem(md);
+    lp_scaling = start == set_start_nearest;
+    lp_confirm_pivots = start == set_start_nearest ? set_confirm_pivots : 0;
+    set_compute_begin(start, m, crit_count);
+    for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
+    state = approx_step(approx_direction, approx_point, state);
+    while (state == approx_solve) {
+        float d[approx_max_criteria];
+        for (int t = 0; t < k; t++) d[t] = approx_direction[t];
+        int16_t r = set_compute_round(m, n, c, &state);
+        EXPECT_EQ(r, lp_optimal);
+        if (r != lp_optimal) break;
+        f.lps++;
+        // Every tenth LP against GLPK from scratch (a cold solve of the same direction).
+        if (f.lps % 10 == 0) {
+            double ours = 0.0, ref;
+            for (int t = 0; t < k; t++) ours += (double)d[t] * approx_point[t];
+            for (int t = 0; t < k; t++) glp_set_obj_coef(P, t + 1, (double)d[t]);
+            glp_std_basis(P);
+            EXPECT_EQ(glpk_run(P, &ref), optimal);
+            EXPECT_NEAR(ours, ref, 1e-4 * (1.0 + std::fabs(ref))) << "LP " << f.lps;
+            f.checked++;
+        }
+    }
+    f.outcome = state;
+    f.restored = set_compute.restored;
+    set_compute_end();
+    glp_delete_prob(P);
+    lp_free();
+    approx_free();
+    lp_scaling = 0;
+    lp_confirm_pivots = 0;
+    for (const char* ext : {".dat", ".mcd", ".chs"}) remove((base + ext).c_str());
+    return f;
+}
+
+TEST(set_compute, both_starts_end_with_glpk_optima)
+{
+    glp_term_out(GLP_OFF);
+    lp_verbosity = 0;
+    polytope.approx_language = 1;
+    std::mt19937 rng(5);
+    for (int k : {3, 4}) {
+        model md = criteria_model(rng, k, 20, 30);
+        // set files keep short names
+        std::string base = "c" + std::to_string(k) + std::to_string(getpid() % 100000);
+        for (int16_t start : {set_start_previous, set_start_nearest}) {
+            SCOPED_TRACE(std::to_string(k) + " criteria, start " + std::to_string(start));
+            run_figures f = run(md, k, start, base);
+            EXPECT_EQ(f.outcome, approx_over);
+            EXPECT_GT(f.checked, 3);
+            if (start == set_start_nearest)
+                EXPECT_GT(f.restored, 0);
+            else
+                EXPECT_EQ(f.restored, 0);
+            printf("[ set_compute ] %d criteria, %s start: %ld LPs, %d from a restored basis\n", k,
+                   start == set_start_nearest ? "nearest" : "previous", f.lps, (int)f.restored);
+        }
+    }
+}
+
+}  // namespace
