@@ -254,16 +254,18 @@ int compute_set(float up, float low, const char* input)
     char r15[32], r19[32];
     snprintf(r15, sizeof r15, "15=%g", up);
     snprintf(r19, sizeof r19, "19=%g", low);
-    char a0[64], a1[] = "outputr9.chs", opt[] = "--rhs", opt2[] = "--rhs";
+    // The lab's own LP sequence, so that the set is the one the lab computes for these areas.
+    char a0[64], a1[] = "outputr9.chs", opt[] = "--rhs", opt2[] = "--rhs", start[] = "--lp-start",
+         previous[] = "previous";
     snprintf(a0, sizeof a0, "%s", input);
-    char* args[] = {a0, a1, opt, r15, opt2, r19};
+    char* args[] = {a0, a1, opt, r15, opt2, r19, start, previous};
     fflush(stdout);
     const int keep = dup(1);
     const int null = open("/dev/null", O_WRONLY);
     if (keep < 0 || null < 0) return 0;
     dup2(null, 1);
     close(null);
-    const int r = chs_approx(6, args);
+    const int r = chs_approx(8, args);
     fflush(stdout);
     dup2(keep, 1);
     close(keep);

@@ -126,7 +126,7 @@ approx_answer model_approx(double up, double low, const std::string& out_path)
     std::string out;
     a.status = run_command(chstool() + " approx inlabr9.chs '" + out_path +
                                "'" + area_options(up, low) +
-                               " --precision 0.0001 --vertex-limit 128 2>/dev/null",
+                               " --precision 0.0001 --vertex-limit 128 --lp-start previous 2>/dev/null",
                            &out);
     std::istringstream in(out);
     std::string line;
