@@ -5,7 +5,8 @@
 #include <string.h>
 
 #include "lp/lp_scale.h"
-#include "lp/lp_solve.h"
+#include "lp/lp_factor.h"
+#include "lp/lp_message.h"
 #include "lp/lp_tolerance.h"
 #include "lp/lp_transform.h"
 

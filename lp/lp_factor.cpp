@@ -2,7 +2,11 @@
 // in place (unit columns cost nothing), the remaining "spikes" get an L and a U eta each after
 // the model's positions. Called by the solver whenever the eta file is full or the costs
 // changed the model (factor_count 0).
-#include "lp/lp_solve.h"
+#include "lp/lp_factor.h"
+#include "lp/lp_message.h"
+#include "lp/lp_store.h"
+#include "lp/lp_tolerance.h"
+#include "lp/lp_transform.h"
 
 #include <math.h>
 #include <stdlib.h>

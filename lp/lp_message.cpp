@@ -1,6 +1,6 @@
 // The solver's settings, its trace sink and the message tables (Russian and English), indexed
 // by the negated result code. Used by every lp_ module and by the callers that report failures.
-#include "lp/lp_solve.h"
+#include "lp/lp_message.h"
 
 #include "base/cp866.h"
 

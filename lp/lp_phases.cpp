@@ -4,7 +4,8 @@
 #include <math.h>
 
 #include "base/scaled.h"
-#include "lp/lp_solve.h"
+#include "lp/lp_factor.h"
+#include "lp/lp_message.h"
 #include "lp/lp_tolerance.h"
 #include "lp/lp_transform.h"
 

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "lp/lp_solve.h"
+#include "lp/lp_message.h"
 
 lp_problem lp;
 
