@@ -281,7 +281,7 @@ static void order_update(bool walked)
                 order.size = size;
             }
         }
-        if (ok) {
+        if (ok && order_far.count > 0) {   // no far list at all before the first far facet
             memcpy(order.at + order.count, order_far.at, sizeof(order_entry) * order_far.count);
             order.count += order_far.count;
         }
