@@ -100,7 +100,8 @@ TEST_F(Installed, LayoutManualAndVersion)
                           "/share/icons/hicolor/64x64/apps/kelvo.png",
                           "/share/man/man1/kelvo.1.gz", "/share/man/man1/chstool.1.gz",
                           "/share/doc/kelvo/copyright", "/share/doc/kelvo/README.md",
-                          "/share/doc/kelvo/model.md"})
+                          "/share/doc/kelvo/model.md", "/share/doc/kelvo/teacher-guide.md",
+                          "/share/doc/kelvo/teacher-guide.en.md"})
         EXPECT_TRUE(exists(prefix + p)) << p;
     // The run directory's results are not part of an installation.
     for (const char* p : {"outputr9.chs", "lab.prn", "fix_file.dat", "media.dat"})
