@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -303,6 +304,9 @@ int chs_class(int argc, char** argv)
         ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
         self[n > 0 ? n : 0] = 0;
         if (char* slash = strrchr(self, '/')) slash[1] = 0;
+        // As the guide's example has it: a directory for the pictures that is not there yet.
+        if (mkdir(map_dir, 0777) != 0 && errno != EEXIST)
+            return chs_error("class", "cannot make the directory %s: %s", map_dir, strerror(errno));
         if (!realpath(map_dir, out_abs)) return chs_error("class", "cannot write pictures into %s: %s", map_dir, strerror(errno));
         // The model files: the directory given, else those beside this program (the run
         // directory of a build, or the installation's data files).

@@ -104,7 +104,8 @@ static const chs_command chs_commands[] = {
      "  --csv                  comma-separated values with a header line instead of the table\n"
      "  --map OUTDIR           per group of students with the same areas, OUTDIR/map-UP-LOW.png:\n"
      "                         that set's decision map with their goals (white crosses, numbered\n"
-     "                         in the order of the table) and decisions (black dots)\n"
+     "                         in the order of the table) and decisions (black dots); OUTDIR\n"
+     "                         is made when missing\n"
      "  --model DIR            the lab's model files for the maps (default: beside chstool)\n"
      "  --lang ru|en           the maps' criterion names and titles in Russian (default) or English\n"
      "  a goal the decision beats by more than a point lay on a slice's flat edge: it is marked\n",

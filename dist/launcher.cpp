@@ -116,8 +116,16 @@ int main(int argc, char** argv)
             setenv("KELVO_LANG", lang, 1);   // the lab and its visualizer take it from there
         } else if (!strcmp(a, "--student") && i + 1 < argc && argv[i + 1][0]) {
             student = argv[++i];
+        } else if (!strncmp(a, "--student=", 10) && a[10]) {
+            student = a + 10;
         } else if (!strcmp(a, "--dir") || !strcmp(a, "--dir=")) {
             fprintf(stderr, "kelvo: --dir wants a directory\n%s", usage_text);
+            return 2;
+        } else if (!strcmp(a, "--student") || !strcmp(a, "--student=")) {
+            fprintf(stderr, "kelvo: --student wants a name\n%s", usage_text);
+            return 2;
+        } else if (!strcmp(a, "--lang")) {
+            fprintf(stderr, "kelvo: --lang wants ru or en\n%s", usage_text);
             return 2;
         } else {
             fprintf(stderr, "kelvo: unexpected argument '%s'\n%s", a, usage_text);

@@ -31,20 +31,20 @@ static void busy_screen(const lock_holder* h)
         fill_box(100, 90, 540, 230, 12);
         gr_setcolor(15);
         gr_setbkcolor(12);
-        text_at(130, 100, cp866("       В Н И М А Н И Е  !"));
-        text_at(120, 130, cp866("В этой папке уже идет лабораторная работа"));
+        text_at(130, 100, cp866(lang_text("       В Н И М А Н И Е  !")));
+        text_at(120, 130, cp866(lang_text("В этой папке уже идет лабораторная работа")));
         char who[96];
         if (h->pid > 0 && h->host[0])
-            snprintf(who, sizeof who, cp866("(процесс %ld на %s)."), h->pid, h->host);
+            snprintf(who, sizeof who, cp866(lang_text("(процесс %ld на %s).")), h->pid, h->host);
         else if (h->pid > 0)
-            snprintf(who, sizeof who, cp866("(процесс %ld)."), h->pid);
+            snprintf(who, sizeof who, cp866(lang_text("(процесс %ld).")), h->pid);
         else
-            snprintf(who, sizeof who, "%s", cp866("другой программы."));
+            snprintf(who, sizeof who, "%s", cp866(lang_text("другой программы.")));
         who[60] = 0;
         text_at(120, 150, who);
-        text_at(120, 180, cp866("Запустите работу в другой папке"));
-        text_at(120, 195, cp866("(kelvo --dir ПАПКА)."));
-        hint_bar(cp866("Нажмите любую клавишу"));
+        text_at(120, 180, cp866(lang_text("Запустите работу в другой папке")));
+        text_at(120, 195, cp866(lang_text("(kelvo --dir ПАПКА).")));
+        hint_bar(cp866(lang_text("Нажмите любую клавишу")));
         key_read();
     }
     gr_end();
@@ -55,6 +55,8 @@ int main(void)
     // A write beyond the file-size limit then fails as a write, with the lab's message for a
     // file it cannot write, instead of ending the lab with a half-written temporary file.
     signal(SIGXFSZ, SIG_IGN);
+    // The language first: a lab turned away says so in it.
+    lang_init();
     // Before any file of the directory is touched: two labs in one directory would mix their
     // results.
     lock_holder holder;
@@ -79,7 +81,6 @@ int main(void)
     if (status != 0) return status;
     // The temporary files of a run that was killed while writing.
     if (lock == lock_taken) lock_sweep_temporaries(".");
-    lang_init();
     status = lab_run();
     pc_stop();
     return status;

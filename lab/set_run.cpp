@@ -101,9 +101,17 @@ int16_t set_run(void)
     for (const char* f : earlier_files) remove(f);
 
     char data_name[set_data_name_size];
-    int16_t state = set_read(lang_file(set_input), "lpm", data_name, crit_columns);
-    if (state == set_no_memory) return fatal("no memory for the set file inlabr9.chs");
-    if (state <= 0) return fatal("the set file inlabr9.chs or its model description cannot be read");
+    const char* input = lang_file(set_input);   // the English lab reads its own input set
+    static char why[160];                        // kept in lab.fatal until the lab ends
+    int16_t state = set_read(input, "lpm", data_name, crit_columns);
+    if (state == set_no_memory) {
+        snprintf(why, sizeof why, "no memory for the set file %s", input);
+        return fatal(why);
+    }
+    if (state <= 0) {
+        snprintf(why, sizeof why, "the set file %s or its model description cannot be read", input);
+        return fatal(why);
+    }
 
     fill_box(0, 0, 639, 325, 9);
     for (int16_t t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
@@ -113,7 +121,8 @@ int16_t set_run(void)
     int16_t m, n, c;
     if (lp_read_model(data_name, &m, &n, &c) != lp_ok) {
         approx_free();
-        return fatal("the model data file named by inlabr9.chs cannot be read");
+        snprintf(why, sizeof why, "the model data file named by %s cannot be read", input);
+        return fatal(why);
     }
     if (rhs_area_lower >= m) {
         lp_free();

@@ -130,8 +130,7 @@ TEST_F(ClassProtocols, MapPerGroupOfAreasWithTheGoalsOnIt)
     ASSERT_EQ(protocol_append(protocol("ann").c_str(), &a), 0);
     ASSERT_EQ(protocol_append(protocol("bob").c_str(), &b), 0);
     ASSERT_EQ(protocol_append(protocol("cid").c_str(), &c), 0);
-    ASSERT_EQ(kit_command("mkdir '" + root + "/maps'"), 0);
-    int status;
+    int status;   // the directory for the maps is made when missing
     const std::string out = chstool(root, "class --map maps ann bob cid", &status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("map-30-20.png: 1 Ann, 2 Bob"), std::string::npos) << out;

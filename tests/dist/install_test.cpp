@@ -100,7 +100,8 @@ TEST_F(Installed, LayoutManualAndVersion)
                           "/share/icons/hicolor/64x64/apps/kelvo.png",
                           "/share/man/man1/kelvo.1.gz", "/share/man/man1/chstool.1.gz",
                           "/share/doc/kelvo/copyright", "/share/doc/kelvo/README.md",
-                          "/share/doc/kelvo/model.md"})
+                          "/share/doc/kelvo/model.md", "/share/doc/kelvo/teacher-guide.md",
+                          "/share/doc/kelvo/teacher-guide.en.md"})
         EXPECT_TRUE(exists(prefix + p)) << p;
     // The run directory's results are not part of an installation.
     for (const char* p : {"outputr9.chs", "lab.prn", "fix_file.dat", "media.dat"})
@@ -202,8 +203,8 @@ TEST_F(Installed, TeachersDirectoryAndTools)
 }
 
 // A key script and a shots directory named relative to where kelvo was started are
-// found there, though the lab runs in the lab directory; and --dir without a directory is a
-// wrong command line.
+// found there, though the lab runs in the lab directory; and an option without its value is a
+// wrong command line that names the option.
 TEST_F(Installed, RelativeScriptAndShotsFromTheStartDirectory)
 {
     FILE* f = fopen((elsewhere + "/keys.txt").c_str(), "w");
@@ -216,8 +217,26 @@ TEST_F(Installed, RelativeScriptAndShotsFromTheStartDirectory)
                      root + "/run.log");
     EXPECT_EQ(status, 0) << kit_shell_out("cat '" + root + "/run.log'");
     EXPECT_TRUE(exists(elsewhere + "/shots/title.png"));
-    EXPECT_EQ(run({prefix + "/bin/kelvo", "--dir"}, elsewhere, {"HOME=" + home}, root + "/d.log"), 2);
-    EXPECT_NE(kit_shell_out("cat '" + root + "/d.log'").find("--dir wants a directory"), std::string::npos);
+    struct option_case {
+        std::vector<std::string> args;
+        int status;
+        const char* said;   // on standard error, or nullptr
+    } cases[] = {
+        {{"--dir"}, 2, "--dir wants a directory"},
+        {{"--student"}, 2, "--student wants a name"},
+        {{"--student="}, 2, "--student wants a name"},
+        {{"--lang"}, 2, "--lang wants ru or en"},
+        {{"--student=Anna Smith", "--help"}, 0, nullptr},   // the = form as --dir= and --lang= have it
+    };
+    for (const option_case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> argv = {prefix + "/bin/kelvo"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(run(argv, elsewhere, {"HOME=" + home}, root + "/d.log"), c.status);
+        if (c.said) {
+            EXPECT_NE(kit_shell_out("cat '" + root + "/d.log'").find(c.said), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

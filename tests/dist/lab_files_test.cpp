@@ -148,6 +148,18 @@ TEST_F(LabFiles, SecondLabIsTurnedAwayAndKilledRunsTemporariesSwept)
     kit_shot s;
     ASSERT_TRUE(kit_read_shot(root + "/shots/busy.png", &s));
     EXPECT_TRUE(s.all(100, 90, 540, 95, 12));   // the warning box
+    // The English lab says it in English: the box's lines differ from the Russian ones.
+    setenv("KELVO_LANG", "en", 1);
+    EXPECT_EQ(run("kelvo", {}, "shot:busy_en Enter\n"), 1) << err();
+    unsetenv("KELVO_LANG");
+    kit_shot en;
+    ASSERT_TRUE(kit_read_shot(root + "/shots/busy_en.png", &en));
+    for (int y : {130, 180}) {
+        int differ = 0;
+        for (int row = y; row < y + 14; row++)
+            for (int x = 120; x < 530; x++) differ += s.at(x, row) != en.at(x, row);
+        EXPECT_GT(differ, 0) << "the line at y " << y << " is the Russian one in English";
+    }
 
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);

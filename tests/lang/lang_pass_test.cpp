@@ -85,6 +85,35 @@ TEST(LanguagePass, EnglishWithTheVisualizerInside)
     kit_command("rm -rf '" + r.dir + "'");
 }
 
+// The English lab reads its own input set: a message about a missing model file names that set.
+TEST(LanguagePass, EnglishLabNamesTheFilesItReads)
+{
+    struct missing_case {
+        const char* removed;
+        const char* said;
+    } cases[] = {
+        {"modelr9.dat", "the model data file named by inlabe9.chs cannot be read"},
+        {"inlabe9.chs", "the set file inlabe9.chs or its model description cannot be read"},
+    };
+    for (const missing_case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        const std::string dir = kit_temp_dir("lang-missing");
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(kit_command(kit_copy_run_files_cmd(dir, "kelvo *.fnt *.drv zq* kelvo_*.txt inlabe9.chs outpute9.mc0 outpute9.mcd") +
+                              " && " + kit_copy_model_cmd(dir) + " && rm -f '" + dir + "/" + c.removed + "'"),
+                  0);
+        kit_write_file(dir + "/keys.txt", "Enter Esc Esc Down Enter Enter Enter\n");
+        const int status = kit_run(dir, {dir + "/kelvo"},
+                                   {"KELVO_VIDEO=headless", "KELVO_KEYS=" + dir + "/keys.txt",
+                                    "KELVO_SHOTS=" + dir + "/shots", "KELVO_LANG=en", "PATH=/usr/bin:/bin"},
+                                   "/dev/null", dir + "/stderr.txt", 60);
+        const std::string err = kit_read_file(dir + "/stderr.txt");
+        EXPECT_EQ(status, 1) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        kit_command("rm -rf '" + dir + "'");
+    }
+}
+
 TEST(LanguagePass, RussianLabKeepsItsReportAndGainsTheProtocol)
 {
     pass_result r = run_pass("", 0);
