@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/out_file.h"
 #include "chstool/chstool.h"
 #include "platform/ega_device.h"
 #include "platform/shot.h"
@@ -209,12 +210,17 @@ int draw_group_map(const std::vector<const run*>& runs, float income_scale, cons
         gr_setbkcolor(0);
         text_at((int16_t)(gx + arm + 2), (int16_t)(gy - 16), label);
     }
-    const std::string part = png + ".part" + std::to_string((long)getpid());
-    if (shot_write(part.c_str()) != 0 || rename(part.c_str(), png.c_str()) != 0) {
-        const int e = errno;
-        remove(part.c_str());
+    // Through a temporary file renamed over the target, as chstool map writes its picture.
+    out_file of;
+    if (!out_open(&of, png.c_str(), "wb"))
+        return chs_error("class", "cannot write the picture %s: %s", png.c_str(), strerror(errno));
+    if (shot_write_file(of.fp, ega_height) != 0) {
+        const int e = errno ? errno : EIO;
+        out_abort(&of);
         return chs_error("class", "cannot write the picture %s: %s", png.c_str(), strerror(e));
     }
+    if (out_commit(&of) != 0)
+        return chs_error("class", "cannot write the picture %s: %s", png.c_str(), strerror(errno));
     viz_tables_reset();
     return 0;
 }

@@ -11,11 +11,10 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <png.h>
-#include <setjmp.h>
 
 #include "base/out_file.h"
 #include "platform/ega_device.h"
+#include "platform/shot.h"
 #include "screen/gr_kernel.h"
 #include "screen/video.h"
 #include "viz/map_view.h"
@@ -64,43 +63,6 @@ static int load_fonts(void)
 enum {
     picture_height_4_3 = 480,   // the screen's rows stretched to the 4:3 shape of its monitor
 };
-
-// Writes the screen as an indexed PNG with the 16 palette entries to f, height rows tall (each
-// row the nearest screen row). Result 0, or -1 when libpng failed.
-static int write_png(FILE* f, int height)
-{
-    static uint8_t screen[ega_height * ega_width];
-    ega_compose(screen);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-    png_infop info = png ? png_create_info_struct(png) : NULL;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        return -1;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return -1;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, ega_width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color pal[ega_colors];
-    for (int i = 0; i < ega_colors; i++) {
-        pal[i].red = ega_screen.palette[i][0];
-        pal[i].green = ega_screen.palette[i][1];
-        pal[i].blue = ega_screen.palette[i][2];
-    }
-    png_set_PLTE(png, info, pal, ega_colors);
-    png_write_info(png, info);
-    for (int y = 0; y < height; y++) {
-        int from = (int)(((long)y * ega_height + ega_height / 2) / height);
-        if (from >= ega_height) from = ega_height - 1;
-        png_write_row(png, screen + from * ega_width);
-    }
-    png_write_end(png, NULL);
-    png_destroy_write_struct(&png, &info);
-    return 0;
-}
 
 // The output path made absolute (the set is loaded from its own directory).
 static int absolute_path(const char* path, char* out, size_t cap)
@@ -273,7 +235,7 @@ int chs_map(int argc, char** argv)
     out_file of;
     if (!out_open(&of, out, "wb"))
         return chs_error("map", "cannot write the picture %s: %s", out_path, strerror(errno));
-    if (write_png(of.fp, raw ? (int)ega_height : (int)picture_height_4_3) != 0) {
+    if (shot_write_file(of.fp, raw ? (int)ega_height : (int)picture_height_4_3) != 0) {
         int e = errno ? errno : EIO;
         out_abort(&of);
         return chs_error("map", "cannot write the picture %s: %s", out_path, strerror(e));

@@ -153,6 +153,26 @@ int mouse_pointer(int* x, int* y, int* hot_x, int* hot_y, const uint16_t** masks
     return ms.present && ms.shown >= 0;
 }
 
+int mouse_pointer_draw(uint8_t* screen, int* left, int* top) {
+    if (!ms.present || ms.shown < 0) return 0;
+    int x0 = ms.x - ms.hot_x, y0 = ms.y - ms.hot_y;
+    if (left) *left = x0;
+    if (top) *top = y0;
+    for (int r = 0; r < 16; r++) {
+        int y = y0 + r;
+        if (y < 0 || y >= ega_height) continue;
+        for (int c = 0; c < 16; c++) {
+            int x = x0 + c;
+            if (x < 0 || x >= ega_width) continue;
+            uint16_t bit = (uint16_t)(0x8000u >> c);
+            uint8_t* p = &screen[y * ega_width + x];
+            if (!(ms.masks[r] & bit)) *p = 0;
+            if (ms.masks[16 + r] & bit) *p ^= 15;
+        }
+    }
+    return 1;
+}
+
 int mouse_press_own_position(int button, int16_t* x, int16_t* y) {
     if (button < 0 || button > 1 || !ms.own_pressed[button]) return 0;
     *x = (int16_t)ms.own_press_x[button];

@@ -25,6 +25,11 @@ int mouse_script_step(void);
 // (16 words screen mask, 16 words pointer mask, bit 15 leftmost).
 int mouse_pointer(int* x, int* y, int* hot_x, int* hot_y, const uint16_t** masks);
 
+// Draws the pointer into a composed 640 x 350 screen of palette indexes (screen mask AND,
+// pointer mask XOR with colour 15), as the driver shows it. Result 1 when it is shown, with the
+// top-left corner of its 16 x 16 cell in *left, *top (either may be null); 0 when hidden.
+int mouse_pointer_draw(uint8_t* screen, int* left, int* top);
+
 // Back to the state at start-up (absent, no counts, nothing pending).
 void mouse_reset_all(void);
 

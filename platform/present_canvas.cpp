@@ -165,24 +165,7 @@ static void canvas_pump(int wait_ms) {
 
 // The program's mouse pointer over the picture: screen mask AND, pointer mask XOR.
 static void draw_pointer(void) {
-    int px, py, hx, hy;
-    const uint16_t* m;
-    canvas.pointer_shown = mouse_pointer(&px, &py, &hx, &hy, &m);
-    if (!canvas.pointer_shown) return;
-    canvas.pointer_x = px - hx;
-    canvas.pointer_y = py - hy;
-    for (int r = 0; r < 16; r++) {
-        int y = py - hy + r;
-        if (y < 0 || y >= ega_height) continue;
-        for (int c = 0; c < 16; c++) {
-            int x = px - hx + c;
-            if (x < 0 || x >= ega_width) continue;
-            uint16_t bit = (uint16_t)(0x8000u >> c);
-            uint8_t* p = &canvas.screen[y * ega_width + x];
-            if (!(m[r] & bit)) *p = 0;
-            if (m[16 + r] & bit) *p ^= 15;
-        }
-    }
+    canvas.pointer_shown = mouse_pointer_draw(canvas.screen, &canvas.pointer_x, &canvas.pointer_y);
 }
 
 static void canvas_show(int) {

@@ -423,25 +423,10 @@ static void sdl_pump(int wait_ms) {
 
 // The program's mouse pointer over the picture: screen mask AND, pointer mask XOR.
 static void draw_pointer(void) {
-    int px, py, hx, hy;
-    const uint16_t* m;
-    int shown = mouse_pointer(&px, &py, &hx, &hy, &m);
+    int shown = mouse_pointer_draw(sdl.screen, 0, 0);
     if (shown != !sdl.cursor_hidden) {
         SDL_ShowCursor(shown ? SDL_DISABLE : SDL_ENABLE);
         sdl.cursor_hidden = shown;
-    }
-    if (!shown) return;
-    for (int r = 0; r < 16; r++) {
-        int y = py - hy + r;
-        if (y < 0 || y >= ega_height) continue;
-        for (int c = 0; c < 16; c++) {
-            int x = px - hx + c;
-            if (x < 0 || x >= ega_width) continue;
-            uint16_t bit = (uint16_t)(0x8000u >> c);
-            uint8_t* p = &sdl.screen[y * ega_width + x];
-            if (!(m[r] & bit)) *p = 0;
-            if (m[16 + r] & bit) *p ^= 15;
-        }
     }
 }
 

@@ -4,6 +4,13 @@
 #ifndef KELVO_PLATFORM_SHOT_H
 #define KELVO_PLATFORM_SHOT_H
 
+#include <stdio.h>
+
+// Writes the screen as seen (framebuffer and pointer sprite) to the open stream f, height rows
+// tall, each the nearest screen row (ega_height: the screen as it is; 480: stretched to the
+// 4:3 shape of its monitor). The caller closes f. Result 0, or -1 with errno set.
+int shot_write_file(FILE* f, int height);
+
 // Writes the screen as seen (framebuffer and pointer sprite) to the file path.
 // Result 0, or -1 with errno set when the file cannot be written.
 int shot_write(const char* path);

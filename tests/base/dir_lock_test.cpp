@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "tests/support/run_kit.h"
+
 namespace {
 
 struct DirLock : testing::Test {
@@ -25,23 +27,7 @@ struct DirLock : testing::Test {
     }
     void TearDown() override { ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
     // A process that takes the lock of dir and waits to be killed; its id once it holds it.
-    pid_t holder()
-    {
-        int ready[2];
-        if (pipe(ready) != 0) return -1;
-        pid_t pid = fork();
-        if (pid == 0) {
-            lock_holder h;
-            char ok = lock_take(dir.c_str(), &h) == lock_taken ? 'y' : 'n';
-            if (write(ready[1], &ok, 1) != 1) _exit(1);
-            for (;;) pause();
-        }
-        char ok = 0;
-        if (read(ready[0], &ok, 1) != 1 || ok != 'y') pid = -1;
-        close(ready[0]);
-        close(ready[1]);
-        return pid;
-    }
+    pid_t holder() { return kit_hold_lock(dir); }
     void touch(const std::string& name, time_t age_s)
     {
         std::string path = dir + "/" + name;

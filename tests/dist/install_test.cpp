@@ -175,18 +175,8 @@ TEST_F(Installed, TeachersDirectoryAndTools)
 
     // Another lab holds the directory; one of its links is gone meanwhile.
     ASSERT_EQ(unlink((d + "/zq0001").c_str()), 0);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t holder = fork();
-    if (holder == 0) {
-        lock_holder h;
-        char ok = lock_take(d.c_str(), &h) == lock_taken ? 'y' : 'n';
-        if (write(ready[1], &ok, 1) != 1) _exit(1);
-        for (;;) pause();
-    }
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
+    pid_t holder = kit_hold_lock(d);
+    ASSERT_GT(holder, 0);
     EXPECT_EQ(launch("Enter", {"--dir", d}), 1);
     EXPECT_NE(kit_read_file(root + "/run.log").find("is in use by another kelvo (process " + std::to_string(holder)),
               std::string::npos) << kit_read_file(root + "/run.log");

@@ -127,18 +127,8 @@ TEST_F(LabFiles, SecondLabIsTurnedAwayAndKilledRunsTemporariesSwept)
     kit_write_file(dir + "/outputr9.chs.tmpAb12Cd", "a killed run's half set");
     age("outputr9.chs.tmpAb12Cd", 60);
     // A lab that holds the directory.
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t holder = fork();
-    if (holder == 0) {
-        lock_holder h;
-        char ok = lock_take(dir.c_str(), &h) == lock_taken ? 'y' : 'n';
-        if (write(ready[1], &ok, 1) != 1) _exit(1);
-        for (;;) pause();
-    }
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
+    pid_t holder = kit_hold_lock(dir);
+    ASSERT_GT(holder, 0);
     std::string before = listing();
 
     EXPECT_EQ(run("kelvo", {}, "shot:busy Enter\n"), 1) << err();

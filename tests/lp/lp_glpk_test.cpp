@@ -48,6 +48,25 @@ outcome our_solve(const model& md, double* obj, int16_t* code)
     return our_outcome(*code, l.m, obj);
 }
 
+// Our answer to md and the reference's: GLPK's, or exact arithmetic's where the two disagree
+// (GLPK's floating-point answer may be the wrong one). *exact_runs counts the exact solves.
+struct judged {
+    outcome ours, ref;
+    double ours_obj, ref_obj;
+    int16_t code;   // our failing result
+};
+judged judge(const model& md, int* exact_runs)
+{
+    judged j;
+    j.ours = our_solve(md, &j.ours_obj, &j.code);
+    j.ref = glpk_solve(md, &j.ref_obj);
+    if (j.ours != j.ref || (j.ours == optimal && !close_enough(j.ours_obj, j.ref_obj))) {
+        j.ref = glpk_exact(md, &j.ref_obj);
+        (*exact_runs)++;
+    }
+    return j;
+}
+
 // Breaks a feasible model: its bounding row sum x <= B gets the companion sum x >= B + 5.
 void make_infeasible(model& md)
 {
@@ -117,15 +136,10 @@ TEST_F(glpk_test, generated_lps_agree)
             if (f.breaker == 3) add_contradicting_pair(md);
             std::string id = std::string(f.id) + "-" + std::to_string(t);
             SCOPED_TRACE(id);
-            double ours_obj, ref_obj;
-            int16_t code;
-            outcome ours = our_solve(md, &ours_obj, &code);
-            outcome ref = glpk_solve(md, &ref_obj);
-            if (ours != ref || (ours == optimal && !close_enough(ours_obj, ref_obj))) {
-                // GLPK's floating-point answer may be the wrong one: exact arithmetic decides.
-                ref = glpk_exact(md, &ref_obj);
-                exact_runs++;
-            }
+            const judged j = judge(md, &exact_runs);
+            const outcome ours = j.ours, ref = j.ref;
+            const double ours_obj = j.ours_obj, ref_obj = j.ref_obj;
+            const int16_t code = j.code;
             if (f.may_fail && ours == failed && code != lp_no_memory) {
                 // A failure reported as such, never a wrong status or optimum; the element
                 // storage itself grows as the etas need, so -5 is never one of them.
@@ -190,14 +204,10 @@ TEST_F(glpk_test, scaled_solves_agree)
             model md = random_model(rng, f.sh);
             std::string id = std::string(f.id) + "-" + std::to_string(t);
             SCOPED_TRACE(id);
-            double ours_obj, ref_obj;
-            int16_t code;
-            outcome ours = our_solve(md, &ours_obj, &code);
-            outcome ref = glpk_solve(md, &ref_obj);
-            if (ours != ref || (ours == optimal && !close_enough(ours_obj, ref_obj))) {
-                ref = glpk_exact(md, &ref_obj);
-                exact_runs++;
-            }
+            const judged j = judge(md, &exact_runs);
+            const outcome ours = j.ours, ref = j.ref;
+            const double ours_obj = j.ours_obj, ref_obj = j.ref_obj;
+            const int16_t code = j.code;
             lp_free();
             if (ours == failed) {
                 family_failures++;

@@ -7,11 +7,11 @@
 #include <math.h>
 #include <stdio.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "approx/approx.h"
+#include "bench/molp_model.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
 #include "setfile/set_compute.h"
@@ -22,62 +22,12 @@
 
 namespace {
 
-// A bounded MOLP of k criteria over rows - k resource rows and cols - k activities: criterion
-// rows y_t - sum c_tj x_j = 0 and resource rows sum a_ij x_j <= b_i, sparse non-negative
-// coefficients, criterion maxima near 40 (the kind of model a teacher builds).
-std::string molp_model(int k, int rows, int cols, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> u(0.0, 1.0);
-    int acts = cols - k, res = rows - k;
-    std::vector<std::vector<std::pair<int, double>>> col(cols);
-    for (int t = 0; t < k; t++) col[t].push_back({t + 1, 1.0});
-    for (int j = 0; j < acts; j++) {
-        std::vector<std::pair<int, double>>& c = col[k + j];
-        for (int t = 0; t < k; t++)
-            if (u(rng) < 0.6) c.push_back({t + 1, -(0.2 + u(rng))});
-        bool any = false;
-        for (int i = 0; i < res; i++)
-            if (u(rng) < 0.12) {
-                c.push_back({k + i + 1, 0.1 + u(rng)});
-                any = true;
-            }
-        if (!any) c.push_back({k + 1 + (int)(u(rng) * res) % res, 0.1 + u(rng)});
-    }
-    std::string pairs;
-    int nz = 0;
-    char buf[64];
-    for (int j = 0; j < cols; j++) {
-        for (auto& e : col[j]) {
-            snprintf(buf, sizeof buf, "%.6f %d\n", e.second, e.first);
-            pairs += buf;
-            nz++;
-        }
-        pairs += "0 0\n";
-        nz++;
-    }
-    std::string text = std::to_string(cols) + " " + std::to_string(nz) + " " +
-                       std::to_string(rows) + " " + std::to_string(res) + "\n" + pairs;
-    for (int t = 0; t < k; t++) text += "0 1\n";
-    for (int i = 0; i < res; i++) {
-        snprintf(buf, sizeof buf, "%.4f 0\n", 4.0 + 4.0 * u(rng));
-        text += buf;
-    }
-    return text;
-}
-
-// Writes g.dat, g.mcd and g.chs for a generated model of k criteria.
+// Writes g.dat, g.mcd and g.chs for a generated model of k criteria (the benchmarks' MOLP).
 void write_generated(int k, int rows, int cols, unsigned seed)
 {
-    write_bytes("g.dat", molp_model(k, rows, cols, seed));
-    std::string d = "generated\nmodel\nSign Col Name (Unit) Dec Scale\n";
-    std::string h = std::string(set_magic) + " generated\ng.mcd\n" + std::to_string(k) + "\n";
-    for (int t = 1; t <= k; t++) {
-        d += "c+ " + std::to_string(t) + " Y" + std::to_string(t) + " (u) .2 1.0\ncriterion\n";
-        h += "Y" + std::to_string(t) + " +\n";
-    }
-    write_bytes("g.mcd", d + "-\nlpm g.dat\n");
-    write_bytes("g.chs", h);
+    write_bytes("g.dat", model_text(generated(k, rows, cols, seed)));
+    write_bytes("g.mcd", description(k, "g.dat"));
+    write_bytes("g.chs", header(k, "g.mcd"));
 }
 
 // Copies the regional model's pristine files into the working directory.

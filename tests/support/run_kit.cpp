@@ -1,6 +1,8 @@
 // What the tests that run the programs share (see run_kit.h).
 #include "run_kit.h"
 
+#include "base/dir_lock.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -200,4 +202,28 @@ bool kit_read_shot(const std::string& path, kit_shot* s)
     png_destroy_read_struct(&png, &info, nullptr);
     fclose(f);
     return true;
+}
+
+int kit_hold_lock(const std::string& dir)
+{
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        lock_holder h;
+        char ok = lock_take(dir.c_str(), &h) == lock_taken ? 'y' : 'n';
+        if (write(ready[1], &ok, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    char ok = 0;
+    if (pid < 0 || read(ready[0], &ok, 1) != 1 || ok != 'y') {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+    }
+    close(ready[0]);
+    close(ready[1]);
+    return pid;
 }

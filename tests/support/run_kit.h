@@ -61,6 +61,10 @@ int kit_command(const std::string& cmd);
 // -1 when it was killed or did not end normally.
 int kit_wait_end(int pid, int seconds);
 
+// Starts a process that takes the lab directory lock of dir, as a running lab holds it, and
+// waits until it is killed. Result: its process id once it holds the lock, or -1.
+int kit_hold_lock(const std::string& dir);
+
 // Runs args[0] with args in dir with exactly env, standard output and error into the files, and
 // waits at most timeout_s seconds. Result: the exit status, or -1 when it could not start, had
 // to be killed or did not end normally.

@@ -16,20 +16,9 @@
 #include <vector>
 
 #include "tests/model/model_tools.h"
+#include "tests/support/run_kit.h"
 
 namespace {
-
-std::string read_all(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "";
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
 
 // The lines between the guide's table markers.
 std::string table_of(const std::string& guide)
@@ -61,9 +50,9 @@ TEST(TeacherGuide, TablesAreWhatChstoolVariantsGives)
     for (const char* lang : {"ru", "en"}) {
         SCOPED_TRACE(lang);
         const std::string guide =
-            read_all(std::string(KELVO_DOCS_DIR) + (strcmp(lang, "ru") ? "/teacher-guide.en.md" : "/teacher-guide.md"));
+            kit_read_file(std::string(KELVO_DOCS_DIR) + (strcmp(lang, "ru") ? "/teacher-guide.en.md" : "/teacher-guide.md"));
         ASSERT_FALSE(guide.empty());
-        const std::string generated = read_all(std::string(KELVO_GUIDE_DIR) + "/variants." + lang + ".md");
+        const std::string generated = kit_read_file(std::string(KELVO_GUIDE_DIR) + "/variants." + lang + ".md");
         ASSERT_FALSE(generated.empty());
         EXPECT_EQ(table_of(guide), generated)
             << "the guide's table differs from the build's; copy " << KELVO_GUIDE_DIR << "/variants." << lang
@@ -73,7 +62,7 @@ TEST(TeacherGuide, TablesAreWhatChstoolVariantsGives)
 
 TEST(TeacherGuide, AssignmentHandsOutTheGuidesVariantsAndNotTheExample)
 {
-    const std::set<std::string> rows = table_areas(read_all(std::string(KELVO_GUIDE_DIR) + "/variants.ru.md"));
+    const std::set<std::string> rows = table_areas(kit_read_file(std::string(KELVO_GUIDE_DIR) + "/variants.ru.md"));
     ASSERT_FALSE(rows.empty());
     // "N: UP/LOW, UP/LOW" in the assignment; "| N | UP/LOW | UP/LOW |" in both guides.
     struct source {
@@ -88,7 +77,7 @@ TEST(TeacherGuide, AssignmentHandsOutTheGuidesVariantsAndNotTheExample)
     std::vector<std::vector<std::string>> lists;
     for (const source& s : sources) {
         SCOPED_TRACE(s.path);
-        const std::string text = read_all(s.path);
+        const std::string text = kit_read_file(s.path);
         ASSERT_FALSE(text.empty());
         std::vector<std::string> list;
         for (std::sregex_iterator i(text.begin(), text.end(), s.pattern), e; i != e; ++i) {
@@ -116,8 +105,8 @@ TEST(TeacherGuide, EnglishExampleQuotesTheRussianFigures)
         for (std::sregex_iterator i(text.begin(), text.end(), number), e; i != e; ++i) out.push_back(i->str());
         return out;
     };
-    const std::string ru = read_all(std::string(KELVO_TEXTS_DIR) + "/kelvo_r7.txt");
-    const std::string en = read_all(std::string(KELVO_TEXTS_DIR) + "/kelvo_e7.txt");
+    const std::string ru = kit_read_file(std::string(KELVO_TEXTS_DIR) + "/kelvo_r7.txt");
+    const std::string en = kit_read_file(std::string(KELVO_TEXTS_DIR) + "/kelvo_e7.txt");
     ASSERT_FALSE(ru.empty());
     ASSERT_FALSE(en.empty());
     EXPECT_EQ(figures(en), figures(ru));
@@ -221,7 +210,7 @@ TEST_F(VariantsCommand, ItsDecisionsAreTheGoalRunsAndItsVerdictFollows)
 // the marker at the edge's left end, and the decision that beats it in income.
 TEST_F(VariantsCommand, FlatEdgeExampleOfTheMethodChapter)
 {
-    std::string text = read_all(std::string(KELVO_TEXTS_DIR) + "/kelvo_r4.txt");
+    std::string text = kit_read_file(std::string(KELVO_TEXTS_DIR) + "/kelvo_r4.txt");
     for (char& ch : text)
         if (ch == '\n') ch = ' ';
     text = std::regex_replace(text, std::regex(" +"), " ");
