@@ -143,9 +143,10 @@ int web_compare(const std::string& js, const std::string& src_dir, const bench_s
            "set hash wasm", "same");
     int status = 0, agreed = 0, rows = 0;
     std::vector<double> ratios;
+    bool node_ended = false;
     for (const bench_case& bc : cases)
         for (const char* prec : bench_precisions) {
-            if (!bench_covers(sel, prec)) continue;
+            if (!bench_covers(sel, prec) || node_ended) continue;
             web_tally nat, web;
             for (int t = 0; t <= repeat && !nat.failed && !web.failed; t++) {
                 bench_run r;
@@ -157,12 +158,15 @@ int web_compare(const std::string& js, const std::string& src_dir, const bench_s
                         web.steady && nat.first.lps == web.first.lps &&
                         nat.first.outcome == web.first.outcome && nat.first.hash == web.first.hash;
             char nat_ms[32] = "failed", web_ms[32] = "failed", ratio[32] = "-";
-            if (!nat.failed) snprintf(nat_ms, sizeof nat_ms, "%.1f", bench_median(nat.s) * 1e3);
-            if (!web.failed && web.ran)
-                snprintf(web_ms, sizeof web_ms, "%.1f", bench_median(web.s) * 1e3);
-            else if (!web.ran)
-                snprintf(web_ms, sizeof web_ms, "-");
-            if (!nat.failed && !web.failed && web.ran && bench_median(nat.s) > 0) {
+            auto show = [](const web_tally& t, char* buf) {
+                if (t.failed) snprintf(buf, 32, "failed");
+                else if (t.s.empty()) snprintf(buf, 32, "-");
+                else snprintf(buf, 32, "%.1f", bench_median(t.s) * 1e3);
+            };
+            show(nat, nat_ms);
+            show(web, web_ms);
+            if (!nat.s.empty() && !web.s.empty() && !nat.failed && !web.failed &&
+                bench_median(nat.s) > 0) {
                 double q = bench_median(web.s) / bench_median(nat.s);
                 ratios.push_back(q);
                 snprintf(ratio, sizeof ratio, "%.2f", q);
@@ -176,7 +180,7 @@ int web_compare(const std::string& js, const std::string& src_dir, const bench_s
             rows++;
             agreed += same;
             status = same ? status : 1;
-            if (web.failed && web.why == "node ended") break;
+            node_ended = web.failed && web.why == "node ended";
         }
     if (!ratios.empty()) {
         std::sort(ratios.begin(), ratios.end());
