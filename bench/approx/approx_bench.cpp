@@ -90,11 +90,12 @@ static int16_t start_code(const bench_options& o)
 
 #ifdef __EMSCRIPTEN__
 // The in-process runs alone, as the WebAssembly build gives them: medians of repeat runs per
-// case. Result: the exit status.
+// case after an untimed one (node compiles WebAssembly in tiers while it runs). Result: the exit
+// status.
 static int core_table(const bench_options& o, const std::vector<bench_case>& cases)
 {
-    printf("the core in process (read, run, write; --lp-start %s); %d runs each, medians\n",
-           o.lp_start.c_str(), o.repeat);
+    printf("the core in process (read, run, write; --lp-start %s); one untimed run, then %d "
+           "runs each, medians\n", o.lp_start.c_str(), o.repeat);
     printf("%-22s %5s %9s %7s %4s %s\n", "model", "prec", "core ms", "LPs", "out", "set hash");
     int status = 0;
     for (const bench_case& bc : cases)
@@ -102,7 +103,7 @@ static int core_table(const bench_options& o, const std::vector<bench_case>& cas
             if (!bench_covers(o.sel, prec)) continue;
             std::vector<double> s;
             bench_run r;
-            bool ok = true;
+            bool ok = bench_run_in_process(bc, prec, start_code(o), &r);
             for (int t = 0; ok && t < o.repeat; t++) {
                 ok = bench_run_in_process(bc, prec, start_code(o), &r);
                 s.push_back(r.seconds);
@@ -137,8 +138,11 @@ static int serve(const bench_options& o, const std::vector<bench_case>& cases)
             const bench_case* bc = nullptr;
             for (const bench_case& c : cases)
                 if (c.tag == tag) bc = &c;
+            bool known = false;
+            for (const char* p : bench_precisions) known = known || !strcmp(p, prec);
             bench_run r;
             if (!bc) printf("failed no model %s here\n", tag);
+            else if (!known) printf("failed no precision %s here\n", prec);
             else if (!bench_run_in_process(*bc, prec, start_code(o), &r))
                 printf("failed outcome %d after %ld LPs\n", r.outcome, r.lps);
             else
