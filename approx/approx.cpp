@@ -495,3 +495,16 @@ float approx_resolution()
     reach_parts(&resolution, &largest);
     return resolution;
 }
+
+int32_t approx_reopen_settled()
+{
+    int32_t n = 0;
+    if (polytope.axis_facet) return 0;
+    for (facet* f = polytope.facet_list; f; f = f->next) {
+        if (f->point || f->coef[0] == ideal_mark) continue;
+        f->coef[0] = estimate_start;
+        n++;
+    }
+    candidates_valid = false;
+    return n;
+}

@@ -48,4 +48,11 @@ float approx_precision_reached();
 // that ends over claims max(precision, approx_resolution()); 0 for a store without facets.
 float approx_resolution();
 
+// Makes every facet settled without a support point (its estimate measured, or cancelled to 0,
+// under the distance tolerance used so far) a candidate again, so that the next steps measure it
+// anew: needed before a run continues with a finer distance_tolerance, under which an estimate
+// the coarser one cancelled may be far from 0. The ideal facet and facets holding a point are
+// left alone; during the raising phase nothing is done. Result: the facets reopened.
+int32_t approx_reopen_settled();
+
 #endif

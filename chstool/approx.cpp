@@ -19,6 +19,38 @@
 
 const int rhs_edit_limit = 64;   // --rhs options accepted in one run
 
+// Which cancellation of facet distances the run uses (--tolerance).
+enum tolerance_choice {
+    tolerance_auto,       // the standard one, and the fine one once the standard one is seen
+                          // to resolve less than the precision asked at the set's scale
+    tolerance_standard,   // the lab's own throughout
+    tolerance_fine        // the fine one throughout
+};
+
+// With tolerance_auto: the run switches to the fine tolerance when the standard one resolves
+// less than the precision asked, which the polytope shows once its range is known. The
+// resolution is measured after these LP counts (powers of two) and when the run ends, so that
+// the measurement costs nothing beside the LPs and a switch comes early.
+static bool resolution_due(long solved)
+{
+    return solved > 0 && (solved & (solved - 1)) == 0;
+}
+
+// Switches the store to the fine tolerance when the standard one cannot resolve the precision
+// asked for the polytope reached so far (never during the raising phase, whose facets the
+// driver holds apart). The facets settled so far are measured again. Result: true on a switch;
+// *standard gets the standard tolerance's resolution measured.
+static bool switch_if_unresolved(float* standard)
+{
+    if (polytope.axis_facet || polytope.distance_tolerance != tol_relative) return false;
+    float r = approx_resolution();
+    if (!(r > polytope.precision)) return false;
+    *standard = r;
+    polytope.distance_tolerance = tol_relative_fine;
+    approx_reopen_settled();
+    return true;
+}
+
 // 1 when a and b are the same existing file, however they are named.
 static int same_file(const char* a, const char* b)
 {
@@ -37,6 +69,10 @@ int chs_approx(int argc, char** argv)
     // Each LP from the optimal basis of the nearest earlier direction: the same set in far fewer
     // pivots; "previous" is the lab's own sequence (each LP from the basis the last one left).
     int16_t lp_start = set_start_nearest;
+    // (unless given: auto, but standard with the lab's LP sequence, so that --lp-start previous
+    // alone still writes the lab's own set)
+    tolerance_choice tolerance = tolerance_auto;
+    bool tolerance_given = false;
     // The lab's settings for its attainable-set run.
     polytope.precision = 0.0001f;
     polytope.vertex_limit = 128;
@@ -81,6 +117,18 @@ int chs_approx(int argc, char** argv)
             else
                 return chs_error("approx", "--lp-start wants nearest or previous, not '%s'", value ? value : "");
             i++;
+        } else if (!strcmp(a, "--tolerance")) {
+            if (value && !strcmp(value, "auto"))
+                tolerance = tolerance_auto;
+            else if (value && !strcmp(value, "standard"))
+                tolerance = tolerance_standard;
+            else if (value && !strcmp(value, "fine"))
+                tolerance = tolerance_fine;
+            else
+                return chs_error("approx", "--tolerance wants auto, standard or fine, not '%s'",
+                                 value ? value : "");
+            tolerance_given = true;
+            i++;
         } else if (!strcmp(a, "--progress")) {
             if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 3)
                 return chs_error("approx", "--progress wants 0 ... 3, not '%s'", value ? value : "");
@@ -96,6 +144,7 @@ int chs_approx(int argc, char** argv)
             return chs_error("approx", "one input and one output set file, not also '%s'", a);
         }
     }
+    if (!tolerance_given && lp_start == set_start_previous) tolerance = tolerance_standard;
     if (!input || !output)
         return chs_error("approx", "wants INPUT.chs and OUTPUT.chs (chstool approx --help)");
     // Rewriting the input replaces the lab's header-only input by a finished set, or a set by
@@ -145,16 +194,38 @@ int chs_approx(int argc, char** argv)
     lp_scaling = lp_start == set_start_nearest;
     lp_confirm_pivots = lp_start == set_start_nearest ? set_confirm_pivots : 0;
     set_compute_begin(lp_start, m, crit_count);
+    polytope.distance_tolerance = tolerance == tolerance_fine ? tol_relative_fine : tol_relative;
+    long switched_at = -1;        // LPs solved when the run took the fine tolerance (-1 never)
+    float standard_resolution = 0.0f;
+    // a stored polytope shows its range at once
+    if (tolerance == tolerance_auto && state == approx_resume &&
+        switch_if_unresolved(&standard_resolution))
+        switched_at = 0;
     state = approx_step(approx_direction, approx_point, state);
-    while (state == approx_solve) {
-        r = set_compute_round(m, n, c, &state);
-        if (r != lp_optimal) {
-            set_compute_end();
-            lp_free();
-            approx_free();
-            return chs_error("approx", "an LP of the run failed: %s; no set written", lp_message(r));
+    for (;;) {
+        while (state == approx_solve) {
+            r = set_compute_round(m, n, c, &state);
+            if (r != lp_optimal) {
+                set_compute_end();
+                lp_free();
+                approx_free();
+                return chs_error("approx", "an LP of the run failed: %s; no set written", lp_message(r));
+            }
+            solved++;
+            if (tolerance == tolerance_auto && switched_at < 0 && resolution_due(solved) &&
+                state == approx_solve && switch_if_unresolved(&standard_resolution)) {
+                switched_at = solved;
+                state = approx_step(approx_direction, approx_point, approx_resume);
+            }
         }
-        solved++;
+        // a run over by the standard tolerance's measure continues with the fine one
+        if (tolerance == tolerance_auto && switched_at < 0 && state == approx_over &&
+            switch_if_unresolved(&standard_resolution)) {
+            switched_at = solved;
+            state = approx_step(approx_direction, approx_point, approx_resume);
+            continue;
+        }
+        break;
     }
     set_compute_end();
     lp_free();
@@ -172,6 +243,16 @@ int chs_approx(int argc, char** argv)
         printf("outcome %d %s\n", state, approx_message(state));
     printf("vertices %ld facets %ld lps %ld\n", vertices, (long)polytope.facet_count, solved);
     printf("precision reached %.3g asked %.3g\n", reached, polytope.precision);
+    if (polytope.distance_tolerance == tol_relative)
+        printf("tolerance standard: a distance within %.3g of its largest term counts as 0\n",
+               tol_relative);
+    else if (switched_at < 0)
+        printf("tolerance fine: a distance within %.3g of its largest term counts as 0\n",
+               tol_relative_fine);
+    else
+        printf("tolerance fine: a distance within %.3g of its largest term counts as 0, from LP "
+               "%ld on: the standard %.3g resolves only %.3g at this set's scale\n",
+               tol_relative_fine, switched_at + 1, tol_relative, standard_resolution);
     if (state == approx_top_limit) {
         static const char* const limit_names[] = {"", "vertex identifiers", "facets", "stored points"};
         if (polytope.file_limit != approx_limit_none)

@@ -1,16 +1,25 @@
 // chstool check: judges a set file: the checksum, the consistency rule, every vertex on the inner
 // side of every facet, unit normals, support points at their facets' estimates, and the incidence
 // bits against the vertices that lie on each facet. Prints each problem; 0 only for a sound file.
+// Which vertices lie on a facet depends on the cancellation of distances the set was computed
+// with, which the file does not record: the incidence is sound when it names every vertex on
+// its facet by the standard tolerance or, failing that, by the fine one (the vertices a finer
+// cancellation finds on a facet are a subset), and the check says which.
 #include "chstool/chstool.h"
 
 #include <math.h>
 #include <stdio.h>
 
 #include "approx/polytope.h"
+#include "base/scaled.h"
 #include "setfile/set_format.h"
 
 const double check_distance = 1e-4;   // relative to the size of the terms of a distance
 const double check_unit = 1e-4;       // allowed deviation of a normal's length from 1
+// The fine tolerance is judged in the hull update's own arithmetic (products in single precision,
+// summed in double, as facet_sum): at its size a distance summed from double products differs
+// by as much as the tolerance itself. This share of it leaves room for the offsets' last move.
+const float fine_share = 0.9f;
 
 // Distance of point p from facet f and the size of its terms (for the relative tolerance).
 static double distance(const set_body* b, long f, long p, double* size)
@@ -26,6 +35,59 @@ static double distance(const set_body* b, long f, long p, double* size)
     }
     if (*size < 1.0) *size = 1.0;
     return d;
+}
+
+// Whether the vertex p lies on facet f by the fine tolerance: its sum as the hull update forms
+// it is within fine_share of that tolerance's cancellation bound or of tol_on_facet.
+static bool on_facet_fine(const set_body* b, long f, long p)
+{
+    const int k = b->crit_count;
+    const long F = b->facet_count, V = b->point_count;
+    float offset = b->facets[k * F + f];
+    double sum = offset;
+    float m = fabsf(offset);
+    for (int t = 0; t < k; t++) {
+        float term = b->facets[t * F + f] * b->points[t * V + p];
+        sum += term;
+        if (fabsf(term) > m) m = fabsf(term);
+    }
+    if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, fine_share * tol_relative_fine)) return true;
+    return (float)fabs(sum) <= fine_share * tol_on_facet;
+}
+
+// The tolerances a set's incidence is judged by.
+enum incidence_rule { rule_standard, rule_fine };
+
+// The vertices that lie on a facet by the rule but that the incidence does not name, each printed
+// when print is set. The vertices hold the identifiers first_id, first_id + 1, ... in file order.
+static long unnamed_vertices(const set_body* b, incidence_rule rule, long first_id, bool print)
+{
+    const long F = b->facet_count, V = b->point_count;
+    long count = 0;
+    for (long f = 0; f < F; f++) {
+        const int k = b->crit_count;
+        if (b->facets[(k + 1) * F + f] == ideal_mark) continue;
+        long j = 0;
+        for (long p = 0; p < V; p++) {
+            if (b->owners[p] != -1) continue;
+            long id = first_id + j++;
+            if (id < 0) continue;   // a surplus vertex has no bit (reported apart)
+            if ((b->incidence[(id / 32) * F + f] >> (31 - id % 32)) & 1) continue;
+            bool on;
+            if (rule == rule_standard) {
+                double size;
+                on = fabs(distance(b, f, p, &size)) <= tol_on_facet * size;
+            } else {
+                on = on_facet_fine(b, f, p);
+            }
+            if (!on) continue;
+            count++;
+            if (print)
+                printf("facet %ld: vertex %ld lies on it, but the incidence does not name it\n",
+                       f + 1, p + 1);
+        }
+    }
+    return count;
 }
 
 int chs_check(int argc, char** argv)
@@ -96,21 +158,30 @@ int chs_check(int argc, char** argv)
                 printf("facet %ld: incidence names vertex %ld, which lies %.9g inside\n", f + 1,
                        p + 1, -d);
                 problems++;
-            } else if (!bit && fabs(d) <= tol_on_facet * size) {
-                // Within the on-facet tolerance either way the vertex lies on the facet and must
-                // be named; a vertex farther beyond, though within check_distance, is no vertex
-                // of the facet (the hull update would have found the facet visible from it).
-                printf("facet %ld: vertex %ld lies on it, but the incidence does not name it\n",
-                       f + 1, p + 1);
-                problems++;
             }
         }
+    }
+    // Within the on-facet tolerance either way a vertex lies on the facet and must be named; a
+    // vertex farther beyond, though within check_distance, is no vertex of the facet (the hull
+    // update would have found the facet visible from it).
+    const char* rule_text = "standard";
+    float rule_tolerance = tol_relative;
+    if (unnamed_vertices(&b, rule_standard, first_id, false) > 0) {
+        rule_text = "fine";
+        rule_tolerance = tol_relative_fine;
+        long unnamed = unnamed_vertices(&b, rule_fine, first_id, true);
+        problems += unnamed;
+        if (unnamed)
+            printf("(the incidence misses these vertices by the standard tolerance %.3g and by "
+                   "the fine one %.3g)\n", tol_relative, tol_relative_fine);
     }
     set_body_free(&b);
     if (problems) {
         printf("%ld problem%s\n", problems, problems == 1 ? "" : "s");
         return 1;
     }
-    printf("sound: %ld facets, %ld vertices, %ld support points\n", F, vertices, V - vertices);
+    printf("sound: %ld facets, %ld vertices, %ld support points; incidence by the %s tolerance "
+           "(a vertex within %.3g of a distance's largest term lies on its facet)\n", F, vertices,
+           V - vertices, rule_text, rule_tolerance);
     return 0;
 }

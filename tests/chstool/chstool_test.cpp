@@ -336,6 +336,42 @@ TEST_F(ChstoolTest, CheckAndDumpJudgeAndShowTheFile)
     EXPECT_EQ(chstool("dump").status, 1);
 }
 
+// Which vertices lie on a facet depends on the distance tolerance the set was made with: the
+// check takes an incidence that names every vertex on its facet by the standard tolerance or by
+// the fine one, says which, and still finds a bit that is missing by both or names a vertex far
+// inside. The facet x <= 100 with vertices on it at y = 0 and y = 10 and one 2e-4 inside at
+// y = 5: on it by the standard tolerance (1e-5 of the terms of 100), not by the fine one.
+TEST_F(ChstoolTest, CheckJudgesTheIncidenceByEitherTolerance)
+{
+    struct Case {
+        const char* id;
+        uint32_t word;       // the facet's incidence: identifiers 0, 1, 2 are bits 31, 30, 29
+        float inner_x;       // x of the third vertex
+        int status;
+        const char* printed;
+    } cases[] = {
+        {"all named", 0xE0000000u, 100.0f - 2e-4f, 0, "incidence by the standard tolerance"},
+        {"near one unnamed", 0xC0000000u, 100.0f - 2e-4f, 0, "incidence by the fine tolerance"},
+        {"vertex on it unnamed", 0x60000000u, 100.0f - 2e-4f, 1,
+         "facet 1: vertex 1 lies on it, but the incidence does not name it"},
+        {"inner vertex named", 0xE0000000u, 50.0f, 1, "incidence names vertex 3, which lies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        body_plan b;
+        b.k = 2;
+        b.tops = 3;
+        b.facets = {{1}, {0}, {-100}, {0}};
+        b.points = {{100, 100, c.inner_x}, {0, 10, 5}};
+        b.owners = {-1, -1, -1};
+        b.incidence = {{c.word}};
+        write_bytes("t.chs", set_header_text({"Y1", "Y2"}, "box.mcd") + "\x1A" + body_text(b));
+        run_result r = chstool("check t.chs");
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+    }
+}
+
 // More vertices than identifiers: the surplus vertices have no incidence bit to judge, and the
 // check must not look for one before the incidence words.
 TEST_F(ChstoolTest, CheckReportsVerticesWithoutIdentifiers)
