@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../setfile/set_fixture.h"
+#include "bench/molp_model.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
 #include "setfile/set_format.h"
@@ -199,6 +200,7 @@ TEST_F(ChstoolTest, ApproxFailuresExitWithOne)
         // y3 <= 0 makes the set flat: a failed run (outcome -6), not a set
         {"flat", "approx in.chs out.chs --rhs 4=0", "outcome -6"},
         {"same-file", "approx in.chs ./in.chs", "is the input in.chs itself"},
+        {"tolerance", "approx in.chs out.chs --tolerance exact", "--tolerance wants auto"},
     };
     const std::string input = read_bytes("in.chs");
     for (const Case& c : cases) {
@@ -334,6 +336,57 @@ TEST_F(ChstoolTest, CheckAndDumpJudgeAndShowTheFile)
     }
     EXPECT_EQ(chstool("check none.chs").status, 1);
     EXPECT_EQ(chstool("dump").status, 1);
+}
+
+// A generated model of 3 criteria with values of about 40 ... 60, where the standard tolerance
+// resolves no finer than about 5e-4: by default approx takes the fine one and reaches 1e-4, which
+// the set's LPs confirm; with the standard one it stops at its floor and says so, and the LPs
+// find facets farther out than 1e-4. A coarse set continued at 1e-4 switches at once and measures
+// again the facets its standard tolerance had settled (had it not, their reach would be missed).
+TEST_F(ChstoolTest, ApproxTakesTheFineToleranceForAPrecisionTheStandardCannotTell)
+{
+    // (the benchmarks' generator, outside this file's own box model)
+    write_bytes("g.dat", ::model_text(::generated(3, 30, 40, 1)));
+    write_bytes("g.mcd", ::description(3, "g.dat"));
+    write_bytes("g.chs", ::header(3, "g.mcd"));
+    ASSERT_EQ(chstool("approx g.chs coarse.chs --precision 1e-2 --vertex-limit 0").status, 0);
+    struct Case {
+        const char* id;
+        const char* args;
+        const char* tolerance;   // the line naming the tolerance, up to its first ':' ...
+        bool reached;            // 1e-4 reached, by the run's account and by the LPs
+    } cases[] = {
+        {"auto", "g.chs out.chs", "tolerance fine: a distance within 3e-07 of its largest term "
+                                  "counts as 0, from LP ", true},
+        {"fine", "g.chs out.chs --tolerance fine", "tolerance fine: a distance within 3e-07 of "
+                                                   "its largest term counts as 0\n", true},
+        {"standard", "g.chs out.chs --tolerance standard", "tolerance standard: a distance "
+                                                           "within 1e-05", false},
+        {"lab sequence", "g.chs out.chs --lp-start previous", "tolerance standard:", false},
+        {"resumed", "coarse.chs out.chs", "counts as 0, from LP 1 on: the standard 1e-05 "
+                                          "resolves only", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        run_result r = chstool(std::string("approx ") + c.args + " --precision 1e-4 --vertex-limit 0");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(c.tolerance), std::string::npos) << r.out;
+        float reached = -1, asked = -1;
+        const char* line = strstr(r.out.c_str(), "precision reached ");
+        ASSERT_NE(line, nullptr) << r.out;
+        ASSERT_EQ(sscanf(line, "precision reached %f asked %f", &reached, &asked), 2) << r.out;
+        EXPECT_EQ(reached <= 1e-4f, c.reached) << r.out;
+        EXPECT_EQ(r.out.find("outcome -1 THE PROCESS IS OVER\n") == 0, c.reached) << r.out;
+        run_result check = chstool("check out.chs --within 1e-4");
+        EXPECT_EQ(check.status, c.reached ? 0 : 1) << check.out;
+        EXPECT_NE(check.out.find(c.reached ? ", within the precision\n" : "more than 0.0001\n"),
+                  std::string::npos) << check.out;
+        // whichever tolerance made it, the set is sound, its reach within what the run reported
+        char within[64];
+        snprintf(within, sizeof within, "check out.chs --within %.9g", reached);
+        check = chstool(within);
+        EXPECT_EQ(check.status, 0) << check.out;
+    }
 }
 
 // Which vertices lie on a facet depends on the distance tolerance the set was made with: the

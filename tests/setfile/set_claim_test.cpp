@@ -139,8 +139,9 @@ TEST_F(SetClaimTest, EveryFacetOfAFinishedSetIsWithinThePrecisionClaimed)
         {"3 criteria 30 x 40", 3, 30, 40, 1, 1e-3f, 0, {}},
         {"4 criteria 30 x 40", 4, 30, 40, 2, 1e-2f, 0, {}},
         {"3 criteria 50 x 70", 3, 50, 70, 3, 1e-2f, 0, {}},
-        // a finer cancellation of the distance reaches what single precision allows
-        {"4 criteria 30 x 40, finer distances", 4, 30, 40, 2, 1e-4f, 0, {}, 3e-7f},
+        // the fine cancellation of the distance reaches what single precision allows
+        {"4 criteria 30 x 40, fine distances", 4, 30, 40, 2, 1e-4f, 0, {}, tol_relative_fine},
+        {"3 criteria 50 x 70, fine distances", 3, 50, 70, 3, 1e-4f, 0, {}, tol_relative_fine},
     };
     for (const model_case& mc : cases) {
         SCOPED_TRACE(mc.what);
