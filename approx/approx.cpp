@@ -508,3 +508,18 @@ int32_t approx_reopen_settled()
     candidates_valid = false;
     return n;
 }
+
+bool approx_auto_tolerance(long solved, int16_t* state, float* standard)
+{
+    if (polytope.axis_facet || polytope.distance_tolerance != tol_relative) return false;
+    bool due = *state == approx_resume || *state == approx_over ||
+               (*state == approx_solve && solved > 0 && (solved & (solved - 1)) == 0);
+    if (!due) return false;
+    float r = approx_resolution();
+    if (!(r > polytope.precision)) return false;
+    *standard = r;
+    polytope.distance_tolerance = tol_relative_fine;
+    approx_reopen_settled();
+    if (*state != approx_resume) *state = approx_step(approx_direction, approx_point, approx_resume);
+    return true;
+}

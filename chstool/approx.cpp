@@ -27,30 +27,6 @@ enum tolerance_choice {
     tolerance_fine        // the fine one throughout
 };
 
-// With tolerance_auto: the run switches to the fine tolerance when the standard one resolves
-// less than the precision asked, which the polytope shows once its range is known. The
-// resolution is measured after these LP counts (powers of two) and when the run ends, so that
-// the measurement costs nothing beside the LPs and a switch comes early.
-static bool resolution_due(long solved)
-{
-    return solved > 0 && (solved & (solved - 1)) == 0;
-}
-
-// Switches the store to the fine tolerance when the standard one cannot resolve the precision
-// asked for the polytope reached so far (never during the raising phase, whose facets the
-// driver holds apart). The facets settled so far are measured again. Result: true on a switch;
-// *standard gets the standard tolerance's resolution measured.
-static bool switch_if_unresolved(float* standard)
-{
-    if (polytope.axis_facet || polytope.distance_tolerance != tol_relative) return false;
-    float r = approx_resolution();
-    if (!(r > polytope.precision)) return false;
-    *standard = r;
-    polytope.distance_tolerance = tol_relative_fine;
-    approx_reopen_settled();
-    return true;
-}
-
 // 1 when a and b are the same existing file, however they are named.
 static int same_file(const char* a, const char* b)
 {
@@ -197,10 +173,9 @@ int chs_approx(int argc, char** argv)
     polytope.distance_tolerance = tolerance == tolerance_fine ? tol_relative_fine : tol_relative;
     long switched_at = -1;        // LPs solved when the run took the fine tolerance (-1 never)
     float standard_resolution = 0.0f;
+    const bool choose = tolerance == tolerance_auto;
     // a stored polytope shows its range at once
-    if (tolerance == tolerance_auto && state == approx_resume &&
-        switch_if_unresolved(&standard_resolution))
-        switched_at = 0;
+    if (choose && approx_auto_tolerance(0, &state, &standard_resolution)) switched_at = 0;
     state = approx_step(approx_direction, approx_point, state);
     for (;;) {
         while (state == approx_solve) {
@@ -212,17 +187,13 @@ int chs_approx(int argc, char** argv)
                 return chs_error("approx", "an LP of the run failed: %s; no set written", lp_message(r));
             }
             solved++;
-            if (tolerance == tolerance_auto && switched_at < 0 && resolution_due(solved) &&
-                state == approx_solve && switch_if_unresolved(&standard_resolution)) {
+            if (choose && switched_at < 0 && approx_auto_tolerance(solved, &state, &standard_resolution))
                 switched_at = solved;
-                state = approx_step(approx_direction, approx_point, approx_resume);
-            }
         }
-        // a run over by the standard tolerance's measure continues with the fine one
-        if (tolerance == tolerance_auto && switched_at < 0 && state == approx_over &&
-            switch_if_unresolved(&standard_resolution)) {
+        // a run over by the standard tolerance's measure goes on with the fine one
+        if (choose && switched_at < 0 && state == approx_over &&
+            approx_auto_tolerance(solved, &state, &standard_resolution)) {
             switched_at = solved;
-            state = approx_step(approx_direction, approx_point, approx_resume);
             continue;
         }
         break;
