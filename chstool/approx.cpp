@@ -174,8 +174,10 @@ int chs_approx(int argc, char** argv)
     long switched_at = -1;        // LPs solved when the run took the fine tolerance (-1 never)
     float standard_resolution = 0.0f;
     const bool choose = tolerance == tolerance_auto;
-    // a stored polytope shows its range at once
+    // a stored polytope shows its range at once; one continued with the fine tolerance from the
+    // start may have been settled by a coarser one, so its settled facets are measured again
     if (choose && approx_auto_tolerance(0, &state, &standard_resolution)) switched_at = 0;
+    if (tolerance == tolerance_fine && state == approx_resume) approx_reopen_settled();
     state = approx_step(approx_direction, approx_point, state);
     for (;;) {
         while (state == approx_solve) {

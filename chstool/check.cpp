@@ -8,6 +8,7 @@
 #include "chstool/chstool.h"
 
 #include <errno.h>
+#include <float.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -25,9 +26,10 @@ const double check_unit = 1e-4;       // allowed deviation of a normal's length 
 // summed in double, as facet_sum): at its size a distance summed from double products differs
 // by as much as the tolerance itself. This share of it leaves room for the offsets' last move.
 const float fine_share = 0.9f;
-// A reach measured by the LPs may exceed a precision by the single-precision rounding of the
-// stored facet and of the criterion values: this share of the offset's size (and of 1).
-const double reach_rounding = 1e-6;
+// A reach measured by the LPs may exceed the precision a run reported by the single-precision
+// rounding of its estimates: the optimum's criterion values narrowed to single precision and each
+// product rounded, half a unit in the last place each, so at most this share of the terms' sum.
+const double reach_rounding = FLT_EPSILON;
 const int check_rhs_limit = 64;        // --rhs options accepted
 
 // Distance of point p from facet f and the size of its terms (for the relative tolerance).
@@ -155,9 +157,12 @@ static long measure_reach(const char* path, const set_body* b, const chs_rhs* ed
             for (int t = 0; t < k; t++)
                 if (lp.basis_header[i] == crit_columns[t]) y[t] = lp.x_basic[i];
         double offset = b->facets[k * F + f];
-        double reach = offset;
-        for (int t = 0; t < k; t++) reach += (double)d[t] * y[t];
-        bool beyond = within >= 0 && reach > within + reach_rounding * (1.0 + fabs(offset));
+        double reach = offset, terms = fabs(offset);
+        for (int t = 0; t < k; t++) {
+            reach += (double)d[t] * y[t];
+            terms += fabs((double)d[t] * y[t]);
+        }
+        bool beyond = within >= 0 && reach > within + reach_rounding * terms;
         if (beyond) {
             printf("facet %ld: the set reaches %.3g beyond it, more than %.3g\n", f + 1, reach, within);
             problems++;

@@ -87,8 +87,9 @@ static const chs_command chs_commands[] = {
      "  fine one (chstool approx --tolerance); the last line says which\n"
      "  --reach                also measure how far the set reaches beyond its facets: one LP\n"
      "                         per facet in its normal's direction on the model the set names\n"
-     "  --within P             --reach, and a facet the set reaches more than P beyond is a\n"
-     "                         problem (P: the precision chstool approx reported)\n"
+     "  --within P             --reach, and a facet the set reaches more than P beyond (and\n"
+     "                         than the single-precision rounding of its terms) is a problem\n"
+     "                         (P: the precision chstool approx reported)\n"
      "  --rhs ROW=VALUE        the right-hand sides the set was computed with, for --reach\n",
      "the file is sound (status 1: it is not, or it cannot be read)"},
     {"slices", chs_slices, "SET.chs [--axes XYS] [--at V]... [--box XLO,XHI,YLO,YHI]",

@@ -341,8 +341,9 @@ TEST_F(ChstoolTest, CheckAndDumpJudgeAndShowTheFile)
 // A generated model of 3 criteria with values of about 40 ... 60, where the standard tolerance
 // resolves no finer than about 5e-4: by default approx takes the fine one and reaches 1e-4, which
 // the set's LPs confirm; with the standard one it stops at its floor and says so, and the LPs
-// find facets farther out than 1e-4. A coarse set continued at 1e-4 switches at once and measures
-// again the facets its standard tolerance had settled (had it not, their reach would be missed).
+// find facets farther out than 1e-4. A coarse set continued at 1e-4 switches at once, or is
+// continued with the fine tolerance from the start, and measures again the facets its standard
+// tolerance had settled (had it not, their reach would be missed).
 TEST_F(ChstoolTest, ApproxTakesTheFineToleranceForAPrecisionTheStandardCannotTell)
 {
     // (the benchmarks' generator, outside this file's own box model)
@@ -365,6 +366,9 @@ TEST_F(ChstoolTest, ApproxTakesTheFineToleranceForAPrecisionTheStandardCannotTel
         {"lab sequence", "g.chs out.chs --lp-start previous", "tolerance standard:", false},
         {"resumed", "coarse.chs out.chs", "counts as 0, from LP 1 on: the standard 1e-05 "
                                           "resolves only", true},
+        {"resumed fine", "coarse.chs out.chs --tolerance fine", "tolerance fine: a distance "
+                                                               "within 3e-07 of its largest term "
+                                                               "counts as 0\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
