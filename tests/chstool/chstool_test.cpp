@@ -255,6 +255,8 @@ TEST_F(ChstoolTest, ErrorsSayWhatAndWhyOnStandardError)
         {"model-data", "approx nodata.chs out.chs",
          {"chstool: approx: ", "none.dat", "current directory", "No such file"}},
         {"usage", "approx in.chs", {"chstool: approx: ", "OUTPUT.chs"}},
+        {"check-within", "check in.chs --within x", {"chstool: check: ", "--within wants"}},
+        {"check-rhs", "check in.chs --rhs 5=1", {"chstool: check: ", "--reach"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
