@@ -495,3 +495,31 @@ float approx_resolution()
     reach_parts(&resolution, &largest);
     return resolution;
 }
+
+int32_t approx_reopen_settled()
+{
+    int32_t n = 0;
+    if (polytope.axis_facet) return 0;
+    for (facet* f = polytope.facet_list; f; f = f->next) {
+        if (f->point || f->coef[0] == ideal_mark) continue;
+        f->coef[0] = estimate_start;
+        n++;
+    }
+    candidates_valid = false;
+    return n;
+}
+
+bool approx_auto_tolerance(long solved, int16_t* state, float* standard)
+{
+    if (polytope.axis_facet || polytope.distance_tolerance != tol_relative) return false;
+    bool due = *state == approx_resume || *state == approx_over ||
+               (*state == approx_solve && solved > 0 && (solved & (solved - 1)) == 0);
+    if (!due) return false;
+    float r = approx_resolution();
+    if (!(r > polytope.precision)) return false;
+    *standard = r;
+    polytope.distance_tolerance = tol_relative_fine;
+    approx_reopen_settled();
+    if (*state != approx_resume) *state = approx_step(approx_direction, approx_point, approx_resume);
+    return true;
+}

@@ -48,4 +48,23 @@ float approx_precision_reached();
 // that ends over claims max(precision, approx_resolution()); 0 for a store without facets.
 float approx_resolution();
 
+// Makes every facet settled without a support point (its estimate measured, or cancelled to 0,
+// under the distance tolerance used so far) a candidate again, so that the next steps measure it
+// anew: needed before a run continues with a finer distance_tolerance, under which an estimate
+// the coarser one cancelled may be far from 0. The ideal facet and facets holding a point are
+// left alone; during the raising phase nothing is done. Result: the facets reopened.
+int32_t approx_reopen_settled();
+
+// The automatic choice of the distance tolerance (chstool approx's default): a run starts with
+// tol_relative and continues with tol_relative_fine once the standard tolerance is seen to resolve
+// less than the precision at the set's scale. Called with *state as approx_step returned it:
+// approx_resume before the first step of a stored polytope, approx_solve after the solved-th LP
+// (measured after 1, 2, 4, 8 ... LPs, so the measurement costs nothing beside the LPs), approx_over
+// when the run ends. When the resolution is due and coarser than the precision, the store takes
+// the fine tolerance, the facets settled so far are reopened, *state becomes the step to go on
+// with (approx_resume's result, or approx_resume itself before the first step) and the result is
+// true with *standard the resolution the standard tolerance gave. Nothing happens, and the
+// result is false, during the raising phase, after a switch, or with another tolerance set.
+bool approx_auto_tolerance(long solved, int16_t* state, float* standard);
+
 #endif

@@ -127,10 +127,11 @@ struct polytope_store {
 
     float distance_tolerance; // [tol_relative] relative cancellation of facet_distance: a distance
                               // within it of its largest term is 0. It, not single precision,
-                              // sets the finest precision a run can reach (about 1e-5 of the
-                              // offsets: 5e-4 ... 1.6e-3 for criterion values of 40 ... 130);
-                              // the set file does not record it, and chstool check judges the
-                              // incidence by the standard value, so only that is used outside tests
+                              // sets the finest precision a run can reach (about the tolerance
+                              // times the offsets: with tol_relative 5e-4 ... 1.6e-3 for criterion
+                              // values of 40 ... 130, with tol_relative_fine 30 times less). The
+                              // set file does not record it; chstool check recognises which of
+                              // the two a set's incidence follows
     int32_t count_limit;      // [approx_file_limit] largest facet, point and identifier count the
                               // refinement lets the polytope reach (a smaller one tries the stop)
     int16_t file_limit;       // the count that ended the last run with -2 (approx_limit_...)
@@ -139,6 +140,11 @@ struct polytope_store {
 extern polytope_store polytope;
 
 const float tol_relative = 1e-5f;   // cancellation tolerance of distances and rotations
+// The finer cancellation of distances chstool approx takes for a precision the standard one
+// cannot resolve at the set's scale: a few roundings of single-precision products of the
+// criterion values (about 6e-8 each), so that rounding noise still cancels and copies of one
+// face are still merged. (Rotations keep tol_relative.)
+const float tol_relative_fine = 3e-7f;
 const float tol_on_facet = 9e-6f;   // a vertex this close lies on a facet
 const float check_limit = 1e-4f;    // largest half-spread the facet check accepts
 const float tol_inside = 1e-4f;     // a support point this far inside its facet is an error
@@ -148,7 +154,7 @@ const float ideal_mark = -1.0f;     // coef[0] (and coef[1]) of the ideal facet
 
 // ---- operations ----------------------------------------------------------------------------------
 // Signed distance of x (float[k]) from the hyperplane coef (float[k+2]); > 0 beyond the facet,
-// cancellation below tol_relative of the largest term gives exactly 0.
+// cancellation below distance_tolerance of the largest term gives exactly 0.
 double facet_distance(const float* coef, const float* x);
 
 // facet_distance in line, for the loops of the hull update that measure every facet or vertex;
@@ -167,7 +173,7 @@ static inline double facet_sum(const float* coef, const float* x, float* m_out)
     return sum;
 }
 
-// facet_distance from facet_sum's results: a sum within tol_relative of the largest term is 0.
+// facet_distance from facet_sum's results: a sum within distance_tolerance of the largest term is 0.
 static inline double facet_sum_cancel(double sum, float m)
 {
     if (m != 0.0f && fabs(sum) <= (double)scaled_by(m, polytope.distance_tolerance)) return 0.0;

@@ -19,6 +19,14 @@
 
 const int rhs_edit_limit = 64;   // --rhs options accepted in one run
 
+// Which cancellation of facet distances the run uses (--tolerance).
+enum tolerance_choice {
+    tolerance_auto,       // the standard one, and the fine one once the standard one is seen
+                          // to resolve less than the precision asked at the set's scale
+    tolerance_standard,   // the lab's own throughout
+    tolerance_fine        // the fine one throughout
+};
+
 // 1 when a and b are the same existing file, however they are named.
 static int same_file(const char* a, const char* b)
 {
@@ -37,6 +45,10 @@ int chs_approx(int argc, char** argv)
     // Each LP from the optimal basis of the nearest earlier direction: the same set in far fewer
     // pivots; "previous" is the lab's own sequence (each LP from the basis the last one left).
     int16_t lp_start = set_start_nearest;
+    // (unless given: auto, but standard with the lab's LP sequence, so that --lp-start previous
+    // alone still writes the lab's own set)
+    tolerance_choice tolerance = tolerance_auto;
+    bool tolerance_given = false;
     // The lab's settings for its attainable-set run.
     polytope.precision = 0.0001f;
     polytope.vertex_limit = 128;
@@ -81,6 +93,18 @@ int chs_approx(int argc, char** argv)
             else
                 return chs_error("approx", "--lp-start wants nearest or previous, not '%s'", value ? value : "");
             i++;
+        } else if (!strcmp(a, "--tolerance")) {
+            if (value && !strcmp(value, "auto"))
+                tolerance = tolerance_auto;
+            else if (value && !strcmp(value, "standard"))
+                tolerance = tolerance_standard;
+            else if (value && !strcmp(value, "fine"))
+                tolerance = tolerance_fine;
+            else
+                return chs_error("approx", "--tolerance wants auto, standard or fine, not '%s'",
+                                 value ? value : "");
+            tolerance_given = true;
+            i++;
         } else if (!strcmp(a, "--progress")) {
             if (!value || !chs_parse_long(value, 0, &n) || n < 0 || n > 3)
                 return chs_error("approx", "--progress wants 0 ... 3, not '%s'", value ? value : "");
@@ -96,6 +120,7 @@ int chs_approx(int argc, char** argv)
             return chs_error("approx", "one input and one output set file, not also '%s'", a);
         }
     }
+    if (!tolerance_given && lp_start == set_start_previous) tolerance = tolerance_standard;
     if (!input || !output)
         return chs_error("approx", "wants INPUT.chs and OUTPUT.chs (chstool approx --help)");
     // Rewriting the input replaces the lab's header-only input by a finished set, or a set by
@@ -145,16 +170,35 @@ int chs_approx(int argc, char** argv)
     lp_scaling = lp_start == set_start_nearest;
     lp_confirm_pivots = lp_start == set_start_nearest ? set_confirm_pivots : 0;
     set_compute_begin(lp_start, m, crit_count);
+    polytope.distance_tolerance = tolerance == tolerance_fine ? tol_relative_fine : tol_relative;
+    long switched_at = -1;        // LPs solved when the run took the fine tolerance (-1 never)
+    float standard_resolution = 0.0f;
+    const bool choose = tolerance == tolerance_auto;
+    // a stored polytope shows its range at once; one continued with the fine tolerance from the
+    // start may have been settled by a coarser one, so its settled facets are measured again
+    if (choose && approx_auto_tolerance(0, &state, &standard_resolution)) switched_at = 0;
+    if (tolerance == tolerance_fine && state == approx_resume) approx_reopen_settled();
     state = approx_step(approx_direction, approx_point, state);
-    while (state == approx_solve) {
-        r = set_compute_round(m, n, c, &state);
-        if (r != lp_optimal) {
-            set_compute_end();
-            lp_free();
-            approx_free();
-            return chs_error("approx", "an LP of the run failed: %s; no set written", lp_message(r));
+    for (;;) {
+        while (state == approx_solve) {
+            r = set_compute_round(m, n, c, &state);
+            if (r != lp_optimal) {
+                set_compute_end();
+                lp_free();
+                approx_free();
+                return chs_error("approx", "an LP of the run failed: %s; no set written", lp_message(r));
+            }
+            solved++;
+            if (choose && switched_at < 0 && approx_auto_tolerance(solved, &state, &standard_resolution))
+                switched_at = solved;
         }
-        solved++;
+        // a run over by the standard tolerance's measure goes on with the fine one
+        if (choose && switched_at < 0 && state == approx_over &&
+            approx_auto_tolerance(solved, &state, &standard_resolution)) {
+            switched_at = solved;
+            continue;
+        }
+        break;
     }
     set_compute_end();
     lp_free();
@@ -172,6 +216,16 @@ int chs_approx(int argc, char** argv)
         printf("outcome %d %s\n", state, approx_message(state));
     printf("vertices %ld facets %ld lps %ld\n", vertices, (long)polytope.facet_count, solved);
     printf("precision reached %.3g asked %.3g\n", reached, polytope.precision);
+    if (polytope.distance_tolerance == tol_relative)
+        printf("tolerance standard: a distance within %.3g of its largest term counts as 0\n",
+               tol_relative);
+    else if (switched_at < 0)
+        printf("tolerance fine: a distance within %.3g of its largest term counts as 0\n",
+               tol_relative_fine);
+    else
+        printf("tolerance fine: a distance within %.3g of its largest term counts as 0, from LP "
+               "%ld on: the standard %.3g resolves only %.3g at this set's scale\n",
+               tol_relative_fine, switched_at + 1, tol_relative, standard_resolution);
     if (state == approx_top_limit) {
         static const char* const limit_names[] = {"", "vertex identifiers", "facets", "stored points"};
         if (polytope.file_limit != approx_limit_none)

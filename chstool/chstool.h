@@ -8,13 +8,13 @@
 // chstool solve MODEL [--rhs ROW=VALUE]... [--objective COL=W[,COL=W...]]... [--verbose N]
 int chs_solve(int argc, char** argv);
 // chstool approx INPUT.chs OUTPUT.chs [--rhs ROW=VALUE]... [--precision P] [--vertex-limit N]
-//                [--facet-check] [--progress LEVEL]
+//                [--facet-check] [--progress LEVEL] [--resume] [--lp-start HOW] [--tolerance HOW]
 int chs_approx(int argc, char** argv);
 // chstool goal SET.chs --goal G1,G2,... [--signs S1,S2,...] [--rhs ROW=VALUE]...
 int chs_goal(int argc, char** argv);
 // chstool dump SET.chs
 int chs_dump(int argc, char** argv);
-// chstool check SET.chs
+// chstool check SET.chs [--reach] [--within P] [--rhs ROW=VALUE]...
 int chs_check(int argc, char** argv);
 // chstool map SET.chs OUT.png [--axes XYS] [--layout 1|3|9|large] [--at V]... [--palette N]
 int chs_map(int argc, char** argv);

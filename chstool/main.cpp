@@ -35,7 +35,8 @@ static const chs_command chs_commands[] = {
      "every solve was made, whatever the LP's status (which it prints)"},
     {"approx", chs_approx,
      "INPUT.chs OUTPUT.chs [--rhs ROW=VALUE]... [--precision P] [--vertex-limit N]\n"
-     "                      [--facet-check] [--progress LEVEL] [--resume] [--lp-start HOW]",
+     "                      [--facet-check] [--progress LEVEL] [--resume] [--lp-start HOW]\n"
+     "                      [--tolerance HOW]",
      "compute the attainable set of INPUT's model and write it to OUTPUT, as the lab does",
      "  INPUT.chs              a header-only set file (inlabr9.chs), or a set to continue\n"
      "  OUTPUT.chs             the set file written; it must not be INPUT unless --resume\n"
@@ -53,8 +54,18 @@ static const chs_command chs_commands[] = {
      "  --lp-start HOW         where each LP starts: nearest (default), the optimal basis of the\n"
      "                         nearest direction solved before; previous, the basis the last LP\n"
      "                         left, as the lab's own run does\n"
-     "  prints: outcome CODE TEXT (-1 precision reached, -2 vertex limit reached), then the\n"
-     "  counts of vertices, facets and LPs\n",
+     "  --tolerance HOW        when a distance from a facet counts as 0 (the vertex then lies on\n"
+     "                         the facet), relative to the distance's largest term (a criterion\n"
+     "                         value times a normal component, or the offset): standard, within\n"
+     "                         1e-05, as the lab does, so no precision finer than about 1e-05 of\n"
+     "                         the criteria's values can be told (5e-4 ... 1.6e-3 for values of\n"
+     "                         40 ... 130); fine, within 3e-07, a few roundings of single\n"
+     "                         precision; auto (default), standard until the set's values show\n"
+     "                         that it cannot tell the precision asked, then fine, the facets\n"
+     "                         settled so far measured again; with --lp-start previous the\n"
+     "                         default is standard (the lab's own set)\n"
+     "  prints: outcome CODE TEXT (-1 precision reached, -2 vertex limit reached), the counts\n"
+     "  of vertices, facets and LPs, the precision reached and the tolerance used\n",
      "OUTPUT holds a usable set (outcome -1, or -2 with a note that\n"
      "     the vertex limit was reached); outcomes -3 ... -8 fail with status 1 and leave OUTPUT\n"
      "     as it was"},
@@ -69,9 +80,17 @@ static const chs_command chs_commands[] = {
      "a decision was computed"},
     {"dump", chs_dump, "SET.chs", "print a set file as text: header, counters, facets, points",
      "  SET.chs                the set file\n", "the file could be read"},
-    {"check", chs_check, "SET.chs",
+    {"check", chs_check, "SET.chs [--reach] [--within P] [--rhs ROW=VALUE]...",
      "judge a set file: checksum, counts, every vertex inside every facet, incidence",
-     "  SET.chs                the set file; each problem found is printed\n",
+     "  SET.chs                the set file; each problem found is printed\n"
+     "  the incidence must name every vertex on its facet by the standard tolerance or by the\n"
+     "  fine one (chstool approx --tolerance); the last line says which\n"
+     "  --reach                also measure how far the set reaches beyond its facets: one LP\n"
+     "                         per facet in its normal's direction on the model the set names\n"
+     "  --within P             --reach, and a facet the set reaches more than P beyond (and\n"
+     "                         than the single-precision rounding of its terms) is a problem\n"
+     "                         (P: the precision chstool approx reported)\n"
+     "  --rhs ROW=VALUE        the right-hand sides the set was computed with, for --reach\n",
      "the file is sound (status 1: it is not, or it cannot be read)"},
     {"slices", chs_slices, "SET.chs [--axes XYS] [--at V]... [--box XLO,XHI,YLO,YHI]",
      "print the slices of a set's decision map as polygons, as the visualizer computes them",

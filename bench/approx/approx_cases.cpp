@@ -199,11 +199,24 @@ bool bench_run_in_process(const bench_case& bc, const char* prec, int16_t lp_sta
     lp_scaling = lp_start == set_start_nearest;   // as chstool approx does
     lp_confirm_pivots = lp_start == set_start_nearest ? set_confirm_pivots : 0;
     set_compute_begin(lp_start, m, crit_count);
+    // chstool's default tolerance: chosen by the set's scale, standard with the lab's sequence
+    const bool choose = lp_start == set_start_nearest;
+    polytope.distance_tolerance = tol_relative;
+    bool switched = false;
+    float standard;
+    if (choose) switched = approx_auto_tolerance(0, &state, &standard);
     state = approx_step(approx_direction, approx_point, state);
     bool ok = true;
-    while (ok && state == approx_solve) {
-        ok = set_compute_round(m, n, c, &state) == lp_optimal;
-        r->lps++;
+    for (;;) {
+        while (ok && state == approx_solve) {
+            ok = set_compute_round(m, n, c, &state) == lp_optimal;
+            r->lps++;
+            if (ok && choose && !switched) switched = approx_auto_tolerance(r->lps, &state, &standard);
+        }
+        if (ok && choose && !switched && state == approx_over &&
+            (switched = approx_auto_tolerance(r->lps, &state, &standard)))
+            continue;
+        break;
     }
     set_compute_end();
     lp_free();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../setfile/set_fixture.h"
+#include "bench/molp_model.h"
 #include "lp/lp_solve.h"
 #include "lp/lp_store.h"
 #include "setfile/set_format.h"
@@ -199,6 +200,7 @@ TEST_F(ChstoolTest, ApproxFailuresExitWithOne)
         // y3 <= 0 makes the set flat: a failed run (outcome -6), not a set
         {"flat", "approx in.chs out.chs --rhs 4=0", "outcome -6"},
         {"same-file", "approx in.chs ./in.chs", "is the input in.chs itself"},
+        {"tolerance", "approx in.chs out.chs --tolerance exact", "--tolerance wants auto"},
     };
     const std::string input = read_bytes("in.chs");
     for (const Case& c : cases) {
@@ -253,6 +255,8 @@ TEST_F(ChstoolTest, ErrorsSayWhatAndWhyOnStandardError)
         {"model-data", "approx nodata.chs out.chs",
          {"chstool: approx: ", "none.dat", "current directory", "No such file"}},
         {"usage", "approx in.chs", {"chstool: approx: ", "OUTPUT.chs"}},
+        {"check-within", "check in.chs --within x", {"chstool: check: ", "--within wants"}},
+        {"check-rhs", "check in.chs --rhs 5=1", {"chstool: check: ", "--reach"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -334,6 +338,97 @@ TEST_F(ChstoolTest, CheckAndDumpJudgeAndShowTheFile)
     }
     EXPECT_EQ(chstool("check none.chs").status, 1);
     EXPECT_EQ(chstool("dump").status, 1);
+}
+
+// A generated model of 3 criteria with values of about 40 ... 60, where the standard tolerance
+// resolves no finer than about 5e-4: by default approx takes the fine one and reaches 1e-4, which
+// the set's LPs confirm; with the standard one it stops at its floor and says so, and the LPs
+// find facets farther out than 1e-4. A coarse set continued at 1e-4 switches at once, or is
+// continued with the fine tolerance from the start, and measures again the facets its standard
+// tolerance had settled (had it not, their reach would be missed).
+TEST_F(ChstoolTest, ApproxTakesTheFineToleranceForAPrecisionTheStandardCannotTell)
+{
+    // (the benchmarks' generator, outside this file's own box model)
+    write_bytes("g.dat", ::model_text(::generated(3, 30, 40, 1)));
+    write_bytes("g.mcd", ::description(3, "g.dat"));
+    write_bytes("g.chs", ::header(3, "g.mcd"));
+    ASSERT_EQ(chstool("approx g.chs coarse.chs --precision 1e-2 --vertex-limit 0").status, 0);
+    struct Case {
+        const char* id;
+        const char* args;
+        const char* tolerance;   // the line naming the tolerance, up to its first ':' ...
+        bool reached;            // 1e-4 reached, by the run's account and by the LPs
+    } cases[] = {
+        {"auto", "g.chs out.chs", "tolerance fine: a distance within 3e-07 of its largest term "
+                                  "counts as 0, from LP ", true},
+        {"fine", "g.chs out.chs --tolerance fine", "tolerance fine: a distance within 3e-07 of "
+                                                   "its largest term counts as 0\n", true},
+        {"standard", "g.chs out.chs --tolerance standard", "tolerance standard: a distance "
+                                                           "within 1e-05", false},
+        {"lab sequence", "g.chs out.chs --lp-start previous", "tolerance standard:", false},
+        {"resumed", "coarse.chs out.chs", "counts as 0, from LP 1 on: the standard 1e-05 "
+                                          "resolves only", true},
+        {"resumed fine", "coarse.chs out.chs --tolerance fine", "tolerance fine: a distance "
+                                                               "within 3e-07 of its largest term "
+                                                               "counts as 0\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        run_result r = chstool(std::string("approx ") + c.args + " --precision 1e-4 --vertex-limit 0");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(c.tolerance), std::string::npos) << r.out;
+        float reached = -1, asked = -1;
+        const char* line = strstr(r.out.c_str(), "precision reached ");
+        ASSERT_NE(line, nullptr) << r.out;
+        ASSERT_EQ(sscanf(line, "precision reached %f asked %f", &reached, &asked), 2) << r.out;
+        EXPECT_EQ(reached <= 1e-4f, c.reached) << r.out;
+        EXPECT_EQ(r.out.find("outcome -1 THE PROCESS IS OVER\n") == 0, c.reached) << r.out;
+        run_result check = chstool("check out.chs --within 1e-4");
+        EXPECT_EQ(check.status, c.reached ? 0 : 1) << check.out;
+        EXPECT_NE(check.out.find(c.reached ? ", within the precision\n" : "more than 0.0001\n"),
+                  std::string::npos) << check.out;
+        // whichever tolerance made it, the set is sound, its reach within what the run reported
+        char within[64];
+        snprintf(within, sizeof within, "check out.chs --within %.9g", reached);
+        check = chstool(within);
+        EXPECT_EQ(check.status, 0) << check.out;
+    }
+}
+
+// Which vertices lie on a facet depends on the distance tolerance the set was made with: the
+// check takes an incidence that names every vertex on its facet by the standard tolerance or by
+// the fine one, says which, and still finds a bit that is missing by both or names a vertex far
+// inside. The facet x <= 100 with vertices on it at y = 0 and y = 10 and one 2e-4 inside at
+// y = 5: on it by the standard tolerance (1e-5 of the terms of 100), not by the fine one.
+TEST_F(ChstoolTest, CheckJudgesTheIncidenceByEitherTolerance)
+{
+    struct Case {
+        const char* id;
+        uint32_t word;       // the facet's incidence: identifiers 0, 1, 2 are bits 31, 30, 29
+        float inner_x;       // x of the third vertex
+        int status;
+        const char* printed;
+    } cases[] = {
+        {"all named", 0xE0000000u, 100.0f - 2e-4f, 0, "incidence by the standard tolerance"},
+        {"near one unnamed", 0xC0000000u, 100.0f - 2e-4f, 0, "incidence by the fine tolerance"},
+        {"vertex on it unnamed", 0x60000000u, 100.0f - 2e-4f, 1,
+         "facet 1: vertex 1 lies on it, but the incidence does not name it"},
+        {"inner vertex named", 0xE0000000u, 50.0f, 1, "incidence names vertex 3, which lies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        body_plan b;
+        b.k = 2;
+        b.tops = 3;
+        b.facets = {{1}, {0}, {-100}, {0}};
+        b.points = {{100, 100, c.inner_x}, {0, 10, 5}};
+        b.owners = {-1, -1, -1};
+        b.incidence = {{c.word}};
+        write_bytes("t.chs", set_header_text({"Y1", "Y2"}, "box.mcd") + "\x1A" + body_text(b));
+        run_result r = chstool("check t.chs");
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+    }
 }
 
 // More vertices than identifiers: the surplus vertices have no incidence bit to judge, and the

@@ -4,6 +4,7 @@
 // beyond any facet than the precision asked (or the resolution of the distance at the set's
 // scale, where that is coarser); and on a fixed model the refinement does not stop early.
 #include <gtest/gtest.h>
+#include <float.h>
 #include <math.h>
 #include <stdio.h>
 
@@ -104,13 +105,18 @@ claim_run refine_and_measure(const char* input, float p, int vertex_limit,
             break;
         }
         double reach = body.facets[k * F + j];
+        double terms = fabs(reach);
         for (int16_t i = 0; i < m; i++)
             for (int t = 0; t < k; t++)
-                if (lp.basis_header[i] == crit_columns[t]) reach += (double)d[t] * lp.x_basic[i];
+                if (lp.basis_header[i] == crit_columns[t]) {
+                    reach += (double)d[t] * lp.x_basic[i];
+                    terms += fabs((double)d[t] * lp.x_basic[i]);
+                }
         r.facets++;
         if (reach > r.worst) r.worst = (float)reach;
-        // the single-precision rounding of the facet and of the criterion values
-        if (reach > claim + 1e-6 * (1.0 + fabs(body.facets[k * F + j]))) r.above++;
+        // the single-precision rounding of the estimates: the criterion values narrowed and each
+        // product rounded, half a unit in the last place each
+        if (reach > claim + FLT_EPSILON * terms) r.above++;
     }
     lp_free();
     set_body_free(&body);
@@ -139,8 +145,9 @@ TEST_F(SetClaimTest, EveryFacetOfAFinishedSetIsWithinThePrecisionClaimed)
         {"3 criteria 30 x 40", 3, 30, 40, 1, 1e-3f, 0, {}},
         {"4 criteria 30 x 40", 4, 30, 40, 2, 1e-2f, 0, {}},
         {"3 criteria 50 x 70", 3, 50, 70, 3, 1e-2f, 0, {}},
-        // a finer cancellation of the distance reaches what single precision allows
-        {"4 criteria 30 x 40, finer distances", 4, 30, 40, 2, 1e-4f, 0, {}, 3e-7f},
+        // the fine cancellation of the distance reaches what single precision allows
+        {"4 criteria 30 x 40, fine distances", 4, 30, 40, 2, 1e-4f, 0, {}, tol_relative_fine},
+        {"3 criteria 50 x 70, fine distances", 3, 50, 70, 3, 1e-4f, 0, {}, tol_relative_fine},
     };
     for (const model_case& mc : cases) {
         SCOPED_TRACE(mc.what);
