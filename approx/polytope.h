@@ -119,6 +119,10 @@ struct polytope_store {
                               // 0 a scan of every facet, 1 a walk over the facets sharing a vertex
                               // with a visible one, 2 the walk checked against the scan (the
                               // differences are counted in hull_walk_mismatches)
+    int16_t check_local;      // [1] the facet check measures the vertices named by the facet, the
+                              // newest ones and those whose box in plane.cpp's tree of vertex
+                              // boxes reaches near the hyperplane, the others being shown by their
+                              // box to change nothing; 0 measures every vertex (for comparison)
     int16_t facet_index_valid; // 1 while the hull update's index from vertices to facets matches
                               // facet_list; whatever edits the list or the incidence outside the
                               // general phase's update clears it (the update then rebuilds it)
