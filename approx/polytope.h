@@ -53,6 +53,8 @@ struct facet {
     facet* next;           // next facet of its list, null at the end
     uint32_t walk_mark;    // hull update: the walk that last classified the facet (0 never)
     int16_t walk_group;    // hull update: its group in that walk (hull.cpp's walk_...)
+    int32_t walk_common;   // hull update: the vertices of the visible facets it names, counted
+                           // by that walk
 };
 
 struct vertex {
