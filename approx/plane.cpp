@@ -394,6 +394,8 @@ static bool near_ready = false;  // near_a, near_r and the values below are made
 static float near_n0[approx_max_criteria];
 static double near_w;            // at least every |w_i| and |x_i|
 static double near_rmax;         // at least every r_w
+static double near_amax;         // at least every |a_w|
+static int* near_pick = 0;       // scratch of check_local: table entries to measure
 static int* walked_at = 0;       // walk positions measured by the local check
 static int walked_count = 0;
 static uint32_t* walked_mark = 0; // per walk position: the check that measured it
@@ -438,6 +440,9 @@ static void near_begin()
         float* r = (float*)realloc(near_r, sizeof(float) * size);
         if (!r) return;
         near_r = r;
+        int* pick = (int*)realloc(near_pick, sizeof(int) * size);
+        if (!pick) return;
+        near_pick = pick;
         near_size = size;
     }
     const float* x = polytope.new_vertex->coords;
@@ -447,7 +452,7 @@ static void near_begin()
         if (fabs((double)x[i]) > w_top) w_top = fabs((double)x[i]);
     }
     // (rounded up by 1e-6 of themselves, far above the rounding to single precision)
-    double r_top = 0.0;
+    double r_top = 0.0, a_top = 0.0;
     for (int j = 0; j < n; j++) {
         const float* w = vertex_table + j * k;
         double a = 0.0, r = 0.0, top = 0.0;
@@ -463,11 +468,13 @@ static void near_begin()
         near_a[j] = (float)a;
         near_r[j] = (float)r;
         r_top = r > r_top ? r : r_top;
+        a_top = fabs(a) > a_top ? fabs(a) : a_top;
         w_top = top > w_top ? top : w_top;
     }
-    if (!isfinite(w_top) || !isfinite(r_top)) return;
+    if (!isfinite(w_top) || !isfinite(r_top) || !isfinite(a_top)) return;
     near_w = w_top;
     near_rmax = r_top;
+    near_amax = a_top;
     near_ready = true;
 }
 
@@ -557,19 +564,33 @@ static bool check_local(facet* n, int16_t* result)
     const int first = total - last;
     const float after_guess = checked_offset(before, maxd, mind);
     double limit = threshold(maxd, after_guess);
-    for (int j = first; j < total; j++)
-        if (!((double)near_a[j] + delta * near_r[j] < limit) && walked_mark[total - j] != walked_epoch)
-            measure(total - j, false);
+    // The test runs in single precision, which two roundings put off by at most 2^-23 of
+    // |a_w| + delta r_w: the limit is lowered by more than that. The candidates are gathered
+    // without a branch, then measured.
+    const float delta_f = round_up(delta);
+    const double err = 2.5e-7 * (near_amax + (double)delta_f * near_rmax);
+    auto single_limit = [&](double l) {
+        double v = l - err;
+        float f = (float)v;
+        return (double)f > v ? nextafterf(f, -INFINITY) : f;
+    };
+    auto gather = [&](float l) {
+        int c = 0;
+        for (int j = first; j < total; j++) {
+            near_pick[c] = j;
+            c += !(near_a[j] + delta_f * near_r[j] < l);
+        }
+        for (int i = 0; i < c; i++)
+            if (walked_mark[total - near_pick[i]] != walked_epoch) measure(total - near_pick[i], false);
+    };
+    gather(single_limit(limit));
     // the largest distance may have grown, the offset then moves farther: the vertices passed
     // over stay below it (it only grew) but are judged again for the final move
     const float after = checked_offset(before, maxd, mind);
     if (after != after_guess) {
         plane_check_stats.judged_again++;
         const float maxd_then = maxd;
-        limit = threshold(maxd, after);
-        for (int j = first; j < total; j++)
-            if (!((double)near_a[j] + delta * near_r[j] < limit) && walked_mark[total - j] != walked_epoch)
-                measure(total - j, false);
+        gather(single_limit(threshold(maxd, after)));
         if (maxd != maxd_then) {  // cannot happen: those vertices were below the earlier largest
             plane_check_stats.bound_failures++;
             return false;
