@@ -1,7 +1,8 @@
 // The plane fit: the facet rotation that builds a facet through the new vertex and a ridge, the
 // refit of a new facet to the vertices it names, the facet check that centres it, the naming of
-// the vertices on it, and the table of vertex coordinates these walks read. Called by the hull
-// update and the dimension-raising step.
+// the vertices on it, and the table of vertex coordinates these walks read (with the bounds that
+// let the check of a hull update measure only the vertices near the new facet). Called by the
+// hull update and the dimension-raising step.
 #include "approx/plane.h"
 
 #include <math.h>

@@ -22,7 +22,8 @@ void facet_fit_to_vertices(facet* n);
 // out and the named vertex farthest in, and raises max_inconsistency to the half-spread, so that
 // offsets do not drift from their vertices over generations of rotations. Called for every new
 // facet. Result 0, or -3 when the facet_check setting is on and the half-spread exceeds
-// check_limit (with it off the spread is only recorded).
+// check_limit (with it off the spread is only recorded). Within a hull update (check_local on)
+// it measures only the vertices a bound does not rule out, with the same result.
 int16_t hull_check_facet(facet* n);
 
 // What the facet check measured with check_local on, summed since the caller last cleared it.
