@@ -330,12 +330,12 @@ static bool groups_ready = false;   // the walk left the groups split, U and the
 static bool far_usable = false;
 static void far_note(facet* f, bool* usable);
 
-// Settles a beneath facet the walk met as near when it meets U in enough vertices.
-static void walk_settle(facet* f, const uint32_t* u, int enough)
+// Settles a beneath facet the walk met as near when it meets U in enough vertices. Every vertex
+// of U is gone through once, with every facet of its star, so a facet's count of meetings is
+// the number of vertices of U it names (the check mode counts them from the bits).
+static void walk_settle(facet* f, int enough)
 {
-    if (f->walk_group == walk_far &&
-        bit_count_and_at(f->incidence, u, union_at, union_at_count, enough) >= enough)
-        f->walk_group = walk_near;
+    if (f->walk_group == walk_far && f->walk_common >= enough) f->walk_group = walk_near;
 }
 
 // The group of f in the running walk once settled (walk_far for a facet it did not meet).
@@ -389,6 +389,7 @@ static bool walk_classify()
     memset(u, 0, polytope.incidence_bytes);
     int depth = 0;
     start->walk_mark = walk_epoch;
+    start->walk_common = 0;
     start->walk_group = walk_visible;
     start->key = (float)fabs(d0);
     if (!walk_push(start, &depth)) return false;
@@ -401,9 +402,13 @@ static bool walk_classify()
             s.mark = walk_epoch;
             for (int j = 0; j < s.count; j++) {
                 facet* g = s.at[j];
-                if (g->walk_mark == walk_epoch) continue;
+                if (g->walk_mark == walk_epoch) {
+                    g->walk_common++;
+                    continue;
+                }
                 double d = facet_distance_inline(g->coef, x);
                 g->walk_mark = walk_epoch;
+                g->walk_common = 1;
                 g->walk_group = distance_group(d);
                 g->key = (float)fabs(d);
                 if (g->walk_group == walk_visible && !walk_push(g, &depth)) return false;
@@ -450,7 +455,7 @@ static bool walk_classify()
                 f->key = (float)fabs(d);
             }
         } else {
-            walk_settle(f, u, enough);
+            walk_settle(f, enough);
         }
         int16_t g = walk_final_group(f);
         if (*tails[g] != f) *tails[g] = f;  // (most far links stand: no store that dirties the record)
@@ -768,6 +773,114 @@ static int16_t scan_split()
     return approx_ok;
 }
 
+// For one update, the visible facets naming each vertex of U, so that the common vertices of a
+// kept facet and every visible facet are counted from the kept facet's few vertices in U instead
+// of word by word for each pair. The counts are exact, so the pairs taken are those of the
+// counts by words.
+struct visible_index {
+    facet** at;     // [0 .. count-1]: the visible facets in list order
+    int* common;    // [0 .. count-1]: scratch, common vertices with the kept facet in hand
+    int count;
+    int size;
+    int* start;     // [identifier]: first entry of its visible facets in entries (vertices of U)
+    int* length;    // [identifier]: how many
+    int ids;        // identifiers start and length cover
+    int* entries;   // positions in at
+    int entry_size;
+    uint32_t* u;    // U (union_words serves the ridge test as scratch meanwhile)
+};
+static visible_index vis = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Builds vis for the visible group and U (union_words, union_at); false when memory is short.
+static bool vis_build(int u_count)
+{
+    const uint32_t* u = polytope.union_words;
+    int n = 0, entries = 0;
+    for (facet* v = groups.visible; v; v = v->next) n++;
+    int ids = 32 * (polytope.last_word + 1);
+    if (n > vis.size) {
+        int size = n + n / 2 + 16;
+        facet** a = (facet**)realloc(vis.at, sizeof(facet*) * size);
+        if (!a) return false;
+        vis.at = a;
+        int* c = (int*)realloc(vis.common, sizeof(int) * size);
+        if (!c) return false;
+        vis.common = c;
+        vis.size = size;
+    }
+    if (ids > vis.ids) {
+        int* a = (int*)realloc(vis.start, sizeof(int) * ids);
+        if (!a) return false;
+        vis.start = a;
+        int* b = (int*)realloc(vis.length, sizeof(int) * ids);
+        if (!b) return false;
+        vis.length = b;
+        uint32_t* c = (uint32_t*)realloc(vis.u, sizeof(uint32_t) * (ids / 32));
+        if (!c) return false;
+        vis.u = c;
+        vis.ids = ids;
+    }
+    memcpy(vis.u, u, polytope.incidence_bytes);
+    vis.count = 0;
+    for (int j = 0; j < u_count; j++) {
+        int i = union_at[j];
+        for (uint32_t w = u[i]; w; w &= w - 1) vis.length[bit_vertex(i, lowest_bit(w))] = 0;
+    }
+    for (facet* v = groups.visible; v; v = v->next) {
+        vis.at[vis.count++] = v;
+        for (int j = 0; j < u_count; j++) {
+            int i = union_at[j];
+            for (uint32_t w = v->incidence[i]; w; w &= w - 1) {
+                vis.length[bit_vertex(i, lowest_bit(w))]++;
+                entries++;
+            }
+        }
+    }
+    if (entries > vis.entry_size) {
+        int size = entries + entries / 2 + 64;
+        int* a = (int*)realloc(vis.entries, sizeof(int) * size);
+        if (!a) return false;
+        vis.entries = a;
+        vis.entry_size = size;
+    }
+    int next = 0;
+    for (int j = 0; j < u_count; j++) {
+        int i = union_at[j];
+        for (uint32_t w = u[i]; w; w &= w - 1) {
+            int t = bit_vertex(i, lowest_bit(w));
+            vis.start[t] = next;
+            next += vis.length[t];
+            vis.length[t] = 0;
+        }
+    }
+    for (int q = 0; q < vis.count; q++) {
+        const facet* v = vis.at[q];
+        for (int j = 0; j < u_count; j++) {
+            int i = union_at[j];
+            for (uint32_t w = v->incidence[i]; w; w &= w - 1) {
+                int t = bit_vertex(i, lowest_bit(w));
+                vis.entries[vis.start[t] + vis.length[t]++] = q;
+            }
+        }
+    }
+    return true;
+}
+
+// vis.common := the common vertices of f and each visible facet.
+static void vis_count(const facet* f, int u_count)
+{
+    const uint32_t* u = vis.u;
+    memset(vis.common, 0, sizeof(int) * vis.count);
+    for (int j = 0; j < u_count; j++) {
+        int i = union_at[j];
+        for (uint32_t w = f->incidence[i] & u[i]; w; w &= w - 1) {
+            int t = bit_vertex(i, lowest_bit(w));
+            const int* e = vis.entries + vis.start[t];
+            for (int c = 0; c < vis.length[t]; c++) vis.common[e[c]]++;
+        }
+    }
+}
+
 static int16_t add_vertex_update()
 {
     const int enough = polytope.ridge_size - 1;   // common vertices a ridge needs
@@ -779,6 +892,7 @@ static int16_t add_vertex_update()
 
     int visible_count = 0;
     for (facet* v = groups.visible; v; v = v->next) visible_count++;
+    const bool indexed = vis_build(u_count);
     facet* pool = polytope.spare_facet;
     facet* p = pool;
     bool p_counted = false;   // a failure left p built and counted (no record for the next one)
@@ -787,8 +901,12 @@ static int16_t add_vertex_update()
         facet* kept = pass == 0 ? groups.near : groups.on;
         for (facet* f = kept; f && rc == approx_ok; f = f->next) {
             bool need_test = polytope.ridge_test && incidence_size(f) != polytope.ridge_size;
+            if (indexed) vis_count(f, u_count);
+            int q = -1;
             for (facet* v = groups.visible; v; v = v->next) {
-                if (bit_count_and_at(v->incidence, f->incidence, union_at, u_count, enough) < enough)
+                q++;
+                if (indexed ? vis.common[q] < enough
+                            : bit_count_and_at(v->incidence, f->incidence, union_at, u_count, enough) < enough)
                     continue;
                 for (int i = 0; i <= polytope.last_word; i++)
                     p->incidence[i] = v->incidence[i] & f->incidence[i];

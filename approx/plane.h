@@ -22,8 +22,21 @@ void facet_fit_to_vertices(facet* n);
 // out and the named vertex farthest in, and raises max_inconsistency to the half-spread, so that
 // offsets do not drift from their vertices over generations of rotations. Called for every new
 // facet. Result 0, or -3 when the facet_check setting is on and the half-spread exceeds
-// check_limit (with it off the spread is only recorded).
+// check_limit (with it off the spread is only recorded). Within a hull update (check_local on)
+// it measures only the vertices a bound does not rule out, with the same result.
 int16_t hull_check_facet(facet* n);
+
+// What the facet check measured with check_local on, summed since the caller last cleared it.
+struct plane_check_counts {
+    int32_t checks;          // facet checks made over the vertices near the new vertex
+    int64_t vertices;        // vertices the full walk would have measured for them
+    int64_t measured;        // vertices they measured
+    int32_t judged_again;    // checks whose vertices were judged again for the final move of
+                             // the offset
+    int32_t bound_failures;  // checks that met a distance their bounds had ruled out (0 unless
+                             // the bounds are wrong; the full walk then stood in)
+};
+extern plane_check_counts plane_check_stats;
 
 // Names on facet n every older vertex that lies on it within tol_on_facet, as the
 // classification would judge it. Call right after hull_check_facet(n).

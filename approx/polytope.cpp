@@ -28,6 +28,7 @@ polytope_store polytope = [] {
     p.free_spares = 0;
     p.ridge_test = 1;
     p.hull_walk = 1;
+    p.check_local = 1;
     p.precision = 0.001f;
     p.vertex_limit = 0;
     p.count_limit = approx_file_limit;

@@ -53,6 +53,8 @@ struct facet {
     facet* next;           // next facet of its list, null at the end
     uint32_t walk_mark;    // hull update: the walk that last classified the facet (0 never)
     int16_t walk_group;    // hull update: its group in that walk (hull.cpp's walk_...)
+    int32_t walk_common;   // hull update: the vertices of the visible facets it names, counted
+                           // by that walk
 };
 
 struct vertex {
@@ -119,6 +121,10 @@ struct polytope_store {
                               // 0 a scan of every facet, 1 a walk over the facets sharing a vertex
                               // with a visible one, 2 the walk checked against the scan (the
                               // differences are counted in hull_walk_mismatches)
+    int16_t check_local;      // [1] the facet check measures the vertices named by the facet, the
+                              // newest ones and those whose box in plane.cpp's tree of vertex
+                              // boxes reaches near the hyperplane, the others being shown by their
+                              // box to change nothing; 0 measures every vertex (for comparison)
     int16_t facet_index_valid; // 1 while the hull update's index from vertices to facets matches
                               // facet_list; whatever edits the list or the incidence outside the
                               // general phase's update clears it (the update then rebuilds it)

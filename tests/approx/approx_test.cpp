@@ -8,6 +8,7 @@
 
 #include "oracle.h"
 #include "approx/hull.h"
+#include "approx/plane.h"
 #include "base/cp866.h"
 
 namespace {
@@ -172,6 +173,49 @@ TEST(approx_refine, hull_walk_finds_what_the_scan_finds)
     // the walk, not the scan it falls back to, made the updates
     printf("updates by the walk %d, by the scan %d\n", walks, scans);
     EXPECT_GT(walks, 10 * scans);
+}
+
+// The facet check over the vertices near the new vertex (the others ruled out by their bound)
+// leaves every facet as the check over every vertex does, also where the coordinates are large
+// enough for the cancellation rule to reach beyond tol_on_facet; and it measures fewer vertices.
+TEST(approx_refine, local_facet_check_changes_nothing)
+{
+    std::vector<body_case> cs = body_cases();
+    cs.push_back({sphere_body("sphere-4-large", 4, 300, 9u), setup(0, 1, 1), false});
+    cs.push_back({sphere_body("sphere-5", 5, 120, 12u), setup(1, 1), false});
+    for (int k = 3; k <= 4; k++)
+        for (float shift : {80.0f, 1000.0f}) {
+            body b = sphere_body("far-sphere-" + std::to_string(k) + "-" + std::to_string((int)shift), k,
+                                 200, 13u);
+            for (point_t& p : b.points)
+                for (float& x : p) x += shift;
+            cs.push_back({b, setup(0, 1), false});
+        }
+    const int16_t kept = polytope.check_local;
+    int64_t measured = 0;
+    int64_t vertices = 0;
+    for (const body_case& c : cs) {
+        SCOPED_TRACE(c.b.id);
+        plane_check_stats = {0, 0, 0, 0, 0};
+        polytope.check_local = 1;
+        run_result local = run_refinement(c.b, c.s);
+        std::string local_facets = facet_bytes();
+        float local_spread = polytope.max_inconsistency;
+        EXPECT_EQ(plane_check_stats.bound_failures, 0);
+        measured += plane_check_stats.measured;
+        vertices += plane_check_stats.vertices;
+        approx_free();
+        polytope.check_local = 0;
+        run_result full = run_refinement(c.b, c.s);
+        EXPECT_EQ(local.code, full.code);
+        EXPECT_EQ(local.directions, full.directions);
+        EXPECT_TRUE(local_facets == facet_bytes());
+        EXPECT_EQ(local_spread, polytope.max_inconsistency);
+        approx_free();
+    }
+    polytope.check_local = kept;
+    printf("vertices measured by the facet check %lld of %lld\n", (long long)measured, (long long)vertices);
+    EXPECT_LT(measured, vertices / 2);
 }
 
 // Signed criteria: the set is extended without limit in the non-preferred directions, so every
