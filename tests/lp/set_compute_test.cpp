@@ -1,6 +1,6 @@
 // The attainable-set run's loop with its two LP starts, on generated 3- and 4-criteria models:
 // every LP optimum of the run is GLPK's for the same direction, the faster start restores kept
-// bases (found through the grid of directions), and both starts end with the precision reached.
+// bases (found through the tree of directions), and both starts end with the precision reached.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
