@@ -248,23 +248,26 @@ static int32_t tree_nearest(const float* d)
     return best;
 }
 
+int32_t set_compute_nearest(const float* d)
+{
+    if (set_compute.tree_room > 0 && set_compute.tree_root >= 0) return tree_nearest(d);
+    int32_t best = -1;
+    float best_dot = -2.0f;
+    for (int32_t s = 0; s < set_compute.directions; s++) {
+        float dot = dot_with(s, d);
+        if (dot > best_dot) {
+            best_dot = dot;
+            best = s;
+        }
+    }
+    return best;
+}
+
 // The kept basis optimal for the earlier direction nearest to d (largest cosine; directions are
 // unit normals), or -1 when none is kept.
 static int32_t nearest_basis(const float* d)
 {
-    int32_t best = -1;
-    if (set_compute.tree_room > 0 && set_compute.tree_root >= 0) {
-        best = tree_nearest(d);
-    } else {
-        float best_dot = -2.0f;
-        for (int32_t s = 0; s < set_compute.directions; s++) {
-            float dot = dot_with(s, d);
-            if (dot > best_dot) {
-                best_dot = dot;
-                best = s;
-            }
-        }
-    }
+    int32_t best = set_compute_nearest(d);
     return best < 0 ? -1 : set_compute.direction_basis[best];
 }
 

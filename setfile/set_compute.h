@@ -66,6 +66,10 @@ void set_compute_end();
 // m, or when nothing is kept; a basis that cannot be restored leaves the store's own.
 void set_compute_start_lp(const float* d, int16_t m);
 
+// The kept direction nearest to d (largest dot product, ties to the earliest), or -1 when none is
+// kept; the LP start restores its basis.
+int32_t set_compute_nearest(const float* d);
+
 // With set_start_nearest: keeps the store's optimal basis (after an optimal lp_solve) as the one
 // for direction d. A basis that memory does not allow to keep is only not kept.
 void set_compute_keep(const float* d, int16_t m);
