@@ -20,6 +20,13 @@
 
 set_compute_record set_compute;
 
+// One direction in the tree: its subtrees and its components side by side, so that the search
+// reads one record for each direction it looks at.
+struct set_tree_node {
+    int32_t child[2];                 // lower and higher subtrees, -1 none
+    float v[approx_max_criteria];     // the direction's components
+};
+
 static const int32_t first_room = 256;   // directions and bases kept before the first growth
 
 // The tree is rebuilt balanced when an insertion lands deeper than this many levels above twice
@@ -46,7 +53,7 @@ void set_compute_end()
     free(set_compute.basis);
     free(set_compute.basis_hash);
     free(set_compute.basis_slot);
-    free(set_compute.tree_child);
+    free(set_compute.tree_node);
     free(set_compute.tree_stack);
     free(set_compute.tree_gap);
     memset(&set_compute, 0, sizeof set_compute);
@@ -143,15 +150,16 @@ static inline float dot_with(int32_t s, const float* d)
 static int32_t tree_build(int32_t* idx, int32_t count, int32_t depth)
 {
     if (count <= 0) return -1;
-    const int32_t k = set_compute.k, axis = depth % k;
+    set_tree_node* node = set_compute.tree_node;
+    const int32_t axis = depth % set_compute.k;
     int32_t half = count / 2;
-    std::nth_element(idx, idx + half, idx + count, [axis](int32_t a, int32_t b) {
-        float va = direction_of(a)[axis], vb = direction_of(b)[axis];
+    std::nth_element(idx, idx + half, idx + count, [node, axis](int32_t a, int32_t b) {
+        float va = node[a].v[axis], vb = node[b].v[axis];
         return va < vb || (va == vb && a < b);
     });
     int32_t root = idx[half];
-    set_compute.tree_child[2 * root] = tree_build(idx, half, depth + 1);
-    set_compute.tree_child[2 * root + 1] = tree_build(idx + half + 1, count - half - 1, depth + 1);
+    node[root].child[0] = tree_build(idx, half, depth + 1);
+    node[root].child[1] = tree_build(idx + half + 1, count - half - 1, depth + 1);
     return root;
 }
 
@@ -161,9 +169,9 @@ static bool tree_add(int32_t s)
     set_compute_record& g = set_compute;
     if (g.tree_room <= s) {
         int32_t room = g.direction_room;
-        int32_t* child = (int32_t*)realloc(g.tree_child, sizeof(int32_t) * 2 * (size_t)room);
-        if (!child) return false;
-        g.tree_child = child;
+        set_tree_node* node = (set_tree_node*)realloc(g.tree_node, sizeof(set_tree_node) * (size_t)room);
+        if (!node) return false;
+        g.tree_node = node;
         int32_t* stack = (int32_t*)realloc(g.tree_stack, sizeof(int32_t) * 2 * (size_t)room);
         if (!stack) return false;
         g.tree_stack = stack;
@@ -172,25 +180,29 @@ static bool tree_add(int32_t s)
         g.tree_gap = gap;
         g.tree_room = room;
     }
+    set_tree_node* node = g.tree_node;
     const float* v = direction_of(s);
     float norm2 = 0.0f;
-    for (int32_t t = 0; t < g.k; t++) norm2 += v[t] * v[t];
+    for (int32_t t = 0; t < g.k; t++) {
+        node[s].v[t] = v[t];
+        norm2 += v[t] * v[t];
+    }
     if (norm2 > g.norm2_max) g.norm2_max = norm2;
-    g.tree_child[2 * s] = g.tree_child[2 * s + 1] = -1;
+    node[s].child[0] = node[s].child[1] = -1;
     if (g.tree_root < 0) {
         g.tree_root = s;
         return true;
     }
-    int32_t node = g.tree_root, depth = 0;
+    int32_t at = g.tree_root, depth = 0;
     for (;;) {
         int32_t axis = depth % g.k;
-        int32_t* next = &g.tree_child[2 * node + (v[axis] < direction_of(node)[axis] ? 0 : 1)];
+        int32_t* next = &node[at].child[v[axis] < node[at].v[axis] ? 0 : 1];
         depth++;
         if (*next < 0) {
             *next = s;
             break;
         }
-        node = *next;
+        at = *next;
     }
     int32_t size = s + 1, levels = 0;
     while ((1 << levels) < size) levels++;
@@ -225,15 +237,17 @@ static int32_t tree_nearest(const float* d)
         int32_t node = g.tree_stack[2 * pending], depth = g.tree_stack[2 * pending + 1];
         if (0.5 * (reach - g.tree_gap[pending]) < (double)best_dot - tree_bound_margin) continue;
         while (node >= 0) {
-            float dot = dot_with(node, d);
+            const set_tree_node& at = g.tree_node[node];
+            float dot = 0.0f;   // as dot_with sums it
+            for (int32_t t = 0; t < k; t++) dot += at.v[t] * d[t];
             if (dot > best_dot || (dot == best_dot && node < best)) {
                 best_dot = dot;
                 best = node;
             }
             int32_t axis = depth % k;
-            float diff = d[axis] - direction_of(node)[axis];
-            int32_t near = g.tree_child[2 * node + (diff < 0.0f ? 0 : 1)];
-            int32_t far = g.tree_child[2 * node + (diff < 0.0f ? 1 : 0)];
+            float diff = d[axis] - at.v[axis];
+            int32_t near = at.child[diff < 0.0f ? 0 : 1];
+            int32_t far = at.child[diff < 0.0f ? 1 : 0];
             depth++;
             float gap = diff * diff;
             if (far >= 0 && !(0.5 * (reach - gap) < (double)best_dot - tree_bound_margin)) {
@@ -299,10 +313,11 @@ static void keep_optimum(const float* d)
     s.direction_basis[s.directions] = id;
     if (s.tree_room >= 0 && !tree_add(s.directions)) {
         // without the tree (for the rest of the run) every search looks at all directions
-        free(s.tree_child);
+        free(s.tree_node);
         free(s.tree_stack);
         free(s.tree_gap);
-        s.tree_child = s.tree_stack = nullptr;
+        s.tree_node = nullptr;
+        s.tree_stack = nullptr;
         s.tree_gap = nullptr;
         s.tree_room = -1;
         s.tree_root = -1;

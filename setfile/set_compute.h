@@ -17,6 +17,8 @@ enum : int16_t {
 // pivots of the restored basis's factorisation is reported without another (lp_confirm_pivots).
 const int16_t set_confirm_pivots = 8;
 
+struct set_tree_node;   // one direction in the tree of directions (set_compute.cpp)
+
 // The bases a run keeps. One instance, set_compute; all zero/null while no run is set up.
 struct set_compute_record {
     int16_t lp_start;        // set_start_previous or set_start_nearest
@@ -37,8 +39,8 @@ struct set_compute_record {
     // A k-d tree over the directions finds the nearest one without looking at all of them: each
     // direction is a node splitting its subtree by component (depth mod k) at its own value,
     // lower values (and equal ones) below, higher (and equal) above.
-    int32_t* tree_child;     // tree_child[2d], tree_child[2d+1]: direction d's lower and higher
-                             // subtrees, -1 none; 2 * tree_room entries
+    set_tree_node* tree_node;// tree_node[0 .. tree_room-1]: direction d's subtrees and a copy of
+                             // its components
     int32_t* tree_stack;     // tree_stack[0 .. 2*tree_room-1]: the search's pending subtrees
                              // (node and depth), also the rebuild's scratch
     float* tree_gap;         // tree_gap[0 .. tree_room-1]: squared distance below which no
