@@ -23,8 +23,9 @@ set_compute_record set_compute;
 // One direction in the tree: its subtrees and its components side by side, so that the search
 // reads one record for each direction it looks at.
 struct set_tree_node {
-    int32_t child[2];                 // lower and higher subtrees, -1 none
-    float v[approx_max_criteria];     // the direction's components
+    int32_t child[2];                 // positions of the lower and higher subtrees, -1 none
+    int32_t id;                       // the direction
+    float v[approx_max_criteria];     // its components
 };
 
 static const int32_t first_room = 256;   // directions and bases kept before the first growth
@@ -33,6 +34,9 @@ static const int32_t first_room = 256;   // directions and bases kept before the
 // log2 of its size, and a quarter of its directions came after the last rebuild (so that the
 // rebuilds cost a constant share of the insertions whatever their order).
 static const int32_t tree_slack_depth = 8;
+// From this many directions on, the tree is also rebuilt at each doubling, laid out in the order
+// the search walks it, so that the directions one search looks at lie close in memory.
+static const int32_t tree_first_layout = 64;
 // The search's bound on a direction's dot product is computed in double precision from single
 // precision components; this margin keeps a direction it skips surely below the best one found.
 static const double tree_bound_margin = 1e-5;
@@ -144,23 +148,26 @@ static inline float dot_with(int32_t s, const float* d)
     return dot;
 }
 
-// Links the directions idx[0 .. count-1] into a balanced subtree at this depth (median splits;
-// equal components ordered by direction, so that the tree does not depend on the sort).
-// Result: its root.
-static int32_t tree_build(int32_t* idx, int32_t count, int32_t depth)
+// Copies the nodes at positions idx[0 .. count-1] into out from position *next on, the median
+// by the component of this depth first and then its lower and higher halves (the order in which
+// the search walks them), linked as a balanced subtree; equal components are ordered by
+// direction, so that the tree does not depend on the sort. Result: the subtree's position.
+static int32_t tree_build(set_tree_node* out, int32_t* next, int32_t* idx, int32_t count,
+                          int32_t depth)
 {
     if (count <= 0) return -1;
-    set_tree_node* node = set_compute.tree_node;
+    const set_tree_node* node = set_compute.tree_node;
     const int32_t axis = depth % set_compute.k;
     int32_t half = count / 2;
     std::nth_element(idx, idx + half, idx + count, [node, axis](int32_t a, int32_t b) {
         float va = node[a].v[axis], vb = node[b].v[axis];
-        return va < vb || (va == vb && a < b);
+        return va < vb || (va == vb && node[a].id < node[b].id);
     });
-    int32_t root = idx[half];
-    node[root].child[0] = tree_build(idx, half, depth + 1);
-    node[root].child[1] = tree_build(idx + half + 1, count - half - 1, depth + 1);
-    return root;
+    int32_t at = (*next)++;
+    out[at] = node[idx[half]];
+    out[at].child[0] = tree_build(out, next, idx, half, depth + 1);
+    out[at].child[1] = tree_build(out, next, idx + half + 1, count - half - 1, depth + 1);
+    return at;
 }
 
 // Adds direction s (already stored) to the tree; false when memory is short.
@@ -180,6 +187,7 @@ static bool tree_add(int32_t s)
         g.tree_gap = gap;
         g.tree_room = room;
     }
+    // the new direction takes the next free position, which is its own number
     set_tree_node* node = g.tree_node;
     const float* v = direction_of(s);
     float norm2 = 0.0f;
@@ -189,27 +197,36 @@ static bool tree_add(int32_t s)
     }
     if (norm2 > g.norm2_max) g.norm2_max = norm2;
     node[s].child[0] = node[s].child[1] = -1;
+    node[s].id = s;
+    int32_t depth = 0;
     if (g.tree_root < 0) {
         g.tree_root = s;
-        return true;
-    }
-    int32_t at = g.tree_root, depth = 0;
-    for (;;) {
-        int32_t axis = depth % g.k;
-        int32_t* next = &node[at].child[v[axis] < node[at].v[axis] ? 0 : 1];
-        depth++;
-        if (*next < 0) {
-            *next = s;
-            break;
+    } else {
+        int32_t at = g.tree_root;
+        for (;;) {
+            int32_t axis = depth % g.k;
+            int32_t* next = &node[at].child[v[axis] < node[at].v[axis] ? 0 : 1];
+            depth++;
+            if (*next < 0) {
+                *next = s;
+                break;
+            }
+            at = *next;
         }
-        at = *next;
     }
     int32_t size = s + 1, levels = 0;
     while ((1 << levels) < size) levels++;
-    if (depth > 2 * levels + tree_slack_depth && 4 * (size - g.tree_built) >= size) {
-        for (int32_t t = 0; t < size; t++) g.tree_stack[t] = t;
-        g.tree_root = tree_build(g.tree_stack, size, 0);
-        g.tree_built = size;
+    bool deep = depth > 2 * levels + tree_slack_depth && 4 * (size - g.tree_built) >= size;
+    if (deep || (size >= tree_first_layout && size >= 2 * g.tree_built)) {
+        set_tree_node* out = (set_tree_node*)malloc(sizeof(set_tree_node) * (size_t)g.tree_room);
+        if (out) {
+            for (int32_t t = 0; t < size; t++) g.tree_stack[t] = t;
+            int32_t next = 0;
+            g.tree_root = tree_build(out, &next, g.tree_stack, size, 0);
+            free(g.tree_node);
+            g.tree_node = out;
+            g.tree_built = size;
+        }
     }
     return true;
 }
@@ -240,9 +257,9 @@ static int32_t tree_nearest(const float* d)
             const set_tree_node& at = g.tree_node[node];
             float dot = 0.0f;   // as dot_with sums it
             for (int32_t t = 0; t < k; t++) dot += at.v[t] * d[t];
-            if (dot > best_dot || (dot == best_dot && node < best)) {
+            if (dot > best_dot || (dot == best_dot && at.id < best)) {
                 best_dot = dot;
-                best = node;
+                best = at.id;
             }
             int32_t axis = depth % k;
             float diff = d[axis] - at.v[axis];

@@ -38,16 +38,17 @@ struct set_compute_record {
                              // lack of memory, a repeat is then looked for among all bases)
     // A k-d tree over the directions finds the nearest one without looking at all of them: each
     // direction is a node splitting its subtree by component (depth mod k) at its own value,
-    // lower values (and equal ones) below, higher (and equal) above.
-    set_tree_node* tree_node;// tree_node[0 .. tree_room-1]: direction d's subtrees and a copy of
-                             // its components
+    // lower values (and equal ones) below, higher (and equal) above. At each doubling it is
+    // rebuilt balanced and laid out in the order the search walks it.
+    set_tree_node* tree_node;// tree_node[0 .. directions-1]: the nodes (subtrees by position, the
+                             // direction and a copy of its components), tree_room entries
     int32_t* tree_stack;     // tree_stack[0 .. 2*tree_room-1]: the search's pending subtrees
-                             // (node and depth), also the rebuild's scratch
+                             // (position and depth), also the rebuild's scratch
     float* tree_gap;         // tree_gap[0 .. tree_room-1]: squared distance below which no
                              // direction of a pending subtree lies
     int32_t tree_room;       // directions the tree's arrays hold (0: none yet; -1: given up
                              // for lack of memory, every search looks at all directions)
-    int32_t tree_root;       // the root direction, -1 while the tree is empty
+    int32_t tree_root;       // position of the root, -1 while the tree is empty
     int32_t tree_built;      // directions in the tree when it was last rebuilt balanced
     float norm2_max;         // largest squared length of a kept direction (the search's bound)
     int32_t current;         // kept basis the store holds now (the last LP's optimum), -1 none
