@@ -10,9 +10,28 @@
 #include "lp/lp_tolerance.h"
 #include "lp/lp_transform.h"
 
-// eta_count right after the last factorisation: the eta file holds no pivot since then when
-// eta_count still has this value.
+// eta_count right after the last factorisation (or after a restore by pivots, which also
+// computes the basic values afresh): the eta file holds no pivot since then when eta_count still
+// has this value.
 static int16_t eta_count_factored = -1;
+
+// eta_count right after the last factorisation itself: the etas beyond it are pivots.
+static int16_t eta_count_refactored = -1;
+
+// True while the eta file is the inverse of the basis in basis_header: false from the start of
+// a factorisation until it succeeds, and after a pivot that changed the header without an eta.
+static bool eta_file_sound = false;
+
+// A restore brings the kept basis in by pivots on the current eta file, rather than by a
+// factorisation, when at most restore_max_pivots of its columns are not basic yet and the etas
+// beyond the last factorisation stay within restore_max_etas. Each eta of a transformed column
+// is nearly dense, and every later FTRAN and BTRAN until the next factorisation goes through
+// it: on the approximation's LPs of 50 and 100 rows a pivot costs about a fifth of a
+// factorisation, so that only a few of them pay.
+static const int32_t restore_max_pivots = 3;
+static const int32_t restore_max_etas = 6;
+// Such a pivot stands when it is at least this share of the largest |alpha| of its column.
+static const float restore_pivot_share = 0.01f;
 
 int16_t lp_check_basis(int16_t m)
 {
@@ -97,6 +116,7 @@ int16_t lp_refactorize(int16_t m, int16_t n, int16_t c)
     if (!header) return lp_no_memory;
     memcpy(header, lp.basis_header, sizeof(int16_t) * m);
     int16_t result;
+    eta_file_sound = false;
     for (;;) {
         int32_t capacity = lp.elem_capacity;
         result = refactorize_once(m, n, c);
@@ -104,7 +124,11 @@ int16_t lp_refactorize(int16_t m, int16_t n, int16_t c)
         memcpy(lp.basis_header, header, sizeof(int16_t) * m);
     }
     free(header);
-    if (result == 0) eta_count_factored = lp.eta_count;
+    if (result == 0) {
+        eta_count_factored = lp.eta_count;
+        eta_count_refactored = lp.eta_count;
+        eta_file_sound = true;
+    }
     return result;
 }
 
@@ -177,7 +201,10 @@ int lp_pivot(int32_t m, int32_t q, int32_t r, double theta, const lp_pivot_log& 
         fprintf(out, " %5d %5d %5d %5d %5d\n", (int)q, (int)lp.last_leaving, (int)(r + 1),
                 (int)last, (int)lp.iter_count);
     }
-    if (lp.eta_count >= lp.eta_limit) return 1;
+    if (lp.eta_count >= lp.eta_limit) {
+        eta_file_sound = false;
+        return 1;
+    }
     lp.eta_count++;
     lp.eta_start[lp.eta_count] = (int16_t)(last + 1);
     lp.elem_row[last] = (int16_t)-lp.elem_row[last];
@@ -196,6 +223,119 @@ int16_t lp_basis_save(int16_t* header, int16_t m)
     return lp_ok;
 }
 
+// Appends the eta of a pivot on row r, lp.work holding the transformed column (the pivot first,
+// then the other entries above tol_zero_element, the last one's row negated). Result: false when
+// the storage cannot hold it.
+static bool append_eta(int32_t m, int32_t r)
+{
+    int32_t k = lp.eta_start[lp.eta_count];
+    if (k + m + 1 >= lp.elem_capacity && lp_grow_storage(k + m + 2) != lp_ok) return false;
+    const double* w = lp.work;
+    lp.elem_value[k] = w[r];
+    lp.elem_row[k] = (int16_t)(r + 1);
+    int32_t last = k;
+    for (int32_t i = 0; i < m; i++) {
+        if (i == r || fabsf((float)w[i]) <= tol_zero_element) continue;
+        last++;
+        lp.elem_value[last] = w[i];
+        lp.elem_row[last] = (int16_t)(i + 1);
+    }
+    lp.elem_row[last] = (int16_t)-lp.elem_row[last];
+    lp.eta_count++;
+    lp.eta_start[lp.eta_count] = (int16_t)(last + 1);
+    return true;
+}
+
+// The column-sum check of lp_pivot for column q transformed into lp.work.
+static bool column_sum_holds(int32_t m, int32_t q)
+{
+    const double* w = lp.work;
+    double s = lp.col_sum[q - 1];
+    double size = fabs(s);
+    for (int32_t i = 0; i < m; i++) {
+        if (w[i] == 0.0) continue;
+        int16_t h = lp.basis_header[i];
+        double wt = h == 0 ? 1.0 : lp.col_sum[h - 1];
+        subtract_clean(&s, w[i] * wt);
+        if (fabs(w[i] * wt) > size) size = fabs(w[i] * wt);
+    }
+    float limit = tol_precision;
+    if (lp.row_scale && size > 1.0) limit = (float)(tol_precision * size);
+    return fabsf((float)s) <= limit;
+}
+
+// Brings the basis in header into the store by pivots on the current eta file: each of its
+// columns not basic yet replaces, in the row where its transformed column is largest, a basic
+// column that the basis does not hold (or an artificial variable); then the basic values are
+// computed afresh. Result: true when that is done and sound; false, with the store's basis
+// changed or not, when a factorisation must do it instead (a current basis with sign flips,
+// too many columns to bring in, a long eta file, a small pivot, a failed column-sum check, a
+// column the basis does not hold left over, or a negative basic value).
+static bool restore_by_pivots(const int16_t* header, int32_t m)
+{
+    if (!eta_file_sound || lp.factor_count == 0 || lp.infeasible_mode || eta_count_refactored < 0)
+        return false;
+    for (int32_t i = 0; i < m; i++)
+        if (lp.basis_header[i] < 0) return false;
+    // the columns to bring in are the kept basis's columns not marked basic
+    int16_t entering[restore_max_pivots];
+    int32_t count = 0;
+    for (int32_t i = 0; i < m; i++) {
+        int32_t j = header[i];
+        if (j < 1 || lp.col_start[j - 1] < 0) continue;
+        if (count == restore_max_pivots) return false;
+        entering[count++] = (int16_t)j;
+    }
+    if (lp.eta_count - eta_count_refactored + count > restore_max_etas ||
+        lp.eta_count + count >= lp.eta_limit)
+        return false;
+    uint8_t* wanted = (uint8_t*)calloc((size_t)lp.col_count + 1, 1);
+    if (!wanted) return false;
+    for (int32_t i = 0; i < m; i++)
+        if (header[i] >= 1) wanted[header[i]] = 1;
+    bool ok = true;
+    double* w = lp.work;
+    for (int32_t t = 0; ok && t < count; t++) {
+        int32_t q = entering[t];
+        for (int32_t i = 0; i < m; i++) w[i] = 0.0;
+        for (int32_t k = lp_col_first(q), end = lp_col_end(q); k < end; k++)
+            w[abs(lp.elem_row[k]) - 1] = lp.elem_value[k];
+        lp_transform(1);
+        float amax = 0.0f, best_a = 0.0f;
+        int32_t r = -1;
+        for (int32_t i = 0; i < m; i++) {
+            float a = fabsf((float)w[i]);
+            if (a > amax) amax = a;
+            int32_t h = lp.basis_header[i];
+            if ((h == 0 || !wanted[h]) && a > best_a) {
+                best_a = a;
+                r = i;
+            }
+        }
+        if (r < 0 || best_a <= tol_pivot || best_a < restore_pivot_share * amax ||
+            !column_sum_holds(m, q) || !append_eta(m, r)) {
+            ok = false;
+            break;
+        }
+        int32_t leaving = lp.basis_header[r];
+        if (leaving >= 1) lp.col_start[leaving - 1] = (int16_t)lp_col_first(leaving);
+        lp.col_start[q - 1] = (int16_t)-lp_col_first(q);
+        lp.basis_header[r] = (int16_t)q;
+    }
+    for (int32_t i = 0; ok && i < m; i++)
+        if (lp.basis_header[i] >= 1 && !wanted[lp.basis_header[i]]) ok = false;
+    free(wanted);
+    if (!ok) return false;
+    for (int32_t i = 0; i < m; i++) w[i] = lp.rhs[i] * lp_row_factor(i);
+    lp_transform(1);
+    for (int32_t i = 0; i < m; i++) {
+        if ((float)w[i] < -tol_ratio && lp.basis_header[i] > 0) return false;
+        lp.x_basic[i] = w[i];
+    }
+    eta_count_factored = lp.eta_count;
+    return true;
+}
+
 int16_t lp_basis_restore(const int16_t* header, int16_t m)
 {
     if (!lp.basis_header || m != lp.row_count) return lp_bad_counts;
@@ -204,6 +344,11 @@ int16_t lp_basis_restore(const int16_t* header, int16_t m)
     int16_t* held = (int16_t*)malloc(sizeof(int16_t) * m);
     if (!held) return lp_no_memory;
     memcpy(held, lp.basis_header, sizeof(int16_t) * m);
+    if (restore_by_pivots(header, m)) {
+        lp_scale_x_to_model(m);
+        free(held);
+        return lp_ok;
+    }
     memcpy(lp.basis_header, header, sizeof(int16_t) * m);
     int16_t result = lp_refactorize(m, lp.col_count, lp.elem_used);
     if (result != 0) {

@@ -53,9 +53,11 @@ int16_t lp_check_basis(int16_t m);
 int16_t lp_basis_save(int16_t* header, int16_t m);
 
 // Installs a basis saved from the same model (its matrix and right-hand sides unchanged: only the
-// costs may differ) and refactorises it, so that the next lp_solve starts from it. Result: 0; -25
-// when m is not the store's row count or a column lies outside 1 ... n; or the factorisation's
-// failure (-5, -7, -8), after which the basis held before is back in place and factorised.
+// costs may differ), so that the next lp_solve starts from it: by a few pivots on the current eta
+// file when it differs from the basis held in no more than a few columns, by a refactorisation
+// otherwise; either way its basic values are computed afresh. Result: 0; -25 when m is not the
+// store's row count or a column lies outside 1 ... n; or the factorisation's failure (-5, -7,
+// -8), after which the basis held before is back in place and factorised.
 int16_t lp_basis_restore(const int16_t* header, int16_t m);
 
 // A basic variable that the penalty drives: artificial or sign-flipped.

@@ -27,6 +27,8 @@ struct factor_run {
     int32_t tri_cols;    // triangular columns accepted
     int32_t spikes;      // columns set aside (stack in eta_start[m-1] downwards)
     int32_t in_place;    // coefficients of the columns used in place
+    int32_t singleton_floor; // no row below has active length 1 (lengths only drop, and a row
+                             // that drops to 1 lowers it): the singleton search starts here
 };
 
 static inline int32_t absi(int32_t v) { return v < 0 ? -v : v; }
@@ -47,7 +49,7 @@ static void push_spike(factor_run* f, int32_t d)
 
 // Removes column d from the active set and decrements the rows it touches that are still free;
 // returns the last row (0-based) that dropped to 1, or -1.
-static int32_t remove_column(int32_t d)
+static int32_t remove_column(factor_run* f, int32_t d)
 {
     int32_t dropped = -1;
     int32_t first = lp.basic_start[d];
@@ -57,7 +59,10 @@ static int32_t remove_column(int32_t d)
         int32_t r = absi(lp.elem_row[k]) - 1;
         if (touches_row(k) && lp.row_len[r] > 0) {
             lp.row_len[r]--;
-            if (lp.row_len[r] == 1) dropped = r;
+            if (lp.row_len[r] == 1) {
+                dropped = r;
+                if (r < f->singleton_floor) f->singleton_floor = r;
+            }
         }
     }
     return dropped;
@@ -102,7 +107,7 @@ static int16_t take_singleton(factor_run* f, int32_t R, int32_t* next)
             best = k;
         }
     }
-    int32_t dropped = remove_column(d);
+    int32_t dropped = remove_column(f, d);
     if (best < 0) return lp_pivot_not_found;
     if (pmax <= scaled_by(colmax, tri_pivot_share)) {
         push_spike(f, d);
@@ -165,7 +170,7 @@ static int32_t choose_spike(int32_t m, int32_t shortest)
 
 int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
 {
-    factor_run f = {m16, n16, c16, 0, 0, 0, 0, 0};
+    factor_run f = {m16, n16, c16, 0, 0, 0, 0, 0, 0};
     int32_t m = f.m;
     lp.infeasible_mode = 0;
     FILE* out = lp_trace_sink();
@@ -227,12 +232,16 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
     int32_t pending = -1;   // a row that dropped to 1, processed next
     while (f.tri_cols + f.spikes + empty < f.basic) {
         if (pending < 0) {
+            // the lowest singleton row, else the lowest row of the smallest active length
             int32_t shortest = 0;
-            for (int32_t i = 0; i < m; i++) {
-                int32_t len = lp.row_len[i];
-                if (len > 0 && (shortest == 0 || len < lp.row_len[shortest - 1])) {
-                    shortest = i + 1;
-                    if (len == 1) break;
+            while (f.singleton_floor < m && lp.row_len[f.singleton_floor] != 1) f.singleton_floor++;
+            if (f.singleton_floor < m) {
+                shortest = f.singleton_floor + 1;
+            } else {
+                for (int32_t i = 0; i < m; i++) {
+                    int32_t len = lp.row_len[i];
+                    if (len > 0 && (shortest == 0 || len < lp.row_len[shortest - 1]))
+                        shortest = i + 1;
                 }
             }
             if (shortest == 0) break;
@@ -241,7 +250,7 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
                 int32_t d = choose_spike(m, lp.row_len[R]);
                 if (d < 0) return lp_damage;
                 push_spike(&f, d);
-                pending = remove_column(d);
+                pending = remove_column(&f, d);
                 continue;
             }
             pending = R;

@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "approx/approx.h"
 #include "lp/lp_basis.h"
 #include "lp/lp_solve.h"
@@ -18,15 +20,26 @@
 
 set_compute_record set_compute;
 
+// One direction in the tree: its subtrees and its components side by side, so that the search
+// reads one record for each direction it looks at.
+struct set_tree_node {
+    int32_t child[2];                 // positions of the lower and higher subtrees, -1 none
+    int32_t id;                       // the direction
+    float v[approx_max_criteria];     // its components
+};
+
 static const int32_t first_room = 256;   // directions and bases kept before the first growth
 
-// The grid of directions: cells of this side in each component of a unit direction. A direction
-// within grid_cell of d lies in d's cell or a neighbouring one, so a candidate found there that
-// near is the nearest of all; the margin covers the rounding of the cell boundaries.
-static const float grid_cell = 0.1f;
-static const float grid_sure = 0.9f * grid_cell;
-static const int16_t grid_max_k = 6;      // 3^k neighbouring cells; more criteria search all
-static const int32_t grid_first_room = 1024;
+// The tree is rebuilt balanced when an insertion lands deeper than this many levels above twice
+// log2 of its size, and a quarter of its directions came after the last rebuild (so that the
+// rebuilds cost a constant share of the insertions whatever their order).
+static const int32_t tree_slack_depth = 8;
+// From this many directions on, the tree is also rebuilt at each doubling, laid out in the order
+// the search walks it, so that the directions one search looks at lie close in memory.
+static const int32_t tree_first_layout = 64;
+// The search's bound on a direction's dot product is computed in double precision from single
+// precision components; this margin keeps a direction it skips surely below the best one found.
+static const double tree_bound_margin = 1e-5;
 
 int16_t set_compute_begin(int16_t lp_start, int16_t m, int16_t k)
 {
@@ -43,11 +56,13 @@ void set_compute_end()
     free(set_compute.direction_basis);
     free(set_compute.basis);
     free(set_compute.basis_hash);
-    free(set_compute.cell_next);
-    free(set_compute.cell_key);
-    free(set_compute.cell_head);
+    free(set_compute.basis_slot);
+    free(set_compute.tree_node);
+    free(set_compute.tree_stack);
+    free(set_compute.tree_gap);
     memset(&set_compute, 0, sizeof set_compute);
     set_compute.current = -1;
+    set_compute.tree_root = -1;
 }
 
 static uint64_t header_hash(const int16_t* h, int32_t m)
@@ -73,142 +88,217 @@ static bool grow(int32_t used, int32_t* room, void** a, size_t a_size, void** b,
     return true;
 }
 
-// The grid cell coordinate of a direction component.
-static inline int32_t cell_of(float v)
+static inline uint32_t hash_slot(uint64_t x, int32_t room)
 {
-    int32_t c = (int32_t)floorf((v + 1.0f) / grid_cell);
-    return c < 0 ? 0 : c > 255 ? 255 : c;
+    return (uint32_t)(x >> 32 ^ x) & (uint32_t)(room - 1);
 }
 
-static inline uint64_t cell_pack(const int32_t* c, int32_t k)
+// The kept basis equal to h (hash x), or -1; looks through the table, or through all bases
+// when there is none.
+static int32_t find_basis(const int16_t* h, uint64_t x)
 {
-    uint64_t key = 0;
-    for (int32_t t = 0; t < k; t++) key = (key << 8) | (uint64_t)c[t];
-    return key + 1;
+    const set_compute_record& s = set_compute;
+    const size_t size = sizeof(int16_t) * (size_t)s.m;
+    if (s.basis_slot_room <= 0) {
+        for (int32_t b = 0; b < s.bases; b++)
+            if (s.basis_hash[b] == x && !memcmp(s.basis + (size_t)b * s.m, h, size)) return b;
+        return -1;
+    }
+    for (uint32_t t = hash_slot(x, s.basis_slot_room);; t = (t + 1) & (uint32_t)(s.basis_slot_room - 1)) {
+        int32_t b = s.basis_slot[t] - 1;
+        if (b < 0) return -1;
+        if (s.basis_hash[b] == x && !memcmp(s.basis + (size_t)b * s.m, h, size)) return b;
+    }
 }
 
-static inline uint32_t cell_slot(uint64_t key, int32_t room)
+// Enters kept basis b in the table, doubling the table first when it would be half full; a
+// table that memory does not allow is given up for the rest of the run.
+static void table_add(int32_t b)
 {
-    return (uint32_t)((key * 0x9E3779B97F4A7C15ull) >> 32) & (uint32_t)(room - 1);
-}
-
-// The slot of a cell's key in the table, or the free slot where it belongs.
-static int32_t cell_find(uint64_t key)
-{
-    int32_t room = set_compute.cell_room;
-    uint32_t s = cell_slot(key, room);
-    while (set_compute.cell_key[s] != 0 && set_compute.cell_key[s] != key)
-        s = (s + 1) & (uint32_t)(room - 1);
-    return (int32_t)s;
-}
-
-// Adds direction index s (already stored) to the grid; false when memory is short (the grid is
-// then dropped and every search looks at all directions).
-static bool grid_add(int32_t s)
-{
-    set_compute_record& g = set_compute;
-    if (g.cell_room == 0 || 2 * (g.cells + 1) > g.cell_room) {
-        int32_t room = g.cell_room ? 2 * g.cell_room : grid_first_room;
-        uint64_t* key = (uint64_t*)calloc(room, sizeof(uint64_t));
-        int32_t* head = (int32_t*)malloc(sizeof(int32_t) * room);
-        if (!key || !head) {
-            free(key);
-            free(head);
-            return false;
+    set_compute_record& s = set_compute;
+    if (s.basis_slot_room < 0) return;
+    if (2 * (b + 1) > s.basis_slot_room) {
+        int32_t room = s.basis_slot_room ? 2 * s.basis_slot_room : 2 * first_room;
+        int32_t* slot = (int32_t*)calloc((size_t)room, sizeof(int32_t));
+        free(s.basis_slot);
+        s.basis_slot = slot;
+        if (!slot) {
+            s.basis_slot_room = -1;
+            return;
         }
-        uint64_t* old_key = g.cell_key;
-        int32_t* old_head = g.cell_head;
-        int32_t old_room = g.cell_room;
-        g.cell_key = key;
-        g.cell_head = head;
-        g.cell_room = room;
-        for (int32_t o = 0; o < old_room; o++)
-            if (old_key[o]) {
-                int32_t slot = cell_find(old_key[o]);
-                key[slot] = old_key[o];
-                head[slot] = old_head[o];
-            }
-        free(old_key);
-        free(old_head);
+        s.basis_slot_room = room;
+        for (int32_t o = 0; o < b; o++) table_add(o);
     }
-    const int32_t k = g.k;
-    int32_t c[approx_max_criteria];
-    for (int32_t t = 0; t < k; t++) c[t] = cell_of(g.direction[(size_t)s * k + t]);
-    uint64_t key = cell_pack(c, k);
-    int32_t slot = cell_find(key);
-    if (g.cell_key[slot] == 0) {
-        g.cell_key[slot] = key;
-        g.cell_head[slot] = -1;
-        g.cells++;
-    }
-    g.cell_next[s] = g.cell_head[slot];
-    g.cell_head[slot] = s;
-    return true;
+    uint32_t t = hash_slot(s.basis_hash[b], s.basis_slot_room);
+    while (s.basis_slot[t]) t = (t + 1) & (uint32_t)(s.basis_slot_room - 1);
+    s.basis_slot[t] = b + 1;
+}
+
+static inline const float* direction_of(int32_t s)
+{
+    return set_compute.direction + (size_t)s * set_compute.k;
 }
 
 static inline float dot_with(int32_t s, const float* d)
 {
     const int32_t k = set_compute.k;
-    const float* v = set_compute.direction + (size_t)s * k;
+    const float* v = direction_of(s);
     float dot = 0.0f;
     for (int32_t t = 0; t < k; t++) dot += v[t] * d[t];
     return dot;
 }
 
-// The earlier direction nearest to d among d's cell and its neighbours, or -1 when none of them
-// holds one surely nearest of all. Ties go to the earliest direction, as in the full search.
-static int32_t grid_nearest(const float* d)
+// Copies the nodes at positions idx[0 .. count-1] into out from position *next on, the median
+// by the component of this depth first and then its lower and higher halves (the order in which
+// the search walks them), linked as a balanced subtree; equal components are ordered by
+// direction, so that the tree does not depend on the sort. Result: the subtree's position.
+static int32_t tree_build(set_tree_node* out, int32_t* next, int32_t* idx, int32_t count,
+                          int32_t depth)
 {
-    const int32_t k = set_compute.k;
-    int32_t c[approx_max_criteria], probe[approx_max_criteria], off[approx_max_criteria];
-    for (int32_t t = 0; t < k; t++) {
-        c[t] = cell_of(d[t]);
-        off[t] = -1;
+    if (count <= 0) return -1;
+    const set_tree_node* node = set_compute.tree_node;
+    const int32_t axis = depth % set_compute.k;
+    int32_t half = count / 2;
+    std::nth_element(idx, idx + half, idx + count, [node, axis](int32_t a, int32_t b) {
+        float va = node[a].v[axis], vb = node[b].v[axis];
+        return va < vb || (va == vb && node[a].id < node[b].id);
+    });
+    int32_t at = (*next)++;
+    out[at] = node[idx[half]];
+    out[at].child[0] = tree_build(out, next, idx, half, depth + 1);
+    out[at].child[1] = tree_build(out, next, idx + half + 1, count - half - 1, depth + 1);
+    return at;
+}
+
+// Adds direction s (already stored) to the tree; false when memory is short.
+static bool tree_add(int32_t s)
+{
+    set_compute_record& g = set_compute;
+    if (g.tree_room <= s) {
+        int32_t room = g.direction_room;
+        set_tree_node* node = (set_tree_node*)realloc(g.tree_node, sizeof(set_tree_node) * (size_t)room);
+        if (!node) return false;
+        g.tree_node = node;
+        int32_t* stack = (int32_t*)realloc(g.tree_stack, sizeof(int32_t) * 2 * (size_t)room);
+        if (!stack) return false;
+        g.tree_stack = stack;
+        float* gap = (float*)realloc(g.tree_gap, sizeof(float) * (size_t)room);
+        if (!gap) return false;
+        g.tree_gap = gap;
+        g.tree_room = room;
     }
+    // the new direction takes the next free position, which is its own number
+    set_tree_node* node = g.tree_node;
+    const float* v = direction_of(s);
+    float norm2 = 0.0f;
+    for (int32_t t = 0; t < g.k; t++) {
+        node[s].v[t] = v[t];
+        norm2 += v[t] * v[t];
+    }
+    if (norm2 > g.norm2_max) g.norm2_max = norm2;
+    node[s].child[0] = node[s].child[1] = -1;
+    node[s].id = s;
+    int32_t depth = 0;
+    if (g.tree_root < 0) {
+        g.tree_root = s;
+    } else {
+        int32_t at = g.tree_root;
+        for (;;) {
+            int32_t axis = depth % g.k;
+            int32_t* next = &node[at].child[v[axis] < node[at].v[axis] ? 0 : 1];
+            depth++;
+            if (*next < 0) {
+                *next = s;
+                break;
+            }
+            at = *next;
+        }
+    }
+    int32_t size = s + 1, levels = 0;
+    while ((1 << levels) < size) levels++;
+    bool deep = depth > 2 * levels + tree_slack_depth && 4 * (size - g.tree_built) >= size;
+    if (deep || (size >= tree_first_layout && size >= 2 * g.tree_built)) {
+        set_tree_node* out = (set_tree_node*)malloc(sizeof(set_tree_node) * (size_t)g.tree_room);
+        if (out) {
+            for (int32_t t = 0; t < size; t++) g.tree_stack[t] = t;
+            int32_t next = 0;
+            g.tree_root = tree_build(out, &next, g.tree_stack, size, 0);
+            free(g.tree_node);
+            g.tree_node = out;
+            g.tree_built = size;
+        }
+    }
+    return true;
+}
+
+// The earlier direction nearest to d through the tree: largest dot product, ties to the earliest
+// direction, exactly as a look at every direction chooses. A subtree is skipped when the gap
+// between d and its side of a split leaves no direction in it a dot product as large as the best
+// one found: |v|^2 + |d|^2 - |v - d|^2 = 2 v.d, with |v|^2 at most norm2_max.
+static int32_t tree_nearest(const float* d)
+{
+    const set_compute_record& g = set_compute;
+    const int32_t k = g.k;
+    double d2 = 0.0;
+    for (int32_t t = 0; t < k; t++) d2 += (double)d[t] * d[t];
+    const double reach = (double)g.norm2_max + d2;
     int32_t best = -1;
     float best_dot = -2.0f;
-    for (;;) {
-        bool inside = true;
-        for (int32_t t = 0; t < k; t++) {
-            probe[t] = c[t] + off[t];
-            inside = inside && probe[t] >= 0 && probe[t] <= 255;
+    int32_t pending = 0;
+    g.tree_stack[0] = g.tree_root;
+    g.tree_stack[1] = 0;
+    g.tree_gap[0] = 0.0f;
+    pending = 1;
+    while (pending > 0) {
+        pending--;
+        int32_t node = g.tree_stack[2 * pending], depth = g.tree_stack[2 * pending + 1];
+        if (0.5 * (reach - g.tree_gap[pending]) < (double)best_dot - tree_bound_margin) continue;
+        while (node >= 0) {
+            const set_tree_node& at = g.tree_node[node];
+            float dot = 0.0f;   // as dot_with sums it
+            for (int32_t t = 0; t < k; t++) dot += at.v[t] * d[t];
+            if (dot > best_dot || (dot == best_dot && at.id < best)) {
+                best_dot = dot;
+                best = at.id;
+            }
+            int32_t axis = depth % k;
+            float diff = d[axis] - at.v[axis];
+            int32_t near = at.child[diff < 0.0f ? 0 : 1];
+            int32_t far = at.child[diff < 0.0f ? 1 : 0];
+            depth++;
+            float gap = diff * diff;
+            if (far >= 0 && !(0.5 * (reach - gap) < (double)best_dot - tree_bound_margin)) {
+                g.tree_stack[2 * pending] = far;
+                g.tree_stack[2 * pending + 1] = depth;
+                g.tree_gap[pending] = gap;
+                pending++;
+            }
+            node = near;
         }
-        if (inside) {
-            int32_t slot = cell_find(cell_pack(probe, k));
-            if (set_compute.cell_key[slot] != 0)
-                for (int32_t s = set_compute.cell_head[slot]; s >= 0; s = set_compute.cell_next[s]) {
-                    float dot = dot_with(s, d);
-                    if (dot > best_dot || (dot == best_dot && s < best)) {
-                        best_dot = dot;
-                        best = s;
-                    }
-                }
-        }
-        int32_t t = 0;
-        while (t < k && off[t] == 1) off[t++] = -1;
-        if (t == k) break;
-        off[t]++;
     }
-    // |v - d|^2 = 2 - 2 v.d for unit vectors
-    if (best >= 0 && 2.0f - 2.0f * best_dot <= grid_sure * grid_sure) return best;
-    return -1;
+    return best;
+}
+
+int32_t set_compute_nearest(const float* d)
+{
+    if (set_compute.tree_room > 0 && set_compute.tree_root >= 0) return tree_nearest(d);
+    int32_t best = -1;
+    float best_dot = -2.0f;
+    for (int32_t s = 0; s < set_compute.directions; s++) {
+        float dot = dot_with(s, d);
+        if (dot > best_dot) {
+            best_dot = dot;
+            best = s;
+        }
+    }
+    return best;
 }
 
 // The kept basis optimal for the earlier direction nearest to d (largest cosine; directions are
 // unit normals), or -1 when none is kept.
 static int32_t nearest_basis(const float* d)
 {
-    int32_t best = set_compute.cell_room > 0 ? grid_nearest(d) : -1;
-    if (best < 0) {
-        float best_dot = -2.0f;
-        for (int32_t s = 0; s < set_compute.directions; s++) {
-            float dot = dot_with(s, d);
-            if (dot > best_dot) {
-                best_dot = dot;
-                best = s;
-            }
-        }
-    }
+    int32_t best = set_compute_nearest(d);
     return best < 0 ? -1 : set_compute.direction_basis[best];
 }
 
@@ -230,34 +320,24 @@ static void keep_optimum(const float* d)
     if (s.current >= 0 && s.basis_hash[s.current] == x &&
         !memcmp(s.basis + (size_t)s.current * m, h, sizeof(int16_t) * m))
         id = s.current;
-    for (int32_t b = 0; id < 0 && b < s.bases; b++)
-        if (s.basis_hash[b] == x && !memcmp(s.basis + (size_t)b * m, h, sizeof(int16_t) * m))
-            id = b;
+    if (id < 0) id = find_basis(h, x);
     if (id < 0) {
         id = s.bases++;
         s.basis_hash[id] = x;
+        table_add(id);
     }
     memcpy(s.direction + (size_t)s.directions * s.k, d, sizeof(float) * s.k);
     s.direction_basis[s.directions] = id;
-    if (s.k <= grid_max_k && s.cell_room >= 0) {
-        bool ok = true;
-        if (s.cell_next_room != s.direction_room) {
-            int32_t* next = (int32_t*)realloc(s.cell_next, sizeof(int32_t) * s.direction_room);
-            ok = next != nullptr;
-            if (ok) {
-                s.cell_next = next;
-                s.cell_next_room = s.direction_room;
-            }
-        }
-        if (!ok || !grid_add(s.directions)) {
-            // without the grid (for the rest of the run) every search looks at all directions
-            free(s.cell_key);
-            free(s.cell_head);
-            s.cell_key = nullptr;
-            s.cell_head = nullptr;
-            s.cell_room = -1;
-            s.cells = 0;
-        }
+    if (s.tree_room >= 0 && !tree_add(s.directions)) {
+        // without the tree (for the rest of the run) every search looks at all directions
+        free(s.tree_node);
+        free(s.tree_stack);
+        free(s.tree_gap);
+        s.tree_node = nullptr;
+        s.tree_stack = nullptr;
+        s.tree_gap = nullptr;
+        s.tree_room = -1;
+        s.tree_root = -1;
     }
     s.directions++;
     s.current = id;

@@ -17,6 +17,8 @@ enum : int16_t {
 // pivots of the restored basis's factorisation is reported without another (lp_confirm_pivots).
 const int16_t set_confirm_pivots = 8;
 
+struct set_tree_node;   // one direction in the tree of directions (set_compute.cpp)
+
 // The bases a run keeps. One instance, set_compute; all zero/null while no run is set up.
 struct set_compute_record {
     int16_t lp_start;        // set_start_previous or set_start_nearest
@@ -30,16 +32,25 @@ struct set_compute_record {
     int32_t basis_room;      // capacity of basis and basis_hash
     int16_t* basis;          // basis[b*m .. b*m+m-1]: basis_header of kept basis b
     uint64_t* basis_hash;    // a hash of each kept basis, to find a repeat quickly
-    // A grid over the unit sphere finds the nearest direction among its neighbours: cells of
-    // side grid_cell in every component, a hash table of the cells in use (keys + 1, 0 empty)
-    // with the first direction of each, and each direction's next one in its cell.
-    int32_t* cell_next;      // cell_next[d]: next direction in d's cell, -1 none
-    uint64_t* cell_key;      // cell_key[slot]: packed cell coordinates + 1, 0 = free slot
-    int32_t* cell_head;      // cell_head[slot]: last direction added to the cell
-    int32_t cell_next_room;  // entries of cell_next
-    int32_t cell_room;       // slots of the table, a power of two (0: none yet; -1: given up
+    // An open-addressing table of the kept bases by hash: slot s holds basis id + 1, 0 free.
+    int32_t* basis_slot;     // basis_slot[0 .. basis_slot_room-1]
+    int32_t basis_slot_room; // a power of two above twice bases (0: none yet; -1: given up for
+                             // lack of memory, a repeat is then looked for among all bases)
+    // A k-d tree over the directions finds the nearest one without looking at all of them: each
+    // direction is a node splitting its subtree by component (depth mod k) at its own value,
+    // lower values (and equal ones) below, higher (and equal) above. At each doubling it is
+    // rebuilt balanced and laid out in the order the search walks it.
+    set_tree_node* tree_node;// tree_node[0 .. directions-1]: the nodes (subtrees by position, the
+                             // direction and a copy of its components), tree_room entries
+    int32_t* tree_stack;     // tree_stack[0 .. 2*tree_room-1]: the search's pending subtrees
+                             // (position and depth), also the rebuild's scratch
+    float* tree_gap;         // tree_gap[0 .. tree_room-1]: squared distance below which no
+                             // direction of a pending subtree lies
+    int32_t tree_room;       // directions the tree's arrays hold (0: none yet; -1: given up
                              // for lack of memory, every search looks at all directions)
-    int32_t cells;           // slots in use
+    int32_t tree_root;       // position of the root, -1 while the tree is empty
+    int32_t tree_built;      // directions in the tree when it was last rebuilt balanced
+    float norm2_max;         // largest squared length of a kept direction (the search's bound)
     int32_t current;         // kept basis the store holds now (the last LP's optimum), -1 none
     int32_t restored;        // LPs that started from a restored basis
 };
@@ -57,6 +68,10 @@ void set_compute_end();
 // components) unless the store holds it already. Nothing happens in the other mode, for another
 // m, or when nothing is kept; a basis that cannot be restored leaves the store's own.
 void set_compute_start_lp(const float* d, int16_t m);
+
+// The kept direction nearest to d (largest dot product, ties to the earliest), or -1 when none is
+// kept; the LP start restores its basis.
+int32_t set_compute_nearest(const float* d);
 
 // With set_start_nearest: keeps the store's optimal basis (after an optimal lp_solve) as the one
 // for direction d. A basis that memory does not allow to keep is only not kept.

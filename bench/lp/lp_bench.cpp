@@ -11,8 +11,10 @@
 // the optima. Two generated families: dense random models with many degenerate vertices (a hard
 // case: the vertices for neighbouring directions lie many pivots apart), and sparse models built
 // like the regional model (zones of farming technologies, balance rows, a few resource limits).
+// lp_bench --sequences [ROUNDS] runs only the approximation's sequences, each in full.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <chrono>
@@ -459,11 +461,25 @@ static void single_lps(int per_size, int16_t scaled)
 
 int main(int argc, char** argv)
 {
+    // --sequences: only the approximation's sequences (ROUNDS alternating rounds, 3 unless given)
+    if (argc > 1 && !strcmp(argv[1], "--sequences")) {
+        int rounds = argc > 2 ? atoi(argv[2]) : 3;
+        if (rounds < 1) {
+            fprintf(stderr, "usage: lp_bench --sequences [ROUNDS]\n");
+            return 1;
+        }
+        lp_verbosity = 0;
+        lp_language = 1;
+        polytope.approx_language = 1;
+        glp_term_out(GLP_OFF);
+        approximation_sequences(rounds, 100000);
+        return 0;
+    }
     int solves = argc > 1 ? atoi(argv[1]) : 500;
     int models = argc > 2 ? atoi(argv[2]) : 5;
     long limit = argc > 3 ? atol(argv[3]) : 5000;
     if (models < 1 || solves < 1 || limit < 1) {
-        fprintf(stderr, "usage: lp_bench [SOLVES [MODELS [SEQUENCE-LPS]]]\n");
+        fprintf(stderr, "usage: lp_bench [SOLVES [MODELS [SEQUENCE-LPS]]] | --sequences [ROUNDS]\n");
         return 1;
     }
     lp_verbosity = 0;

@@ -269,7 +269,7 @@ TEST_F(glpk_test, solves_from_the_nearest_saved_basis_agree)
 {
     std::mt19937 rng(11);
     std::normal_distribution<double> gauss(0.0, 1.0);
-    int solves = 0, restored = 0;
+    int solves = 0, restored = 0, by_pivots = 0;
     // as the run solves them: an optimum a few pivots from the restored basis stands
     lp_confirm_pivots = 8;
     for (int rep = 0; rep < 3; rep++) {
@@ -301,8 +301,22 @@ TEST_F(glpk_test, solves_from_the_nearest_saved_basis_agree)
                 }
             }
             if (best >= 0) {
+                int16_t factors = lp.factor_count;
                 ASSERT_EQ(lp_basis_restore(bases[best].data(), l.m), lp_ok);
                 restored++;
+                if (lp.factor_count == factors) {
+                    // Brought in by pivots: the basic values are those of a factorisation.
+                    by_pivots++;
+                    std::vector<double> value(l.n + 1, 0.0);
+                    for (int i = 0; i < l.m; i++)
+                        if (lp.basis_header[i] > 0) value[lp.basis_header[i]] = lp.x_basic[i];
+                    ASSERT_EQ(lp_refactorize(l.m, l.n, l.c), lp_ok);
+                    for (int i = 0; i < l.m; i++) {
+                        int j = lp.basis_header[i];
+                        ASSERT_GT(j, 0);
+                        EXPECT_NEAR(value[j], lp.x_basic[i], 1e-9 * (1.0 + std::fabs(lp.x_basic[i])));
+                    }
+                }
             }
             ASSERT_EQ(lp_set_objective(d, crit, 3), lp_ok);
             double ours_obj, ref_obj;
@@ -319,8 +333,10 @@ TEST_F(glpk_test, solves_from_the_nearest_saved_basis_agree)
         glp_delete_prob(P);
         lp_free();
     }
-    printf("[ lp vs glpk ] %d solves from the nearest saved basis compared (%d restored)\n",
-           solves, restored);
+    EXPECT_GT(by_pivots, 0);
+    EXPECT_LT(by_pivots, restored);
+    printf("[ lp vs glpk ] %d solves from the nearest saved basis compared (%d restored, %d of "
+           "them by pivots)\n", solves, restored, by_pivots);
 }
 
 TEST_F(glpk_test, goal_lp_agrees)

@@ -1,11 +1,14 @@
 // The attainable-set run's loop with its two LP starts, on generated 3- and 4-criteria models:
 // every LP optimum of the run is GLPK's for the same direction, the faster start restores kept
-// bases (found through the grid of directions), and both starts end with the precision reached.
+// bases, and both starts end with the precision reached; the tree of kept directions finds the
+// nearest one as a look at all of them does.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -113,6 +116,82 @@ run_figures run(const model& md, int k, int16_t start, const std::string& base)
     lp_confirm_pivots = 0;
     for (const char* ext : {".dat", ".mcd", ".chs"}) remove((base + ext).c_str());
     return f;
+}
+
+// The nearest kept direction through the tree is the one a look at every direction finds (largest
+// dot product, ties to the earliest), for directions in any order: scattered, clustered, repeated,
+// and sorted by a component (the insertion order that unbalances the tree and rebuilds it).
+TEST(set_compute, nearest_direction_is_the_full_search_one)
+{
+    model md;
+    md.m = 1;
+    md.rhs = {1.0};
+    md.type = {0};
+    md.cols = {{{1, 1.0}}};
+    md.cost = {1.0};
+    loaded l = load(md, "set_compute_nearest_" + std::to_string(getpid()) + ".dat");
+    ASSERT_EQ(l.result, lp_ok);
+    ASSERT_EQ(lp_prepare(l.m, lp.struct_count, lp.struct_elems), lp_ok);
+    std::mt19937 rng(17);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    enum order { scattered, clustered, repeated, sorted };
+    struct nearest_case {
+        const char* id;
+        int k;
+        order how;
+    } cases[] = {
+        {"3-scattered", 3, scattered}, {"4-clustered", 4, clustered}, {"4-repeated", 4, repeated},
+        {"3-sorted", 3, sorted},       {"6-scattered", 6, scattered}, {"8-sorted", 8, sorted},
+    };
+    for (const nearest_case& nc : cases) {
+        SCOPED_TRACE(nc.id);
+        const int k = nc.k, count = 3000;
+        auto unit = [&](std::vector<float>& v, const float* around, double spread) {
+            double norm = 0.0, g[approx_max_criteria];
+            for (int t = 0; t < k; t++) {
+                g[t] = (around ? around[t] : 0.0) + spread * gauss(rng);
+                norm += g[t] * g[t];
+            }
+            v.resize(k);
+            for (int t = 0; t < k; t++) v[t] = (float)(g[t] / std::sqrt(norm));
+        };
+        std::vector<std::vector<float>> kept(count);
+        for (int s = 0; s < count; s++) {
+            if (nc.how == clustered && s % 10)
+                unit(kept[s], kept[s - 1].data(), 0.05);
+            else if (nc.how == repeated && s % 3)
+                kept[s] = kept[s - s % 3];
+            else
+                unit(kept[s], nullptr, 1.0);
+        }
+        if (nc.how == sorted)
+            std::sort(kept.begin(), kept.end(),
+                      [](const std::vector<float>& a, const std::vector<float>& b) { return a[0] < b[0]; });
+        ASSERT_EQ(set_compute_begin(set_start_nearest, l.m, (int16_t)k), 0);
+        EXPECT_EQ(set_compute_nearest(kept[0].data()), -1);
+        for (int s = 0; s < count; s++) set_compute_keep(kept[s].data(), l.m);
+        ASSERT_EQ(set_compute.directions, count);
+        for (int q = 0; q < 500; q++) {
+            std::vector<float> d;
+            if (q % 2)
+                unit(d, kept[rng() % count].data(), 0.02);
+            else
+                d = kept[rng() % count];   // a kept direction itself, repeats included
+            int best = -1;
+            float best_dot = -2.0f;
+            for (int s = 0; s < count; s++) {
+                float dot = 0.0f;
+                for (int t = 0; t < k; t++) dot += kept[s][t] * d[t];
+                if (dot > best_dot) {
+                    best_dot = dot;
+                    best = s;
+                }
+            }
+            ASSERT_EQ(set_compute_nearest(d.data()), best) << "query " << q;
+        }
+        set_compute_end();
+    }
+    lp_free();
 }
 
 TEST(set_compute, both_starts_end_with_glpk_optima)
