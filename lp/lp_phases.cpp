@@ -6,6 +6,7 @@
 #include "base/scaled.h"
 #include "lp/lp_factor.h"
 #include "lp/lp_message.h"
+#include "lp/lp_pricing.h"
 #include "lp/lp_tolerance.h"
 #include "lp/lp_transform.h"
 
@@ -29,6 +30,7 @@ void lp_phase_start(lp_solve_run* run, int16_t m, int16_t n, int16_t c)
     run->hold_zero_level = false;
     run->penalty_rounds = 0;
     run->penalty_only = false;
+    lp_price_begin(*run);
 }
 
 // A degenerate optimum may keep an artificial or sign-flipped variable at zero level although
@@ -201,6 +203,17 @@ bool lp_phase_freeze(const lp_solve_run& run, int32_t q, float pbest, float amax
         fprintf(out, "%s %g, %s %g\n", lp_message(lp_msg_pivot), pbest, lp_message(lp_msg_max),
                 amax);
     return true;
+}
+
+// A solve started near its optimum is not refactorised for the size of its etas alone: its
+// few pivots cost less than a factorisation.
+static const int32_t refactor_pivots = 6;
+
+bool lp_phase_refactor_due(const lp_solve_run& run)
+{
+    if (lp_method != 1 || run.pivots < refactor_pivots) return false;
+    int32_t grown = lp.eta_start[lp.eta_count] - lp_last_factor.end;
+    return grown > lp_last_factor.elements + run.m;
 }
 
 int16_t lp_phase_count_pivot(lp_solve_run* run, double theta)

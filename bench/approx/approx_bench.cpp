@@ -184,6 +184,7 @@ static double run_in_process(const bench_case_args& a, long* lps)
     lp_prepare(m, lp.struct_count, lp.struct_elems);
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
     lp_scaling = a.lp_start == set_start_nearest;   // as chstool approx does
+    lp_method = a.lp_start == set_start_nearest;
     lp_confirm_pivots = a.lp_start == set_start_nearest ? set_confirm_pivots : 0;
     set_compute_begin(a.lp_start, m, crit_count);
     state = approx_step(approx_direction, approx_point, state);

@@ -28,9 +28,14 @@ struct glpk_test : ::testing::Test {
     {
         lp_free();
         lp_scaling = 0;
+        lp_method = 0;
         lp_confirm_pivots = 0;
     }
 };
+
+// Every comparison runs by both of the solver's rules: the lab's (Dantzig pricing, the eta file
+// refactorised when full) and the faster one chstool uses (Devex on kept reduced costs).
+const int16_t methods[] = {0, 1};
 
 // Solves md with lp_solve from a fresh preparation; *code gets the failing result.
 outcome our_solve(const model& md, double* obj, int16_t* code)
@@ -100,7 +105,6 @@ void add_contradicting_pair(model& md)
 
 TEST_F(glpk_test, generated_lps_agree)
 {
-    std::mt19937 rng(20261222);
     struct family {
         const char* id;
         shape sh;
@@ -126,48 +130,53 @@ TEST_F(glpk_test, generated_lps_agree)
         {"square-large", {250, 300, 0.03, 10, 20, 10, true, true}, 3, 0, true},
         {"mid-large", {120, 200, 0.04, 10, 20, 10, true, true}, 6, 0, true},
     };
-    int compared = 0, agreed = 0, gave_up = 0, exact_runs = 0;
-    int by_outcome[4] = {0, 0, 0, 0};
-    for (auto& f : families) {
-        for (int t = 0; t < f.count; t++) {
-            model md = random_model(rng, f.sh);
-            if (f.breaker == 1) make_infeasible(md);
-            if (f.breaker == 2) add_impossible_row(md);
-            if (f.breaker == 3) add_contradicting_pair(md);
-            std::string id = std::string(f.id) + "-" + std::to_string(t);
-            SCOPED_TRACE(id);
-            const judged j = judge(md, &exact_runs);
-            const outcome ours = j.ours, ref = j.ref;
-            const double ours_obj = j.ours_obj, ref_obj = j.ref_obj;
-            const int16_t code = j.code;
-            if (f.may_fail && ours == failed && code != lp_no_memory) {
-                // A failure reported as such, never a wrong status or optimum; the element
-                // storage itself grows as the etas need, so -5 is never one of them.
-                gave_up++;
-                lp_free();
-                continue;
-            }
-            compared++;
-            EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
-            if (ours == ref) {
-                by_outcome[ours]++;
-                if (ours == optimal) {
-                    EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7)
-                        << ours_obj << " vs " << ref_obj;
-                    agreed += close_enough(ours_obj, ref_obj);
-                } else {
-                    agreed++;
+    for (int16_t method : methods) {
+        lp_method = method;
+        std::mt19937 rng(20261222);
+        int compared = 0, agreed = 0, gave_up = 0, exact_runs = 0;
+        int by_outcome[4] = {0, 0, 0, 0};
+        for (auto& f : families) {
+            for (int t = 0; t < f.count; t++) {
+                model md = random_model(rng, f.sh);
+                if (f.breaker == 1) make_infeasible(md);
+                if (f.breaker == 2) add_impossible_row(md);
+                if (f.breaker == 3) add_contradicting_pair(md);
+                std::string id =
+                    "method " + std::to_string(method) + " " + f.id + "-" + std::to_string(t);
+                SCOPED_TRACE(id);
+                const judged j = judge(md, &exact_runs);
+                const outcome ours = j.ours, ref = j.ref;
+                const double ours_obj = j.ours_obj, ref_obj = j.ref_obj;
+                const int16_t code = j.code;
+                if (f.may_fail && ours == failed && code != lp_no_memory) {
+                    // A failure reported as such, never a wrong status or optimum; the element
+                    // storage itself grows as the etas need, so -5 is never one of them.
+                    gave_up++;
+                    lp_free();
+                    continue;
                 }
+                compared++;
+                EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
+                if (ours == ref) {
+                    by_outcome[ours]++;
+                    if (ours == optimal) {
+                        EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7)
+                            << ours_obj << " vs " << ref_obj;
+                        agreed += close_enough(ours_obj, ref_obj);
+                    } else {
+                        agreed++;
+                    }
+                }
+                lp_free();
             }
-            lp_free();
         }
+        printf("[ lp vs glpk ] lp_method %d: %d LPs compared, %d agree (optimal %d, infeasible %d, "
+               "unbounded %d); %d judged in exact arithmetic; %d ended with a failure code\n",
+               method, compared, agreed, by_outcome[optimal], by_outcome[infeasible],
+               by_outcome[unbounded], exact_runs, gave_up);
+        EXPECT_GT(by_outcome[infeasible], 20);
+        EXPECT_GT(by_outcome[unbounded], 0);
     }
-    printf("[ lp vs glpk ] %d LPs compared, %d agree (optimal %d, infeasible %d, unbounded %d); "
-           "%d judged in exact arithmetic; %d ended with a failure code\n",
-           compared, agreed, by_outcome[optimal], by_outcome[infeasible], by_outcome[unbounded],
-           exact_runs, gave_up);
-    EXPECT_GT(by_outcome[infeasible], 20);
-    EXPECT_GT(by_outcome[unbounded], 0);
 }
 
 // The solver with its scaling on, on LPs whose coefficients span 1e-3 ... 1e3 and 1e-6 ... 1e6
@@ -177,8 +186,6 @@ TEST_F(glpk_test, generated_lps_agree)
 // allowed (unscaled, 150 of these LPs end with -4, -7 or -22; scaled, 1 of the 150 there).
 TEST_F(glpk_test, scaled_solves_agree)
 {
-    lp_scaling = 1;
-    std::mt19937 rng(20261225);
     struct family {
         const char* id;
         shape sh;
@@ -197,34 +204,43 @@ TEST_F(glpk_test, scaled_solves_agree)
         {"lab-size", {40, 80, 0.15, 20, 20, 10, true, true}, 30, false},
         {"mid-large", {120, 200, 0.04, 10, 20, 10, true, true}, 6, true},
     };
-    int compared = 0, failures = 0, exact_runs = 0;
-    for (auto& f : families) {
-        int family_failures = 0;
-        for (int t = 0; t < f.count; t++) {
-            model md = random_model(rng, f.sh);
-            std::string id = std::string(f.id) + "-" + std::to_string(t);
-            SCOPED_TRACE(id);
-            const judged j = judge(md, &exact_runs);
-            const outcome ours = j.ours, ref = j.ref;
-            const double ours_obj = j.ours_obj, ref_obj = j.ref_obj;
-            const int16_t code = j.code;
-            lp_free();
-            if (ours == failed) {
-                family_failures++;
-                if (f.may_fail) continue;
+    for (int16_t method : methods) {
+        lp_scaling = 1;
+        lp_method = method;
+        std::mt19937 rng(20261225);
+        int compared = 0, failures = 0, exact_runs = 0;
+        for (auto& f : families) {
+            int family_failures = 0;
+            for (int t = 0; t < f.count; t++) {
+                model md = random_model(rng, f.sh);
+                std::string id =
+                    "method " + std::to_string(method) + " " + f.id + "-" + std::to_string(t);
+                SCOPED_TRACE(id);
+                const judged j = judge(md, &exact_runs);
+                const outcome ours = j.ours, ref = j.ref;
+                const double ours_obj = j.ours_obj, ref_obj = j.ref_obj;
+                const int16_t code = j.code;
+                lp_free();
+                if (ours == failed) {
+                    family_failures++;
+                    if (f.may_fail) continue;
+                }
+                compared++;
+                EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
+                if (ours == optimal && ref == optimal) {
+                    EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7)
+                        << ours_obj << " vs " << ref_obj;
+                }
             }
-            compared++;
-            EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
-            if (ours == optimal && ref == optimal) {
-                EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7) << ours_obj << " vs " << ref_obj;
-            }
+            failures += family_failures;
+            if (family_failures)
+                printf("[ scaled ] lp_method %d, %s: %d failure codes\n", method, f.id,
+                       family_failures);
         }
-        failures += family_failures;
-        if (family_failures) printf("[ scaled ] %s: %d failure codes\n", f.id, family_failures);
+        lp_scaling = 0;
+        printf("[ scaled ] lp_method %d: %d LPs compared, %d judged in exact arithmetic, %d "
+               "failure codes\n", method, compared, exact_runs, failures);
     }
-    lp_scaling = 0;
-    printf("[ scaled ] %d LPs compared, %d judged in exact arithmetic, %d failure codes\n",
-           compared, exact_runs, failures);
 }
 
 TEST_F(glpk_test, warm_started_directions_agree)
@@ -272,7 +288,8 @@ TEST_F(glpk_test, solves_from_the_nearest_saved_basis_agree)
     int solves = 0, restored = 0;
     // as the run solves them: an optimum a few pivots from the restored basis stands
     lp_confirm_pivots = 8;
-    for (int rep = 0; rep < 3; rep++) {
+    for (int rep = 0; rep < 6; rep++) {
+        lp_method = methods[rep % 2];
         model md = criterion_model(rng, 40, 80);
         loaded l = load(md, "lp_glpk_test_nearest.dat");
         ASSERT_EQ(l.result, lp_ok);
