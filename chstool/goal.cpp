@@ -121,25 +121,37 @@ int chs_goal(int argc, char** argv)
         return chs_error("goal", "--signs wants %d comma-separated signs (+ or -) or numbers, not '%s'",
                          k, sign_text);
 
+    // The goal run's own LP first, solved as the lab solves it, so that the decision is the
+    // lab's; when that ends without an optimum (a teacher's model may mix thousands with
+    // fractions), the LP is built again and solved scaled, by the solver's faster rules, the
+    // decision coming back in the model's units.
     int16_t m, n, c, nstruct;
-    errno = 0;
-    int16_t r = goal_read_model(data_name, &m, &n, &c, &nstruct, k, crit_columns, signs);
-    if (r != lp_ok) {
-        int e = errno;
+    int16_t r = lp_ok;
+    for (int attempt = 0; attempt < 2; attempt++) {
+        errno = 0;
+        r = goal_read_model(data_name, &m, &n, &c, &nstruct, k, crit_columns, signs);
+        if (r != lp_ok) {
+            int e = errno;
+            lp_free();
+            return chs_model_error("goal", data_name, set_path, r, e);
+        }
+        const int16_t model_rows = (int16_t)(m - k);
+        if (chs_apply_rhs(edits, edit_count, model_rows, "goal")) {
+            lp_free();
+            return 1;
+        }
+        goal_build_lp(k, crit_columns, goal, signs, (double)goal_tolerance, m, nstruct);
+        lp_scaling = (int16_t)attempt;
+        lp_method = (int16_t)attempt;
+        r = lp_solve(m, n, c);
+        if (r == lp_optimal && lp_check_basis(m) == lp_ok) break;
         lp_free();
-        return chs_model_error("goal", data_name, set_path, r, e);
     }
-    const int16_t model_rows = (int16_t)(m - k);
-    if (chs_apply_rhs(edits, edit_count, model_rows, "goal")) {
-        lp_free();
-        return 1;
-    }
-    goal_build_lp(k, crit_columns, goal, signs, (double)goal_tolerance, m, nstruct);
-    r = lp_solve(m, n, c);
-    if (r != lp_optimal) {
-        lp_free();
-        return chs_error("goal", "the goal LP has no decision: %s", lp_message(r));
-    }
+    lp_scaling = 0;
+    lp_method = 0;
+    if (r != lp_optimal) return chs_error("goal", "the goal LP has no decision: %s", lp_message(r));
+    if (!lp.elem_value)
+        return chs_error("goal", "the goal LP has no decision: %s", lp_message(lp_infeasible));
 
     float values[approx_max_criteria];
     r = set_optimum_point(values, crit_columns, k, lp.basis_header, lp.x_basic, m);

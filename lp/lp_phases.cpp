@@ -13,6 +13,12 @@
 // Consecutive zero steps (plus 2m) after which pricing takes the smallest-index rule.
 static const int32_t stall_limit = 50;
 
+// The rescue round's pivot against its column on a scaled model. There every coefficient is of
+// order one, so that a large alpha comes from the basis, not from the model's units: a pivot of
+// a millionth of it (and the column-sum check that every pivot passes) still gives a sound step
+// where a hundred-thousandth would leave a teacher's model mixing 1e-6 and 1e6 with -4.
+static const float tol_rescue_pivot_scaled = 1e-6f;
+
 // Times the penalty alone may be maximised in one solve before the status counts as unknown.
 static const int32_t penalty_round_limit = 4;
 
@@ -191,8 +197,10 @@ int16_t lp_phase_no_row(lp_solve_run* run, float amax)
 bool lp_phase_freeze(const lp_solve_run& run, int32_t q, float pbest, float amax, double xbest)
 {
     bool small = pbest <= scaled_by(amax, tol_rel_pivot);
-    if (small && run.rescue_at == lp.pivot_total)
-        small = (float)xbest > tol_ratio && pbest <= scaled_by(amax, tol_rescue_pivot);
+    if (small && run.rescue_at == lp.pivot_total) {
+        float rescue = lp.row_scale ? tol_rescue_pivot_scaled : tol_rescue_pivot;
+        small = (float)xbest > tol_ratio && pbest <= scaled_by(amax, rescue);
+    }
     if (!small) return false;
     lp.frozen[q - 1] = 1;
     lp.nothing_frozen = 0;

@@ -182,8 +182,9 @@ TEST_F(glpk_test, generated_lps_agree)
 // The solver with its scaling on, on LPs whose coefficients span 1e-3 ... 1e3 and 1e-6 ... 1e6
 // (rows and columns scaled by random powers of ten) and on the plain families: every status and
 // optimum GLPK's (exact arithmetic deciding a disagreement), and no failure code on the badly
-// scaled ones but the widest spans of the 12 x 15 family, where an honest failure code stays
-// allowed (unscaled, 150 of these LPs end with -4, -7 or -22; scaled, 1 of the 150 there).
+// scaled ones (unscaled, all 150 LPs of the widest spans of the 12 x 15 family end with -4, -7
+// or -22; scaled, one of them did until the rescue round accepted smaller pivots on a scaled
+// model). Only the large family may end with an honest failure code.
 TEST_F(glpk_test, scaled_solves_agree)
 {
     struct family {
@@ -194,7 +195,7 @@ TEST_F(glpk_test, scaled_solves_agree)
     } families[] = {
         {"span-1e3", {12, 15, 0.4, 15, 30, 20, false, true, 3}, 150, false},
         {"span-1e3-open", {10, 14, 0.4, 15, 30, 20, false, false, 3}, 60, false},
-        {"span-1e6", {12, 15, 0.4, 15, 30, 20, false, true, 6}, 150, true},
+        {"span-1e6", {12, 15, 0.4, 15, 30, 20, false, true, 6}, 150, false},
         {"span-1e6-small", {6, 8, 0.5, 15, 30, 20, false, true, 6}, 100, false},
         {"span-1e6-tall", {29, 17, 0.3, 15, 30, 20, false, true, 6}, 60, false},
         {"small-units", {8, 10, 0.5, 10, 30, 10, false, true, 0, 1e-3}, 40, false},
