@@ -15,8 +15,9 @@ static const int32_t stall_limit = 50;
 
 // The rescue round's pivot against its column on a scaled model. There every coefficient is of
 // order one, so that a large alpha comes from the basis, not from the model's units: a pivot of
-// a millionth of it (and the column-sum check that every pivot passes) still gives a sound step
-// where a hundred-thousandth would leave a teacher's model mixing 1e-6 and 1e6 with -4.
+// a millionth of it still gives a sound step (the column-sum check and the optimum's fresh
+// factorisation watch it) where a hundred-thousandth would leave a teacher's model mixing 1e-6
+// and 1e6 with -4.
 static const float tol_rescue_pivot_scaled = 1e-6f;
 
 // Times the penalty alone may be maximised in one solve before the status counts as unknown.

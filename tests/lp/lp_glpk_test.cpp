@@ -249,7 +249,8 @@ TEST_F(glpk_test, warm_started_directions_agree)
     std::mt19937 rng(7);
     std::normal_distribution<double> gauss(0.0, 1.0);
     int solves = 0;
-    for (int rep = 0; rep < 3; rep++) {
+    for (int rep = 0; rep < 6; rep++) {
+        lp_method = methods[rep % 2];
         model md = criterion_model(rng, 40, 80);
         loaded l = load(md, "lp_glpk_test_warm.dat");
         ASSERT_EQ(l.result, lp_ok);
