@@ -124,6 +124,17 @@ int16_t lp_phase_no_entering(lp_solve_run* run, const lp_pivot_log& log)
     // skipped), and the refactorisation flips any that did, so the iterations go on from the
     // true basic solution.
     if (!lp_freshly_factored() && !few_sound_pivots(m)) return lp_refactorize(m, n, c);
+    // Pricing passed over the column that left last. A refactorisation since may have flipped a
+    // basic variable or changed the costs, so that this column improves after all (it is then
+    // the one column that can lift the flipped variable, and "infeasible" would be false).
+    // lp.work holds the multipliers of the pricing just made on this basis.
+    if (lp.last_leaving != 0) {
+        int32_t j = abs(lp.last_leaving);
+        if (lp.col_start[j - 1] > 0 && !lp.frozen[j - 1] && lp_price_column(*run, j, lp.work) > 0.0) {
+            lp.last_leaving = 0;
+            return lp_go_on;
+        }
+    }
     bool feasible = lp_check_basis(m) == lp_ok;
     if (run->penalty_only) {
         // The penalty cannot be driven lower: the LP has no feasible solution.

@@ -231,6 +231,11 @@ void lp_price_update(const lp_solve_run& run, int32_t q, int32_t r, double alpha
     ps.eta_count = lp.eta_count;
 }
 
+double lp_price_column(const lp_solve_run& run, int32_t j, const double* y)
+{
+    return reduced_cost(j, y, run.penalty_only ? 0.0 : 1.0);
+}
+
 void lp_price_lowest(const lp_solve_run& run, bool any_gain, float thr, lp_price_result* p)
 {
     const double cost_weight = run.penalty_only ? 0.0 : 1.0;

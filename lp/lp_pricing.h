@@ -38,6 +38,9 @@ lp_price_result lp_price(const lp_solve_run& run);
 // the pivot, it only marks them for a fresh computation.
 void lp_price_update(const lp_solve_run& run, int32_t q, int32_t r, double alpha_r);
 
+// Reduced cost of column j from the multipliers y (the costs as pricing counts them in run).
+double lp_price_column(const lp_solve_run& run, int32_t j, const double* y);
+
 // The smallest-index rule: the first non-basic column below p->q whose reduced cost (from the
 // multipliers in lp.work) is positive and, unless any_gain, above thr. Updates p->q and p->dmax
 // when one is found.
