@@ -266,7 +266,9 @@ static bool record_sequence(int k, int rows, int cols, const char* prec, long li
     lp_prepare(m, lp.struct_count, lp.struct_elems);
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
     lp_scaling = 1;
-    lp_method = 1;
+    // LPB_RECORD_M0 records by the lab's pricing rules, for the directions a build before the
+    // faster rules recorded (the vertices found on ties, hence the directions, differ).
+    lp_method = getenv("LPB_RECORD_M0") ? 0 : 1;
     lp_confirm_pivots = set_confirm_pivots;
     set_compute_begin(set_start_nearest, m, crit_count);
     state = approx_step(approx_direction, approx_point, state);
