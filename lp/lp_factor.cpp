@@ -141,27 +141,35 @@ static int16_t take_singleton(factor_run* f, int32_t R, int32_t* next)
 }
 
 // Picks the spike among the active columns touching a row of the smallest length: the longest
-// column, ties to the one whose largest coefficient in such rows is smaller.
+// column, ties to the one whose largest coefficient in such rows is smaller (the first one met,
+// rows in order, on equal ones). The lengths are found first, so that only the longest columns'
+// coefficients are looked at, each once.
 static int32_t choose_spike(int32_t m, int32_t shortest)
 {
-    int32_t best = -1, best_len = 0;
+    int32_t best_len = 0;
+    for (int32_t i = 0; i < m; i++) {
+        if (lp.row_len[i] != shortest) continue;
+        const int16_t* list = row_list(i);
+        for (int32_t t = 0, len = row_list_len(i); t < len; t++)
+            if (lp.col_len[list[t]] > best_len) best_len = lp.col_len[list[t]];
+    }
+    if (best_len <= 0) return -1;
+    int32_t best = -1;
     float best_max = 0.0f;
     for (int32_t i = 0; i < m; i++) {
         if (lp.row_len[i] != shortest) continue;
         const int16_t* list = row_list(i);
         for (int32_t t = 0, len = row_list_len(i); t < len; t++) {
             int32_t d = list[t];
-            int32_t clen = lp.col_len[d];
-            if (clen <= 0 || clen < best_len) continue;
+            if (lp.col_len[d] != best_len || d == best) continue;
             float cmax = 0.0f;
-            for (int32_t k = lp.basic_start[d]; k < lp.basic_start[d] + clen; k++)
+            for (int32_t k = lp.basic_start[d]; k < lp.basic_start[d] + best_len; k++)
                 if (lp.row_len[absi(lp.elem_row[k]) - 1] == shortest) {
                     float a = fabsf((float)lp.elem_value[k]);
                     if (a > cmax) cmax = a;
                 }
-            if (clen > best_len || cmax < best_max) {
+            if (best < 0 || cmax < best_max) {
                 best = d;
-                best_len = clen;
                 best_max = cmax;
             }
         }
@@ -170,6 +178,24 @@ static int32_t choose_spike(int32_t m, int32_t shortest)
 }
 
 lp_factor_size lp_last_factor = {0, 0, 0};
+
+// The rows where a transformed spike has entries, in increasing order (kept from one
+// factorisation to the next; it only grows).
+struct spike_rows {
+    int32_t* row;
+    int32_t capacity;
+};
+static spike_rows spike_nz = {nullptr, 0};
+
+static bool spike_rows_for(int32_t m)
+{
+    if (m <= spike_nz.capacity) return true;
+    int32_t* r = (int32_t*)realloc(spike_nz.row, sizeof(int32_t) * m);
+    if (!r) return false;
+    spike_nz.row = r;
+    spike_nz.capacity = m;
+    return true;
+}
 
 int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
 {
@@ -233,10 +259,13 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
 
     // Triangularisation.
     int32_t pending = -1;   // a row that dropped to 1, processed next
+    // Rows below this one are pivoted or artificial: a row's length never turns positive again.
+    int32_t first_free = 0;
     while (f.tri_cols + f.spikes + empty < f.basic) {
         if (pending < 0) {
             int32_t shortest = 0;
-            for (int32_t i = 0; i < m; i++) {
+            while (first_free < m && lp.row_len[first_free] <= 0) first_free++;
+            for (int32_t i = first_free; i < m; i++) {
                 int32_t len = lp.row_len[i];
                 if (len > 0 && (shortest == 0 || len < lp.row_len[shortest - 1])) {
                     shortest = i + 1;
@@ -265,11 +294,17 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
     int32_t free_pos = f.c + 1;
     int32_t u_written = 0;
     double* w = lp.work;
+    if (f.spikes > 0 && !spike_rows_for(m)) return lp_no_memory;
+    int32_t* nz = spike_nz.row;
+    int32_t nz_count = 0;   // entries of the last spike; the rest of w is zero
+    if (f.spikes > 0)
+        for (int32_t i = 0; i < m; i++) w[i] = 0.0;
     for (int32_t t = 0; t < f.spikes; t++) {
         int32_t slot = m - f.spikes + t;
         int32_t d = lp.eta_start[slot];
         lp.eta_start[slot] = 0;
-        for (int32_t i = 0; i < m; i++) w[i] = 0.0;
+        for (int32_t e = 0; e < nz_count; e++) w[nz[e]] = 0.0;
+        nz_count = 0;
         int32_t first = lp.basic_start[d];
         int32_t j = lp.basis_header[d];
         int32_t len = absi(lp.col_start[j]) - 1 - first;
@@ -285,6 +320,7 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
                 continue;
             }
             if (a > emax) emax = a;
+            nz[nz_count++] = i;
             if (lp.row_len[i] < 0) {
                 upart++;
             } else {
@@ -306,12 +342,14 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
             int32_t k = free_pos;
             lp.elem_value[k] = 1.0;
             lp.elem_row[k] = (int16_t)(prow + 1);
-            for (int32_t i = 0; i < m; i++)
-                if (w[i] != 0.0 && lp.row_len[i] < 0) {
+            for (int32_t e = 0; e < nz_count; e++) {
+                int32_t i = nz[e];
+                if (lp.row_len[i] < 0) {
                     k++;
                     lp.elem_value[k] = w[i];
                     lp.elem_row[k] = (int16_t)(i + 1);
                 }
+            }
             lp.elem_row[k] = (int16_t)-lp.elem_row[k];
             lp.eta_start[m + f.spikes - 1 - u_written] = (int16_t)free_pos;
             free_pos = k + 1;
@@ -320,12 +358,14 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
         int32_t k = free_pos;
         lp.elem_value[k] = w[prow];
         lp.elem_row[k] = (int16_t)(prow + 1);
-        for (int32_t i = 0; i < m; i++)
-            if (w[i] != 0.0 && lp.row_len[i] >= 0 && i != prow) {
+        for (int32_t e = 0; e < nz_count; e++) {
+            int32_t i = nz[e];
+            if (lp.row_len[i] >= 0 && i != prow) {
                 k++;
                 lp.elem_value[k] = w[i];
                 lp.elem_row[k] = (int16_t)(i + 1);
             }
+        }
         lp.elem_row[k] = (int16_t)-lp.elem_row[k];
         lp.eta_start[f.tri] = (int16_t)free_pos;
         f.tri++;

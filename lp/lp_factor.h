@@ -15,7 +15,8 @@ struct lp_factor_size {
 extern lp_factor_size lp_last_factor;
 
 // Rebuilds the eta file from basis_header (internal to the solver; declared for its tests).
-// Result: 0; -5 no room for the basis columns' lists; -7 or -8 damage.
+// Result: 0; -5 no room for the basis columns' lists (or no memory for the spikes' row list);
+// -7 or -8 damage.
 int16_t lp_factorize(int16_t m, int16_t n, int16_t c);
 
 #endif
