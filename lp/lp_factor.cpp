@@ -15,12 +15,11 @@
 
 // tol_zero_element and tol_pivot are the solver's own (lp/lp_tolerance.h).
 static const float tol_unit = 1e-11f;           // a single coefficient this close to 1 is a unit
-// Triangular pivot against the column's largest. A share of 1/100 lets the growth of a chain of
-// in-place columns compound: on bases of a few hundred rows a fresh factorisation then gives
-// basic values that are off by hundreds, each refactorisation flips them, and the solve
-// wanders for ten times the pivots it needs. lp_method 1 asks for 1/10.
-static const float tri_pivot_share = 0.01f;
-static const float tri_pivot_share_strict = 0.1f;
+// Triangular pivot against the column's largest. At 1/100 the growth along a chain of in-place
+// columns compounds: on bases of a few hundred rows a fresh factorisation then gave basic values
+// off by hundreds, each refactorisation flipped them, and solves wandered for ten times the
+// pivots they need or reached the pivot limit. The lab's sets are the same at 1/10.
+static const float tri_pivot_share = 0.1f;
 static const float spike_pivot_share = 1e-10f;  // spike pivot against its column's largest
 static const int16_t artificial_mark = 0x4000;  // keeps an artificial row from looking free
 
@@ -77,7 +76,6 @@ static int32_t row_list_len(int32_t i) { return lp.row_first[i + 1] - lp.row_fir
 // else set aside. Result 0, -7 or -8; *next gets a row that dropped to 1 after an accepted pivot.
 static int16_t take_singleton(factor_run* f, int32_t R, int32_t* next)
 {
-    const float tri_share = lp_method == 1 ? tri_pivot_share_strict : tri_pivot_share;
     *next = -1;
     int32_t d = -1;
     const int16_t* list = row_list(R);
@@ -98,7 +96,7 @@ static int16_t take_singleton(factor_run* f, int32_t R, int32_t* next)
     // A column whose coefficients are all below the absolute pivot tolerance (a model in small
     // units) is judged against its own scale instead.
     float floor_a = tol_pivot;
-    float share = scaled_by(colmax, tri_share);
+    float share = scaled_by(colmax, tri_pivot_share);
     if (share < floor_a) floor_a = share > tol_zero_element ? share : tol_zero_element;
     for (int32_t k = first; k < first + len; k++) {
         int32_t r = absi(lp.elem_row[k]) - 1;
@@ -110,7 +108,7 @@ static int16_t take_singleton(factor_run* f, int32_t R, int32_t* next)
     }
     int32_t dropped = remove_column(d);
     if (best < 0) return lp_pivot_not_found;
-    if (pmax <= scaled_by(colmax, tri_share)) {
+    if (pmax <= scaled_by(colmax, tri_pivot_share)) {
         push_spike(f, d);
         return 0;
     }
