@@ -165,9 +165,11 @@ int chs_approx(int argc, char** argv)
 
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
     long solved = 0;
-    // The lab's own sequence solves the model as given; the faster start also scales it, so that
-    // a teacher's model mixing thousands with fractions is solved.
+    // The lab's own sequence solves the model as given by the lab's rules; the faster start also
+    // scales it, so that a teacher's model mixing thousands with fractions is solved, and prices
+    // by Devex on kept reduced costs.
     lp_scaling = lp_start == set_start_nearest;
+    lp_method = lp_start == set_start_nearest;
     lp_confirm_pivots = lp_start == set_start_nearest ? set_confirm_pivots : 0;
     set_compute_begin(lp_start, m, crit_count);
     polytope.distance_tolerance = tolerance == tolerance_fine ? tol_relative_fine : tol_relative;

@@ -59,6 +59,25 @@ static int parse_signs(const char* s, float* out, int want)
     return n == want;
 }
 
+// Coefficient spans up to this are solved the lab's way: the regional model's is about 2e3; at
+// 1e6 the unscaled solve's optimum may be off in its sixth digit.
+const double goal_lab_span = 1e4;
+
+// Largest over smallest magnitude of the structural columns' coefficients (1 when there are
+// none); coefficients the solver takes for zero are left out.
+static double coefficient_span(int16_t nstruct)
+{
+    double lo = HUGE_VAL, hi = 0.0;
+    for (int32_t j = 1; j <= nstruct; j++)
+        for (int32_t k = abs(lp.col_start[j - 1]), end = abs(lp.col_start[j]) - 1; k < end; k++) {
+            double a = fabs(lp.elem_value[k]);
+            if (a < 1e-13) continue;
+            if (a < lo) lo = a;
+            if (a > hi) hi = a;
+        }
+    return hi > 0.0 ? hi / lo : 1.0;
+}
+
 int chs_goal(int argc, char** argv)
 {
     const char* set_path = 0;
@@ -121,25 +140,41 @@ int chs_goal(int argc, char** argv)
         return chs_error("goal", "--signs wants %d comma-separated signs (+ or -) or numbers, not '%s'",
                          k, sign_text);
 
+    // The goal run's own LP, solved as the lab solves it, so that the decision is the lab's; a
+    // model whose coefficients span more than goal_lab_span (a teacher's may mix thousands of
+    // hectares with fractions), or one that the lab's way leaves without an optimum, is solved
+    // scaled, by the solver's faster rules, the decision coming back in the model's units.
     int16_t m, n, c, nstruct;
-    errno = 0;
-    int16_t r = goal_read_model(data_name, &m, &n, &c, &nstruct, k, crit_columns, signs);
-    if (r != lp_ok) {
-        int e = errno;
+    int16_t r = lp_ok;
+    for (int attempt = 0; attempt < 2; attempt++) {
+        errno = 0;
+        r = goal_read_model(data_name, &m, &n, &c, &nstruct, k, crit_columns, signs);
+        if (r != lp_ok) {
+            int e = errno;
+            lp_free();
+            return chs_model_error("goal", data_name, set_path, r, e);
+        }
+        const int16_t model_rows = (int16_t)(m - k);
+        if (chs_apply_rhs(edits, edit_count, model_rows, "goal")) {
+            lp_free();
+            return 1;
+        }
+        goal_build_lp(k, crit_columns, goal, signs, (double)goal_tolerance, m, nstruct);
+        if (attempt == 0 && coefficient_span(nstruct) > goal_lab_span) {
+            lp_free();
+            continue;
+        }
+        lp_scaling = (int16_t)attempt;
+        lp_method = (int16_t)attempt;
+        r = lp_solve(m, n, c);
+        if (r == lp_optimal && lp_check_basis(m) == lp_ok) break;
         lp_free();
-        return chs_model_error("goal", data_name, set_path, r, e);
     }
-    const int16_t model_rows = (int16_t)(m - k);
-    if (chs_apply_rhs(edits, edit_count, model_rows, "goal")) {
-        lp_free();
-        return 1;
-    }
-    goal_build_lp(k, crit_columns, goal, signs, (double)goal_tolerance, m, nstruct);
-    r = lp_solve(m, n, c);
-    if (r != lp_optimal) {
-        lp_free();
-        return chs_error("goal", "the goal LP has no decision: %s", lp_message(r));
-    }
+    lp_scaling = 0;
+    lp_method = 0;
+    if (r != lp_optimal) return chs_error("goal", "the goal LP has no decision: %s", lp_message(r));
+    if (!lp.elem_value)
+        return chs_error("goal", "the goal LP has no decision: %s", lp_message(lp_infeasible));
 
     float values[approx_max_criteria];
     r = set_optimum_point(values, crit_columns, k, lp.basis_header, lp.x_basic, m);

@@ -1,6 +1,7 @@
 // chstool solve: reads a model data file, replaces right-hand sides, solves once with the costs
-// as read and once more for each --objective, each from the basis the previous solve left, and
-// prints the outcome and the non-zero structural values of every solve.
+// as read and once more for each --objective, each from the basis the previous solve left (the
+// model scaled inside the solver), and prints the outcome and the non-zero structural values of
+// every solve.
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
@@ -114,6 +115,10 @@ int chs_solve(int argc, char** argv)
 
     lp_language = 1;
     lp_verbosity = (int16_t)verbosity;
+    // A teacher's model may mix thousands with fractions: the solver scales it (the values come
+    // back in the model's units) and prices by its faster rules.
+    lp_scaling = 1;
+    lp_method = 1;
     int16_t m, n, c;
     errno = 0;
     int16_t result = lp_read_model(model, &m, &n, &c);

@@ -15,7 +15,11 @@
 
 // tol_zero_element and tol_pivot are the solver's own (lp/lp_tolerance.h).
 static const float tol_unit = 1e-11f;           // a single coefficient this close to 1 is a unit
-static const float tri_pivot_share = 0.01f;     // triangular pivot against the column's largest
+// Triangular pivot against the column's largest. At 1/100 the growth along a chain of in-place
+// columns compounds: on bases of a few hundred rows a fresh factorisation then gave basic values
+// off by hundreds, each refactorisation flipped them, and solves wandered for ten times the
+// pivots they need or reached the pivot limit. The lab's sets are the same at 1/10.
+static const float tri_pivot_share = 0.1f;
 static const float spike_pivot_share = 1e-10f;  // spike pivot against its column's largest
 static const int16_t artificial_mark = 0x4000;  // keeps an artificial row from looking free
 
@@ -27,8 +31,6 @@ struct factor_run {
     int32_t tri_cols;    // triangular columns accepted
     int32_t spikes;      // columns set aside (stack in eta_start[m-1] downwards)
     int32_t in_place;    // coefficients of the columns used in place
-    int32_t singleton_floor; // no row below has active length 1 (lengths only drop, and a row
-                             // that drops to 1 lowers it): the singleton search starts here
 };
 
 static inline int32_t absi(int32_t v) { return v < 0 ? -v : v; }
@@ -49,7 +51,7 @@ static void push_spike(factor_run* f, int32_t d)
 
 // Removes column d from the active set and decrements the rows it touches that are still free;
 // returns the last row (0-based) that dropped to 1, or -1.
-static int32_t remove_column(factor_run* f, int32_t d)
+static int32_t remove_column(int32_t d)
 {
     int32_t dropped = -1;
     int32_t first = lp.basic_start[d];
@@ -59,10 +61,7 @@ static int32_t remove_column(factor_run* f, int32_t d)
         int32_t r = absi(lp.elem_row[k]) - 1;
         if (touches_row(k) && lp.row_len[r] > 0) {
             lp.row_len[r]--;
-            if (lp.row_len[r] == 1) {
-                dropped = r;
-                if (r < f->singleton_floor) f->singleton_floor = r;
-            }
+            if (lp.row_len[r] == 1) dropped = r;
         }
     }
     return dropped;
@@ -107,7 +106,7 @@ static int16_t take_singleton(factor_run* f, int32_t R, int32_t* next)
             best = k;
         }
     }
-    int32_t dropped = remove_column(f, d);
+    int32_t dropped = remove_column(d);
     if (best < 0) return lp_pivot_not_found;
     if (pmax <= scaled_by(colmax, tri_pivot_share)) {
         push_spike(f, d);
@@ -140,27 +139,35 @@ static int16_t take_singleton(factor_run* f, int32_t R, int32_t* next)
 }
 
 // Picks the spike among the active columns touching a row of the smallest length: the longest
-// column, ties to the one whose largest coefficient in such rows is smaller.
+// column, ties to the one whose largest coefficient in such rows is smaller (the first one met,
+// rows in order, on equal ones). The lengths are found first, so that only the longest columns'
+// coefficients are looked at, each once.
 static int32_t choose_spike(int32_t m, int32_t shortest)
 {
-    int32_t best = -1, best_len = 0;
+    int32_t best_len = 0;
+    for (int32_t i = 0; i < m; i++) {
+        if (lp.row_len[i] != shortest) continue;
+        const int16_t* list = row_list(i);
+        for (int32_t t = 0, len = row_list_len(i); t < len; t++)
+            if (lp.col_len[list[t]] > best_len) best_len = lp.col_len[list[t]];
+    }
+    if (best_len <= 0) return -1;
+    int32_t best = -1;
     float best_max = 0.0f;
     for (int32_t i = 0; i < m; i++) {
         if (lp.row_len[i] != shortest) continue;
         const int16_t* list = row_list(i);
         for (int32_t t = 0, len = row_list_len(i); t < len; t++) {
             int32_t d = list[t];
-            int32_t clen = lp.col_len[d];
-            if (clen <= 0 || clen < best_len) continue;
+            if (lp.col_len[d] != best_len || d == best) continue;
             float cmax = 0.0f;
-            for (int32_t k = lp.basic_start[d]; k < lp.basic_start[d] + clen; k++)
+            for (int32_t k = lp.basic_start[d]; k < lp.basic_start[d] + best_len; k++)
                 if (lp.row_len[absi(lp.elem_row[k]) - 1] == shortest) {
                     float a = fabsf((float)lp.elem_value[k]);
                     if (a > cmax) cmax = a;
                 }
-            if (clen > best_len || cmax < best_max) {
+            if (best < 0 || cmax < best_max) {
                 best = d;
-                best_len = clen;
                 best_max = cmax;
             }
         }
@@ -168,9 +175,29 @@ static int32_t choose_spike(int32_t m, int32_t shortest)
     return best;
 }
 
+lp_factor_size lp_last_factor = {0, 0, 0};
+
+// The rows where a transformed spike has entries, in increasing order (kept from one
+// factorisation to the next; it only grows).
+struct spike_rows {
+    int32_t* row;
+    int32_t capacity;
+};
+static spike_rows spike_nz = {nullptr, 0};
+
+static bool spike_rows_for(int32_t m)
+{
+    if (m <= spike_nz.capacity) return true;
+    int32_t* r = (int32_t*)realloc(spike_nz.row, sizeof(int32_t) * m);
+    if (!r) return false;
+    spike_nz.row = r;
+    spike_nz.capacity = m;
+    return true;
+}
+
 int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
 {
-    factor_run f = {m16, n16, c16, 0, 0, 0, 0, 0, 0};
+    factor_run f = {m16, n16, c16, 0, 0, 0, 0, 0};
     int32_t m = f.m;
     lp.infeasible_mode = 0;
     FILE* out = lp_trace_sink();
@@ -230,18 +257,17 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
 
     // Triangularisation.
     int32_t pending = -1;   // a row that dropped to 1, processed next
+    // Rows below this one are pivoted or artificial: a row's length never turns positive again.
+    int32_t first_free = 0;
     while (f.tri_cols + f.spikes + empty < f.basic) {
         if (pending < 0) {
-            // the lowest singleton row, else the lowest row of the smallest active length
             int32_t shortest = 0;
-            while (f.singleton_floor < m && lp.row_len[f.singleton_floor] != 1) f.singleton_floor++;
-            if (f.singleton_floor < m) {
-                shortest = f.singleton_floor + 1;
-            } else {
-                for (int32_t i = 0; i < m; i++) {
-                    int32_t len = lp.row_len[i];
-                    if (len > 0 && (shortest == 0 || len < lp.row_len[shortest - 1]))
-                        shortest = i + 1;
+            while (first_free < m && lp.row_len[first_free] <= 0) first_free++;
+            for (int32_t i = first_free; i < m; i++) {
+                int32_t len = lp.row_len[i];
+                if (len > 0 && (shortest == 0 || len < lp.row_len[shortest - 1])) {
+                    shortest = i + 1;
+                    if (len == 1) break;
                 }
             }
             if (shortest == 0) break;
@@ -250,7 +276,7 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
                 int32_t d = choose_spike(m, lp.row_len[R]);
                 if (d < 0) return lp_damage;
                 push_spike(&f, d);
-                pending = remove_column(&f, d);
+                pending = remove_column(d);
                 continue;
             }
             pending = R;
@@ -266,11 +292,17 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
     int32_t free_pos = f.c + 1;
     int32_t u_written = 0;
     double* w = lp.work;
+    if (f.spikes > 0 && !spike_rows_for(m)) return lp_no_memory;
+    int32_t* nz = spike_nz.row;
+    int32_t nz_count = 0;   // entries of the last spike; the rest of w is zero
+    if (f.spikes > 0)
+        for (int32_t i = 0; i < m; i++) w[i] = 0.0;
     for (int32_t t = 0; t < f.spikes; t++) {
         int32_t slot = m - f.spikes + t;
         int32_t d = lp.eta_start[slot];
         lp.eta_start[slot] = 0;
-        for (int32_t i = 0; i < m; i++) w[i] = 0.0;
+        for (int32_t e = 0; e < nz_count; e++) w[nz[e]] = 0.0;
+        nz_count = 0;
         int32_t first = lp.basic_start[d];
         int32_t j = lp.basis_header[d];
         int32_t len = absi(lp.col_start[j]) - 1 - first;
@@ -286,6 +318,7 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
                 continue;
             }
             if (a > emax) emax = a;
+            nz[nz_count++] = i;
             if (lp.row_len[i] < 0) {
                 upart++;
             } else {
@@ -307,12 +340,14 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
             int32_t k = free_pos;
             lp.elem_value[k] = 1.0;
             lp.elem_row[k] = (int16_t)(prow + 1);
-            for (int32_t i = 0; i < m; i++)
-                if (w[i] != 0.0 && lp.row_len[i] < 0) {
+            for (int32_t e = 0; e < nz_count; e++) {
+                int32_t i = nz[e];
+                if (lp.row_len[i] < 0) {
                     k++;
                     lp.elem_value[k] = w[i];
                     lp.elem_row[k] = (int16_t)(i + 1);
                 }
+            }
             lp.elem_row[k] = (int16_t)-lp.elem_row[k];
             lp.eta_start[m + f.spikes - 1 - u_written] = (int16_t)free_pos;
             free_pos = k + 1;
@@ -321,12 +356,14 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
         int32_t k = free_pos;
         lp.elem_value[k] = w[prow];
         lp.elem_row[k] = (int16_t)(prow + 1);
-        for (int32_t i = 0; i < m; i++)
-            if (w[i] != 0.0 && lp.row_len[i] >= 0 && i != prow) {
+        for (int32_t e = 0; e < nz_count; e++) {
+            int32_t i = nz[e];
+            if (lp.row_len[i] >= 0 && i != prow) {
                 k++;
                 lp.elem_value[k] = w[i];
                 lp.elem_row[k] = (int16_t)(i + 1);
             }
+        }
         lp.elem_row[k] = (int16_t)-lp.elem_row[k];
         lp.eta_start[f.tri] = (int16_t)free_pos;
         f.tri++;
@@ -343,6 +380,9 @@ int16_t lp_factorize(int16_t m16, int16_t n16, int16_t c16)
         lp.basis_header[i] = (int16_t)(j >= 1 && j <= f.n ? j : 0);
     }
     lp.eta_start[lp.eta_count] = (int16_t)free_pos;
+    lp_last_factor.elements = free_pos - (f.c + 1) + f.in_place;
+    lp_last_factor.end = free_pos;
+    lp_last_factor.serial++;
     lp.factor_count = (int16_t)(lp.factor_count + 1);
     if (lp_verbosity > 1) {
         if (lp_verbosity > 2) fprintf(out, "\n");

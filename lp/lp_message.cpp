@@ -9,6 +9,7 @@ int16_t lp_verbosity = 1;
 FILE* lp_trace_file = nullptr;
 int32_t lp_iter_limit = 0;
 int16_t lp_confirm_pivots = 0;
+int16_t lp_method = 0;
 
 FILE* lp_trace_sink()
 {

@@ -39,6 +39,11 @@ extern int16_t lp_confirm_pivots; // an optimum reached within this many pivots 
                                   // without another one; 0 (start-up): always refactorise first
 extern int32_t lp_iter_limit;  // pivots allowed in one lp_solve; 0 (start-up) means
                                // 1000 + 50 * (m + n)
+extern int16_t lp_method;      // 0 (start-up): Dantzig pricing on multipliers recomputed at every
+                               // pivot, the eta file refactorised when full (the lab's LPs keep
+                               // this pivot sequence); 1: Devex pricing on reduced costs kept up
+                               // to date, refactorisation as soon as the pivots' etas outgrow
+                               // the factorisation
 
 // The stream traces go to: lp_trace_file, or standard output when that is null.
 FILE* lp_trace_sink();

@@ -6,11 +6,19 @@
 #include "base/scaled.h"
 #include "lp/lp_factor.h"
 #include "lp/lp_message.h"
+#include "lp/lp_pricing.h"
 #include "lp/lp_tolerance.h"
 #include "lp/lp_transform.h"
 
 // Consecutive zero steps (plus 2m) after which pricing takes the smallest-index rule.
 static const int32_t stall_limit = 50;
+
+// The rescue round's pivot against its column on a scaled model. There every coefficient is of
+// order one, so that a large alpha comes from the basis, not from the model's units: a pivot of
+// a millionth of it still gives a sound step (the column-sum check and the optimum's fresh
+// factorisation watch it) where a hundred-thousandth would leave a teacher's model mixing 1e-6
+// and 1e6 with -4.
+static const float tol_rescue_pivot_scaled = 1e-6f;
 
 // Times the penalty alone may be maximised in one solve before the status counts as unknown.
 static const int32_t penalty_round_limit = 4;
@@ -29,6 +37,7 @@ void lp_phase_start(lp_solve_run* run, int16_t m, int16_t n, int16_t c)
     run->hold_zero_level = false;
     run->penalty_rounds = 0;
     run->penalty_only = false;
+    lp_price_begin(*run);
 }
 
 // A degenerate optimum may keep an artificial or sign-flipped variable at zero level although
@@ -115,6 +124,17 @@ int16_t lp_phase_no_entering(lp_solve_run* run, const lp_pivot_log& log)
     // skipped), and the refactorisation flips any that did, so the iterations go on from the
     // true basic solution.
     if (!lp_freshly_factored() && !few_sound_pivots(m)) return lp_refactorize(m, n, c);
+    // Pricing passed over the column that left last. A refactorisation since may have flipped a
+    // basic variable or changed the costs, so that this column improves after all (it is then
+    // the one column that can lift the flipped variable, and "infeasible" would be false).
+    // lp.work holds the multipliers of the pricing just made on this basis.
+    if (lp.last_leaving != 0) {
+        int32_t j = abs(lp.last_leaving);
+        if (lp.col_start[j - 1] > 0 && !lp.frozen[j - 1] && lp_price_column(*run, j, lp.work) > 0.0) {
+            lp.last_leaving = 0;
+            return lp_go_on;
+        }
+    }
     bool feasible = lp_check_basis(m) == lp_ok;
     if (run->penalty_only) {
         // The penalty cannot be driven lower: the LP has no feasible solution.
@@ -189,8 +209,10 @@ int16_t lp_phase_no_row(lp_solve_run* run, float amax)
 bool lp_phase_freeze(const lp_solve_run& run, int32_t q, float pbest, float amax, double xbest)
 {
     bool small = pbest <= scaled_by(amax, tol_rel_pivot);
-    if (small && run.rescue_at == lp.pivot_total)
-        small = (float)xbest > tol_ratio && pbest <= scaled_by(amax, tol_rescue_pivot);
+    if (small && run.rescue_at == lp.pivot_total) {
+        float rescue = lp.row_scale ? tol_rescue_pivot_scaled : tol_rescue_pivot;
+        small = (float)xbest > tol_ratio && pbest <= scaled_by(amax, rescue);
+    }
     if (!small) return false;
     lp.frozen[q - 1] = 1;
     lp.nothing_frozen = 0;
@@ -201,6 +223,17 @@ bool lp_phase_freeze(const lp_solve_run& run, int32_t q, float pbest, float amax
         fprintf(out, "%s %g, %s %g\n", lp_message(lp_msg_pivot), pbest, lp_message(lp_msg_max),
                 amax);
     return true;
+}
+
+// A solve started near its optimum is not refactorised for the size of its etas alone: its
+// few pivots cost less than a factorisation.
+static const int32_t refactor_pivots = 6;
+
+bool lp_phase_refactor_due(const lp_solve_run& run)
+{
+    if (lp_method != 1 || run.pivots < refactor_pivots) return false;
+    int32_t grown = lp.eta_start[lp.eta_count] - lp_last_factor.end;
+    return grown > lp_last_factor.elements + run.m;
 }
 
 int16_t lp_phase_count_pivot(lp_solve_run* run, double theta)

@@ -51,6 +51,11 @@ int16_t lp_phase_no_row(lp_solve_run* run, float amax);
 // is then frozen (and the trace says so). xbest is the leaving variable's value.
 bool lp_phase_freeze(const lp_solve_run& run, int32_t q, float pbest, float amax, double xbest);
 
+// True when the eta file should be rebuilt after a pivot although it has room (lp_method 1): the
+// pivots' etas since the last factorisation hold more elements than the factorisation itself
+// plus m, so that every FTRAN and BTRAN costs more than twice a fresh one.
+bool lp_phase_refactor_due(const lp_solve_run& run);
+
 // Counts a pivot with step theta for the zero-step watch. Result: lp_go_on, or -22 when the
 // pivot limit is passed.
 int16_t lp_phase_count_pivot(lp_solve_run* run, double theta);

@@ -57,7 +57,10 @@ static int16_t solve_in_place(int16_t m, int16_t n, int16_t c, bool refactor)
 
         int16_t result = lp_phase_count_pivot(&run, t.theta);
         if (result != lp_go_on) return result;
-        if (lp_pivot(m, q, t.r, t.theta, log, run.penalty_only)) {
+        double alpha_r = lp.work[t.r];
+        bool full = lp_pivot(m, q, t.r, t.theta, log, run.penalty_only);
+        if (!full) lp_price_update(run, q, t.r, alpha_r);
+        if (full || lp_phase_refactor_due(run)) {
             result = lp_refactorize(m, n, c);
             if (result != 0) return result;
         }

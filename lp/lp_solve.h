@@ -29,7 +29,8 @@
 // against its column, or any zero-step pivot, is accepted. A factorisation that does not fit
 // beside the model enlarges the element storage (up to lp_capacity_limit). With lp_scaling on,
 // the first solve after lp_prepare scales the store (lp/lp_scale.h) and every solve works on the
-// scaled model; x_basic is handed back in the model's units.
+// scaled model; x_basic is handed back in the model's units. lp_method (lp/lp_message.h) picks
+// the pricing and refactorisation rules: the lab's (0) or Devex on kept reduced costs (1).
 // Result: 1 optimal (every basic variable feasible); -1 infeasible; -2 unbounded; -4 all
 // possible pivots too small, or no status could be confirmed; -5 not enough memory (a fresh
 // factorisation does not fit in the largest storage); -7, -8 factorisation failures; -22 pivot

@@ -197,6 +197,7 @@ bool bench_run_in_process(const bench_case& bc, const char* prec, int16_t lp_sta
     lp_prepare(m, lp.struct_count, lp.struct_elems);
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
     lp_scaling = lp_start == set_start_nearest;   // as chstool approx does
+    lp_method = lp_start == set_start_nearest;
     lp_confirm_pivots = lp_start == set_start_nearest ? set_confirm_pivots : 0;
     set_compute_begin(lp_start, m, crit_count);
     // chstool's default tolerance: chosen by the set's scale, standard with the lab's sequence

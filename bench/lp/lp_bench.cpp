@@ -268,6 +268,9 @@ static bool record_sequence(int k, int rows, int cols, const char* prec, long li
     lp_prepare(m, lp.struct_count, lp.struct_elems);
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
     lp_scaling = 1;
+    // LPB_RECORD_M0 records by the lab's pricing rules, for the directions a build before the
+    // faster rules recorded (the vertices found on ties, hence the directions, differ).
+    lp_method = getenv("LPB_RECORD_M0") ? 0 : 1;
     lp_confirm_pivots = set_confirm_pivots;
     set_compute_begin(set_start_nearest, m, crit_count);
     state = approx_step(approx_direction, approx_point, state);
@@ -280,6 +283,7 @@ static bool record_sequence(int k, int rows, int cols, const char* prec, long li
     lp_free();
     approx_free();
     lp_scaling = 0;
+    lp_method = 0;
     lp_confirm_pivots = 0;
     return ok;
 }
@@ -298,6 +302,7 @@ static bool replay_ours(const std::string& data, int k, const std::vector<float>
     if (lp_read_model(data.c_str(), &m, &n, &c) != lp_ok) return false;
     lp_prepare(m, lp.struct_count, lp.struct_elems);
     lp_scaling = start == set_start_nearest;   // as chstool approx
+    lp_method = start == set_start_nearest;
     lp_confirm_pivots = start == set_start_nearest && !getenv("LPB_CONFIRM0") ? set_confirm_pivots : 0;
     set_compute_begin(start, m, (int16_t)k);
     int16_t cols[8];
@@ -324,6 +329,7 @@ static bool replay_ours(const std::string& data, int k, const std::vector<float>
     set_compute_end();
     lp_free();
     lp_scaling = 0;
+    lp_method = 0;
     lp_confirm_pivots = 0;
     return ok;
 }
@@ -406,21 +412,23 @@ static void approximation_sequences(int rounds, long limit)
 
 // Single cold LPs (from the slack basis, GLPK from its standard basis) of growing size, up to
 // what the store's 16-bit element positions hold.
-static void single_lps(int per_size, int16_t scaled)
+static void single_lps(int per_size, int16_t scaled, int16_t method)
 {
     struct size_case {
         int m, n;
         double density;
     } sizes[] = {{50, 70, 0.1}, {100, 150, 0.06}, {200, 300, 0.04}, {300, 450, 0.025}};
     std::mt19937 rng(99);
-    printf("single cold LPs, %d per size, total times, lp_solve %s\n", per_size,
-           scaled ? "scaling the model" : "on the model as given");
-    printf("%-12s %8s %12s %12s %7s %9s %9s\n", "size", "elements", "lp_solve ms", "GLPK ms",
-           "ratio", "disagree", "failures");
+    printf("single cold LPs, %d per size, total times, lp_solve %s, %s\n", per_size,
+           scaled ? "scaling the model" : "on the model as given",
+           method ? "Devex pricing on kept reduced costs (lp_method 1)"
+                  : "the lab's rules (lp_method 0)");
+    printf("%-12s %8s %12s %12s %7s %9s %9s %9s %9s\n", "size", "elements", "lp_solve ms",
+           "GLPK ms", "ratio", "disagree", "failures", "piv/LP", "GLPK piv");
     for (const size_case& sz : sizes) {
         double ours_s = 0.0, glpk_s = 0.0;
         int bad = 0, failures = 0;
-        long elements = 0;
+        long elements = 0, ours_pivots = 0, glpk_pivots = 0;
         for (int t = 0; t < per_size; t++) {
             shape sh = {sz.m, sz.n, sz.density, 10, 20, 10, false, true};
             model md = random_model(rng, sh);
@@ -433,28 +441,33 @@ static void single_lps(int per_size, int16_t scaled)
             elements = l.c;
             lp_prepare(l.m, lp.struct_count, lp.struct_elems);
             lp_scaling = scaled;
+            lp_method = method;
             auto a = bench_clock::now();
             double ours_obj;
             int16_t code = lp_solve(l.m, l.n, l.c);
             outcome o = our_outcome(code, l.m, &ours_obj);
             if (code != lp_optimal) failures++;
             ours_s += std::chrono::duration<double>(bench_clock::now() - a).count();
+            ours_pivots += lp.pivot_total;
             lp_free();
             glp_prob* P = glpk_problem(md);
             a = bench_clock::now();
             double ref;
             outcome g = glpk_run(P, &ref);
             glpk_s += std::chrono::duration<double>(bench_clock::now() - a).count();
+            glpk_pivots += glp_get_it_cnt(P);
             glp_delete_prob(P);
             if (o != g || (o == optimal && !close_enough(ours_obj, ref))) bad++;
         }
         char name[32];
         snprintf(name, sizeof name, "%dx%d", sz.m, sz.n);
-        printf("%-12s %8ld %12.2f %12.2f %7.2f %9d %9d\n", name, elements, ours_s * 1e3,
-               glpk_s * 1e3, ours_s / glpk_s, bad - failures, failures);
+        printf("%-12s %8ld %12.2f %12.2f %7.2f %9d %9d %9.0f %9.0f\n", name, elements,
+               ours_s * 1e3, glpk_s * 1e3, ours_s / glpk_s, bad - failures, failures,
+               (double)ours_pivots / per_size, (double)glpk_pivots / per_size);
         fflush(stdout);
     }
     lp_scaling = 0;
+    lp_method = 0;
     printf("  ratio: lp_solve / GLPK; disagree: another status or optimum than GLPK's; failures:\n"
            "  lp_solve's own failure codes (-22 pivot limit, -4)\n\n");
 }
@@ -478,17 +491,22 @@ int main(int argc, char** argv)
     int solves = argc > 1 ? atoi(argv[1]) : 500;
     int models = argc > 2 ? atoi(argv[2]) : 5;
     long limit = argc > 3 ? atol(argv[3]) : 5000;
+    // Which parts run: s the approximation's sequences, c the cold LPs (scaled), u the cold LPs
+    // unscaled, o the cold LPs by the lab's rules, l the lab-sized sequences.
+    std::string parts = argc > 4 ? argv[4] : "sculo";
     if (models < 1 || solves < 1 || limit < 1) {
-        fprintf(stderr, "usage: lp_bench [SOLVES [MODELS [SEQUENCE-LPS]]] | --sequences [ROUNDS]\n");
+        fprintf(stderr, "usage: lp_bench [SOLVES [MODELS [SEQUENCE-LPS [PARTS]]]] | --sequences [ROUNDS]\n");
         return 1;
     }
     lp_verbosity = 0;
     lp_language = 1;
     polytope.approx_language = 1;
     glp_term_out(GLP_OFF);
-    approximation_sequences(3, limit);
-    single_lps(5, 1);
-    single_lps(5, 0);
+    if (parts.find('s') != std::string::npos) approximation_sequences(3, limit);
+    if (parts.find('c') != std::string::npos) single_lps(5, 1, 1);
+    if (parts.find('u') != std::string::npos) single_lps(5, 0, 1);
+    if (parts.find('o') != std::string::npos) single_lps(5, 0, 0);
+    if (parts.find('l') == std::string::npos) return 0;
     std::mt19937 rng(2026);
 
     // The regional model itself, when the build has produced it beside the programs.

@@ -117,6 +117,52 @@ TEST(chstool_solve, outcomes)
     }
 }
 
+// Models whose coefficients span 1e-6 ... 1e6 (generated, rows and columns scaled by powers of
+// ten): solved on the model as given, the first ended "infeasible" and the second with -4;
+// scaled inside the solver both have GLPK's optimum, the values in the model's units.
+TEST(chstool_solve, badly_scaled_models)
+{
+    struct {
+        const char* id;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"span-1e6-a",
+         "8 37 7 6\n"
+         "720000 3 -2.2 5 -1.47 6 1 7 -1.32 0\n"
+         "-0.0368 1 0.00237 6 1 7 -2 0\n"
+         "-7.3 4 -0.00714 5 0.000381 6 1 7 8.83 0\n"
+         "974000 2 880000 4 1 7 8.77 0\n"
+         "3430000 3 -802 5 1 7 -1.26 0\n"
+         "15460 2 14370 3 13340 4 -0.756 5 0.1583 6 1 7 9.32 0\n"
+         "160 2 -1.2 3 1 7 1.86 0\n"
+         "667000 4 16.91 6 1 7 1.47 0\n"
+         "7.83 0  144428.8 1  110645.55 2  101196.06 0  1.99326 0  9.099719 0  1110 0\n",
+         "optimal 8985.263185\n"},
+        {"span-1e6-b",
+         "8 42 7 7\n"
+         "-172.9 2 261 4 0.01039 6 1 7 -2.86 0\n"
+         "-25 2 5980 3 1.97 5 1 7 8.06 0\n"
+         "-1567000 2 -2760000 3 1 7 11.29 0\n"
+         "0.000245 1 51.3 3 115.6 4 0.0852 5 0.000753 6 1 7 4.58 0\n"
+         "-14000 2 -380000 3 570 5 76.4 6 1 7 4.53 0\n"
+         "0.001315 1 36 3 -30.7 4 0.0756 5 0.000116 6 1 7 0.43 0\n"
+         "-33400 4 1.476 6 1 7 3.73 0\n"
+         "-0.55 1 -9000 3 1 7 -1.28 0\n"
+         "18.94 0  -31901.69 0  33770.53 0  25648.95 0  30.9009 0  3.440298 0  226 0\n",
+         "optimal 2551.54\n"},
+    };
+    for (auto& t : cases) {
+        SCOPED_TRACE(t.id);
+        std::string path = write_text(t.id, t.text);
+        run_result r = run("solve " + path);
+        EXPECT_EQ(r.status, 0);
+        // The optimum's line (the values follow it).
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), t.expected);
+        remove(path.c_str());
+    }
+}
+
 TEST(chstool_solve, malformed_models_exit_1)
 {
     struct {

@@ -28,9 +28,14 @@ struct glpk_test : ::testing::Test {
     {
         lp_free();
         lp_scaling = 0;
+        lp_method = 0;
         lp_confirm_pivots = 0;
     }
 };
+
+// Every comparison runs by both of the solver's rules: the lab's (Dantzig pricing, the eta file
+// refactorised when full) and the faster one chstool uses (Devex on kept reduced costs).
+const int16_t methods[] = {0, 1};
 
 // Solves md with lp_solve from a fresh preparation; *code gets the failing result.
 outcome our_solve(const model& md, double* obj, int16_t* code)
@@ -100,7 +105,6 @@ void add_contradicting_pair(model& md)
 
 TEST_F(glpk_test, generated_lps_agree)
 {
-    std::mt19937 rng(20261222);
     struct family {
         const char* id;
         shape sh;
@@ -126,59 +130,63 @@ TEST_F(glpk_test, generated_lps_agree)
         {"square-large", {250, 300, 0.03, 10, 20, 10, true, true}, 3, 0, true},
         {"mid-large", {120, 200, 0.04, 10, 20, 10, true, true}, 6, 0, true},
     };
-    int compared = 0, agreed = 0, gave_up = 0, exact_runs = 0;
-    int by_outcome[4] = {0, 0, 0, 0};
-    for (auto& f : families) {
-        for (int t = 0; t < f.count; t++) {
-            model md = random_model(rng, f.sh);
-            if (f.breaker == 1) make_infeasible(md);
-            if (f.breaker == 2) add_impossible_row(md);
-            if (f.breaker == 3) add_contradicting_pair(md);
-            std::string id = std::string(f.id) + "-" + std::to_string(t);
-            SCOPED_TRACE(id);
-            const judged j = judge(md, &exact_runs);
-            const outcome ours = j.ours, ref = j.ref;
-            const double ours_obj = j.ours_obj, ref_obj = j.ref_obj;
-            const int16_t code = j.code;
-            if (f.may_fail && ours == failed && code != lp_no_memory) {
-                // A failure reported as such, never a wrong status or optimum; the element
-                // storage itself grows as the etas need, so -5 is never one of them.
-                gave_up++;
-                lp_free();
-                continue;
-            }
-            compared++;
-            EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
-            if (ours == ref) {
-                by_outcome[ours]++;
-                if (ours == optimal) {
-                    EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7)
-                        << ours_obj << " vs " << ref_obj;
-                    agreed += close_enough(ours_obj, ref_obj);
-                } else {
-                    agreed++;
+    for (int16_t method : methods) {
+        lp_method = method;
+        std::mt19937 rng(20261222);
+        int compared = 0, agreed = 0, gave_up = 0, exact_runs = 0;
+        int by_outcome[4] = {0, 0, 0, 0};
+        for (auto& f : families) {
+            for (int t = 0; t < f.count; t++) {
+                model md = random_model(rng, f.sh);
+                if (f.breaker == 1) make_infeasible(md);
+                if (f.breaker == 2) add_impossible_row(md);
+                if (f.breaker == 3) add_contradicting_pair(md);
+                std::string id =
+                    "method " + std::to_string(method) + " " + f.id + "-" + std::to_string(t);
+                SCOPED_TRACE(id);
+                const judged j = judge(md, &exact_runs);
+                const outcome ours = j.ours, ref = j.ref;
+                const double ours_obj = j.ours_obj, ref_obj = j.ref_obj;
+                const int16_t code = j.code;
+                if (f.may_fail && ours == failed && code != lp_no_memory) {
+                    // A failure reported as such, never a wrong status or optimum; the element
+                    // storage itself grows as the etas need, so -5 is never one of them.
+                    gave_up++;
+                    lp_free();
+                    continue;
                 }
+                compared++;
+                EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
+                if (ours == ref) {
+                    by_outcome[ours]++;
+                    if (ours == optimal) {
+                        EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7)
+                            << ours_obj << " vs " << ref_obj;
+                        agreed += close_enough(ours_obj, ref_obj);
+                    } else {
+                        agreed++;
+                    }
+                }
+                lp_free();
             }
-            lp_free();
         }
+        printf("[ lp vs glpk ] lp_method %d: %d LPs compared, %d agree (optimal %d, infeasible %d, "
+               "unbounded %d); %d judged in exact arithmetic; %d ended with a failure code\n",
+               method, compared, agreed, by_outcome[optimal], by_outcome[infeasible],
+               by_outcome[unbounded], exact_runs, gave_up);
+        EXPECT_GT(by_outcome[infeasible], 20);
+        EXPECT_GT(by_outcome[unbounded], 0);
     }
-    printf("[ lp vs glpk ] %d LPs compared, %d agree (optimal %d, infeasible %d, unbounded %d); "
-           "%d judged in exact arithmetic; %d ended with a failure code\n",
-           compared, agreed, by_outcome[optimal], by_outcome[infeasible], by_outcome[unbounded],
-           exact_runs, gave_up);
-    EXPECT_GT(by_outcome[infeasible], 20);
-    EXPECT_GT(by_outcome[unbounded], 0);
 }
 
 // The solver with its scaling on, on LPs whose coefficients span 1e-3 ... 1e3 and 1e-6 ... 1e6
 // (rows and columns scaled by random powers of ten) and on the plain families: every status and
 // optimum GLPK's (exact arithmetic deciding a disagreement), and no failure code on the badly
-// scaled ones but the widest spans of the 12 x 15 family, where an honest failure code stays
-// allowed (unscaled, 150 of these LPs end with -4, -7 or -22; scaled, 1 of the 150 there).
+// scaled ones (unscaled, all 150 LPs of the widest spans of the 12 x 15 family end with -4, -7
+// or -22; scaled, one of them did until the rescue round accepted smaller pivots on a scaled
+// model). Only the large family may end with an honest failure code.
 TEST_F(glpk_test, scaled_solves_agree)
 {
-    lp_scaling = 1;
-    std::mt19937 rng(20261225);
     struct family {
         const char* id;
         shape sh;
@@ -187,7 +195,7 @@ TEST_F(glpk_test, scaled_solves_agree)
     } families[] = {
         {"span-1e3", {12, 15, 0.4, 15, 30, 20, false, true, 3}, 150, false},
         {"span-1e3-open", {10, 14, 0.4, 15, 30, 20, false, false, 3}, 60, false},
-        {"span-1e6", {12, 15, 0.4, 15, 30, 20, false, true, 6}, 150, true},
+        {"span-1e6", {12, 15, 0.4, 15, 30, 20, false, true, 6}, 150, false},
         {"span-1e6-small", {6, 8, 0.5, 15, 30, 20, false, true, 6}, 100, false},
         {"span-1e6-tall", {29, 17, 0.3, 15, 30, 20, false, true, 6}, 60, false},
         {"small-units", {8, 10, 0.5, 10, 30, 10, false, true, 0, 1e-3}, 40, false},
@@ -197,34 +205,103 @@ TEST_F(glpk_test, scaled_solves_agree)
         {"lab-size", {40, 80, 0.15, 20, 20, 10, true, true}, 30, false},
         {"mid-large", {120, 200, 0.04, 10, 20, 10, true, true}, 6, true},
     };
-    int compared = 0, failures = 0, exact_runs = 0;
-    for (auto& f : families) {
-        int family_failures = 0;
-        for (int t = 0; t < f.count; t++) {
-            model md = random_model(rng, f.sh);
-            std::string id = std::string(f.id) + "-" + std::to_string(t);
-            SCOPED_TRACE(id);
-            const judged j = judge(md, &exact_runs);
-            const outcome ours = j.ours, ref = j.ref;
-            const double ours_obj = j.ours_obj, ref_obj = j.ref_obj;
-            const int16_t code = j.code;
-            lp_free();
-            if (ours == failed) {
-                family_failures++;
-                if (f.may_fail) continue;
+    for (int16_t method : methods) {
+        lp_scaling = 1;
+        lp_method = method;
+        std::mt19937 rng(20261225);
+        int compared = 0, failures = 0, exact_runs = 0;
+        for (auto& f : families) {
+            int family_failures = 0;
+            for (int t = 0; t < f.count; t++) {
+                model md = random_model(rng, f.sh);
+                std::string id =
+                    "method " + std::to_string(method) + " " + f.id + "-" + std::to_string(t);
+                SCOPED_TRACE(id);
+                const judged j = judge(md, &exact_runs);
+                const outcome ours = j.ours, ref = j.ref;
+                const double ours_obj = j.ours_obj, ref_obj = j.ref_obj;
+                const int16_t code = j.code;
+                lp_free();
+                if (ours == failed) {
+                    family_failures++;
+                    if (f.may_fail) continue;
+                }
+                compared++;
+                EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
+                if (ours == optimal && ref == optimal) {
+                    EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7)
+                        << ours_obj << " vs " << ref_obj;
+                }
             }
-            compared++;
-            EXPECT_EQ(outcome_name(ours), std::string(outcome_name(ref))) << "result " << code;
-            if (ours == optimal && ref == optimal) {
-                EXPECT_PRED3(close_enough, ours_obj, ref_obj, 1e-7) << ours_obj << " vs " << ref_obj;
-            }
+            failures += family_failures;
+            if (family_failures)
+                printf("[ scaled ] lp_method %d, %s: %d failure codes\n", method, f.id,
+                       family_failures);
         }
-        failures += family_failures;
-        if (family_failures) printf("[ scaled ] %s: %d failure codes\n", f.id, family_failures);
+        lp_scaling = 0;
+        printf("[ scaled ] lp_method %d: %d LPs compared, %d judged in exact arithmetic, %d "
+               "failure codes\n", method, compared, exact_runs, failures);
     }
-    lp_scaling = 0;
-    printf("[ scaled ] %d LPs compared, %d judged in exact arithmetic, %d failure codes\n",
-           compared, exact_runs, failures);
+}
+
+// A model (span 1e-3 ... 1e3) whose scaled solve met a flipped basic variable after a
+// refactorisation that only the column which had left the basis last could lift; pricing passed
+// over that column, and the solve ended "infeasible".
+const char* left_last_lifts =
+    "15 114 13 13\n"
+    "0.46300000000000002 2 1.079 4 3.4300000000000002 5 12.82 7 7.9100000000000001 8 11.44 9 1 13 10.17 0\n"
+    "15.880000000000001 1 1713 3 8.1899999999999995 4 38.199999999999996 8 126.40000000000001 9 1 13 8.5500000000000007 0\n"
+    "91 3 15.56 5 -1.6299999999999999 9 0.13870000000000002 11 1 13 6.6799999999999997 0\n"
+    "3.6800000000000002 1 1003.9999999999999 3 1.23 6 1723.9999999999998 12 1 13 4.3099999999999996 0\n"
+    "1.1850000000000001 1 61.299999999999997 3 -0.30299999999999999 4 0.99299999999999999 6 8.3699999999999992 9 0.032100000000000004 11 1 13 -0.92000000000000004 0\n"
+    "115.60000000000001 3 0.74400000000000011 4 159.09999999999999 12 1 13 2.2000000000000002 0\n"
+    "0.031 1 1.0010000000000001 2 -16.299999999999997 3 0.68400000000000005 4 -1.29 5 -0.033000000000000002 6 -1.8500000000000001 7 -1.1899999999999999 8 93.5 12 1 13 8.6199999999999992 0\n"
+    "1.736 1 1.7930000000000001 2 82.400000000000006 3 0.90100000000000002 4 -3.98 5 0.91000000000000003 7 11.529999999999999 8 0.81000000000000005 10 0.066000000000000003 11 122.89999999999999 12 1 13 -0.57999999999999996 0\n"
+    "159.5 1 17520 3 559 5 119.5 6 -241 8 2.1899999999999999 11 640 12 1 13 8.7400000000000002 0\n"
+    "-0.23599999999999999 2 13.98 7 -0.014200000000000003 11 3.7000000000000002 12 1 13 -4.4400000000000004 0\n"
+    "1.97 2 159.09999999999999 5 6.7699999999999996 6 -12.800000000000001 8 1.0570000000000002 11 -28.000000000000004 12 1 13 -1.72 0\n"
+    "-1.01 1 -23.300000000000001 5 7.9500000000000002 6 64.400000000000006 7 0.65700000000000003 11 1 13 11.76 0\n"
+    "59.299999999999997 1 44.100000000000001 2 449 7 -164 8 997.00000000000011 9 1 13 9.9900000000000002 0\n"
+    "77.599999999999994 2 4410 3 1027 5 1142 7 501 9 -1113 10 1 13 3.3799999999999999 0\n"
+    "-316 3 -2.6499999999999999 6 -59.400000000000006 10 -0.098000000000000004 11 1 13 8.1199999999999992 0\n"
+    "449.29680000000002 0\n"
+    "223.17490000000001 0\n"
+    "47938.349999999999 2\n"
+    "216.6096 0\n"
+    "1634.7829999999999 0\n"
+    "203.02010000000001 0\n"
+    "1373.7460000000001 0\n"
+    "1149.4679999999998 0\n"
+    "2305.8809999999999 2\n"
+    "50.821999999999989 2\n"
+    "26.730130000000003 0\n"
+    "25267.780000000002 0\n"
+    "591 0\n";
+
+TEST_F(glpk_test, the_column_that_left_last_is_priced_before_a_verdict)
+{
+    const std::string path = "lp_glpk_test_left_last_" + std::to_string(getpid()) + ".dat";
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs(left_last_lifts, f);
+    fclose(f);
+    model md;
+    ASSERT_TRUE(read_model_file(path, &md));
+    double ref_obj;
+    ASSERT_EQ(glpk_solve(md, &ref_obj), optimal);
+    for (int16_t method : methods) {
+        SCOPED_TRACE(method);
+        lp_scaling = 1;
+        lp_method = method;
+        int16_t m, n, c;
+        ASSERT_EQ(lp_read_model(path.c_str(), &m, &n, &c), lp_ok);
+        ASSERT_EQ(lp_prepare(m, lp.struct_count, lp.struct_elems), lp_ok);
+        double obj;
+        EXPECT_EQ(outcome_name(our_outcome(lp_solve(m, n, c), m, &obj)), std::string("optimal"));
+        EXPECT_PRED3(close_enough, obj, ref_obj, 1e-7) << obj << " vs " << ref_obj;
+        lp_free();
+    }
+    remove(path.c_str());
 }
 
 TEST_F(glpk_test, warm_started_directions_agree)
@@ -232,7 +309,8 @@ TEST_F(glpk_test, warm_started_directions_agree)
     std::mt19937 rng(7);
     std::normal_distribution<double> gauss(0.0, 1.0);
     int solves = 0;
-    for (int rep = 0; rep < 3; rep++) {
+    for (int rep = 0; rep < 6; rep++) {
+        lp_method = methods[rep % 2];
         model md = criterion_model(rng, 40, 80);
         loaded l = load(md, "lp_glpk_test_warm.dat");
         ASSERT_EQ(l.result, lp_ok);
@@ -272,7 +350,8 @@ TEST_F(glpk_test, solves_from_the_nearest_saved_basis_agree)
     int solves = 0, restored = 0, by_pivots = 0;
     // as the run solves them: an optimum a few pivots from the restored basis stands
     lp_confirm_pivots = 8;
-    for (int rep = 0; rep < 3; rep++) {
+    for (int rep = 0; rep < 6; rep++) {
+        lp_method = methods[rep % 2];
         model md = criterion_model(rng, 40, 80);
         loaded l = load(md, "lp_glpk_test_nearest.dat");
         ASSERT_EQ(l.result, lp_ok);
