@@ -50,6 +50,9 @@ for side in a b; do
         : > "$work/$side/bench.txt"
     fi
 done
+# chstool approx names the distance tolerance it used (a line older builds do not print); the
+# sets themselves are compared byte for byte
+find "$work/a" "$work/b" -name '*.chs.txt' -exec sed -i '/^tolerance /d' {} +
 if ! diff -r "$work/a" "$work/b" > "$work/diff.txt"; then
     status=1
     head -40 "$work/diff.txt"
