@@ -192,8 +192,8 @@ static int programs_table(const bench_options& o, const std::vector<bench_case>&
     }
     printf("start-up (help text): chstool %.1f ms, Bensolve %.1f ms\n", bench_median(ours_start) * 1e3,
            bench_median(theirs_start) * 1e3);
-    printf("programs: wall time of each program, start to end; core: ours in this process (read,\n"
-           "run, write), Bensolve's own CPU time figure; ratios ours / Bensolve's\n");
+    printf("programs: wall time of each program, start to end; core: CPU time, ours in this\n"
+           "process (read, run, write), Bensolve's own figure; ratios ours / Bensolve's\n");
     printf("%-22s %5s %9s %9s %6s %9s %9s %6s %7s %7s %4s %6s %s\n", "model", "prec",
            "ours ms", "Bens. ms", "ratio", "core ms", "core ms", "ratio", "LPs", "LPs", "out",
            "check", "set hash");
@@ -239,7 +239,7 @@ static int programs_table(const bench_options& o, const std::vector<bench_case>&
                     if (!bench_run_in_process(bc, prec, start_code(o), &r) || r.lps != ours.lps)
                         ours.failed = true;
                     else
-                        ours.core.push_back(r.seconds);
+                        ours.core.push_back(r.cpu_seconds);
                 }
                 if (!bensolve.empty() && !theirs.ended && !theirs.failed) {
                     double s;

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,14 @@
 #include "setfile/set_write.h"
 
 using bench_clock = std::chrono::steady_clock;
+
+// The process's CPU time in seconds; the wall time where the system keeps none.
+static double cpu_now()
+{
+    timespec t;
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0) return t.tv_sec + t.tv_nsec * 1e-9;
+    return std::chrono::duration<double>(bench_clock::now().time_since_epoch()).count();
+}
 
 const char* const bench_precisions[3] = {"1e-2", "1e-3", "1e-4"};
 
@@ -185,6 +194,7 @@ bool bench_run_in_process(const bench_case& bc, const char* prec, int16_t lp_sta
     r->lps = 0;
     remove(inproc_set);
     auto t0 = bench_clock::now();
+    double c0 = cpu_now();
     char data_name[set_data_name_size];
     int16_t state = set_read(bc.chs.c_str(), "lpm", data_name, crit_columns);
     if (state <= 0) return false;
@@ -225,6 +235,7 @@ bool bench_run_in_process(const bench_case& bc, const char* prec, int16_t lp_sta
          set_write(inproc_set) == set_write_ok;
     approx_free();
     r->seconds = std::chrono::duration<double>(bench_clock::now() - t0).count();
+    r->cpu_seconds = cpu_now() - c0;
     r->outcome = state;
     r->hash = ok ? bench_hash(bench_read_bytes(inproc_set)) : 0;
     return ok;

@@ -29,7 +29,8 @@ struct bench_selection {
 
 // One in-process run's result.
 struct bench_run {
-    double seconds = 0.0;
+    double seconds = 0.0;       // wall time
+    double cpu_seconds = 0.0;   // the process's CPU time over the run (Bensolve reports its own)
     long lps = 0;
     int16_t outcome = 0;   // approx_over or approx_top_limit
     unsigned long long hash = 0;   // of the set file written
