@@ -198,28 +198,13 @@ static inline int bit_vertex(int i, int b)
     return 32 * i + 31 - b;
 }
 
-// Index of the lowest set bit of w (w not 0).
-static inline int lowest_bit(uint32_t w)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctz(w);
-#else
-    int b = 0;
-    while (!(w & 1u)) {
-        w >>= 1;
-        b++;
-    }
-    return b;
-#endif
-}
-
 // Calls each(t) for every vertex identifier t named by f; stops when each returns false.
 template <typename each_fn>
 static bool for_each_vertex(const facet* f, each_fn each)
 {
     for (int i = 0; i <= polytope.last_word; i++)
         for (uint32_t w = f->incidence[i]; w; w &= w - 1)
-            if (!each(bit_vertex(i, lowest_bit(w)))) return false;
+            if (!each(bit_vertex(i, bit_lowest(w)))) return false;
     return true;
 }
 
@@ -259,7 +244,7 @@ static bool stars_build()
 // The identifier of the new vertex (the most recently issued one).
 static int new_vertex_id()
 {
-    return bit_vertex(polytope.last_word, lowest_bit(polytope.id_mask));
+    return bit_vertex(polytope.last_word, bit_lowest(polytope.id_mask));
 }
 
 // The order array for the list the update left: the new, on and near facets, then the far ones
@@ -824,14 +809,14 @@ static bool vis_build(int u_count)
     vis.count = 0;
     for (int j = 0; j < u_count; j++) {
         int i = union_at[j];
-        for (uint32_t w = u[i]; w; w &= w - 1) vis.length[bit_vertex(i, lowest_bit(w))] = 0;
+        for (uint32_t w = u[i]; w; w &= w - 1) vis.length[bit_vertex(i, bit_lowest(w))] = 0;
     }
     for (facet* v = groups.visible; v; v = v->next) {
         vis.at[vis.count++] = v;
         for (int j = 0; j < u_count; j++) {
             int i = union_at[j];
             for (uint32_t w = v->incidence[i]; w; w &= w - 1) {
-                vis.length[bit_vertex(i, lowest_bit(w))]++;
+                vis.length[bit_vertex(i, bit_lowest(w))]++;
                 entries++;
             }
         }
@@ -847,7 +832,7 @@ static bool vis_build(int u_count)
     for (int j = 0; j < u_count; j++) {
         int i = union_at[j];
         for (uint32_t w = u[i]; w; w &= w - 1) {
-            int t = bit_vertex(i, lowest_bit(w));
+            int t = bit_vertex(i, bit_lowest(w));
             vis.start[t] = next;
             next += vis.length[t];
             vis.length[t] = 0;
@@ -858,7 +843,7 @@ static bool vis_build(int u_count)
         for (int j = 0; j < u_count; j++) {
             int i = union_at[j];
             for (uint32_t w = v->incidence[i]; w; w &= w - 1) {
-                int t = bit_vertex(i, lowest_bit(w));
+                int t = bit_vertex(i, bit_lowest(w));
                 vis.entries[vis.start[t] + vis.length[t]++] = q;
             }
         }
@@ -874,7 +859,7 @@ static void vis_count(const facet* f, int u_count)
     for (int j = 0; j < u_count; j++) {
         int i = union_at[j];
         for (uint32_t w = f->incidence[i] & u[i]; w; w &= w - 1) {
-            int t = bit_vertex(i, lowest_bit(w));
+            int t = bit_vertex(i, bit_lowest(w));
             const int* e = vis.entries + vis.start[t];
             for (int c = 0; c < vis.length[t]; c++) vis.common[e[c]]++;
         }

@@ -11,22 +11,8 @@
 #include <string.h>
 
 #include "approx/progress.h"
+#include "base/bitcount.h"
 #include "base/scaled.h"
-
-// Index of the lowest set bit of w (w not 0).
-static inline int lowest_set_bit(uint32_t w)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctz(w);
-#else
-    int b = 0;
-    while (!(w & 1u)) {
-        w >>= 1;
-        b++;
-    }
-    return b;
-#endif
-}
 
 int16_t facet_rotate(facet* a, facet* b, facet* n)
 {
@@ -228,7 +214,7 @@ void facet_fit_to_vertices(facet* n)
         bool past = false;
         for (int i = polytope.last_word; i >= 0 && !past; i--)
             for (uint32_t w = n->incidence[i]; w && count < cap; w &= w - 1) {
-                int t = id_new - (32 * i + 31 - lowest_set_bit(w));
+                int t = id_new - (32 * i + 31 - bit_lowest(w));
                 if (t < 0) continue;
                 if (t > last) {
                     past = true;
@@ -550,7 +536,7 @@ static bool check_local(facet* n, int16_t* result)
     for (int i = polytope.last_word; i >= 0; i--) {
         bool past = false;
         for (uint32_t w = n->incidence[i]; w; w &= w - 1) {
-            int t = id_new - (32 * i + 31 - lowest_set_bit(w));
+            int t = id_new - (32 * i + 31 - bit_lowest(w));
             if (t < 0) continue;
             if (t > last) {
                 past = true;

@@ -17,6 +17,21 @@ int bit_count_and(const uint32_t* a, const uint32_t* b, int count);
 // stops once it reaches enough (the result is then >= enough, not necessarily the full count).
 int bit_count_and_at(const uint32_t* a, const uint32_t* b, const int* at, int n, int enough);
 
+// Index of the lowest set bit of w (0 = least significant; w not 0).
+static inline int bit_lowest(uint32_t w)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctz(w);
+#else
+    int b = 0;
+    while (!(w & 1u)) {
+        w >>= 1;
+        b++;
+    }
+    return b;
+#endif
+}
+
 // 1 when the counts above use the popcnt instruction, 0 when they use the portable count.
 int bit_count_hardware();
 

@@ -168,39 +168,21 @@ int chs_approx(int argc, char** argv)
     // The lab's own sequence solves the model as given by the lab's rules; the faster start also
     // scales it, so that a teacher's model mixing thousands with fractions is solved, and prices
     // by Devex on kept reduced costs.
-    lp_scaling = lp_start == set_start_nearest;
-    lp_method = lp_start == set_start_nearest;
-    lp_confirm_pivots = lp_start == set_start_nearest ? set_confirm_pivots : 0;
+    set_compute_rules(lp_start);
     set_compute_begin(lp_start, m, crit_count);
     polytope.distance_tolerance = tolerance == tolerance_fine ? tol_relative_fine : tol_relative;
     long switched_at = -1;        // LPs solved when the run took the fine tolerance (-1 never)
     float standard_resolution = 0.0f;
-    const bool choose = tolerance == tolerance_auto;
-    // a stored polytope shows its range at once; one continued with the fine tolerance from the
-    // start may have been settled by a coarser one, so its settled facets are measured again
-    if (choose && approx_auto_tolerance(0, &state, &standard_resolution)) switched_at = 0;
+    // a polytope continued with the fine tolerance from the start may have been settled by a
+    // coarser one, so its settled facets are measured again
     if (tolerance == tolerance_fine && state == approx_resume) approx_reopen_settled();
-    state = approx_step(approx_direction, approx_point, state);
-    for (;;) {
-        while (state == approx_solve) {
-            r = set_compute_round(m, n, c, &state);
-            if (r != lp_optimal) {
-                set_compute_end();
-                lp_free();
-                approx_free();
-                return chs_error("approx", "an LP of the run failed: %s; no set written", lp_message(r));
-            }
-            solved++;
-            if (choose && switched_at < 0 && approx_auto_tolerance(solved, &state, &standard_resolution))
-                switched_at = solved;
-        }
-        // a run over by the standard tolerance's measure goes on with the fine one
-        if (choose && switched_at < 0 && state == approx_over &&
-            approx_auto_tolerance(solved, &state, &standard_resolution)) {
-            switched_at = solved;
-            continue;
-        }
-        break;
+    r = set_compute_refine(m, n, c, tolerance == tolerance_auto, &state, &solved, &switched_at,
+                           &standard_resolution);
+    if (r != lp_optimal) {
+        set_compute_end();
+        lp_free();
+        approx_free();
+        return chs_error("approx", "an LP of the run failed: %s; no set written", lp_message(r));
     }
     set_compute_end();
     lp_free();

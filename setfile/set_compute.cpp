@@ -376,3 +376,37 @@ int16_t set_compute_round(int16_t m, int16_t n, int16_t c, int16_t* state)
     *state = approx_step(approx_direction, approx_point, approx_point_ready);
     return lp_optimal;
 }
+
+void set_compute_rules(int16_t lp_start)
+{
+    const bool nearest = lp_start == set_start_nearest;
+    lp_scaling = nearest;
+    lp_method = nearest;
+    lp_confirm_pivots = nearest ? set_confirm_pivots : 0;
+}
+
+int16_t set_compute_refine(int16_t m, int16_t n, int16_t c, bool choose, int16_t* state,
+                           long* solved, long* switched_at, float* standard)
+{
+    *solved = 0;
+    *switched_at = -1;
+    // a stored polytope shows its range at once
+    if (choose && approx_auto_tolerance(0, state, standard)) *switched_at = 0;
+    *state = approx_step(approx_direction, approx_point, *state);
+    for (;;) {
+        while (*state == approx_solve) {
+            int16_t r = set_compute_round(m, n, c, state);
+            if (r != lp_optimal) return r;
+            (*solved)++;
+            if (choose && *switched_at < 0 && approx_auto_tolerance(*solved, state, standard))
+                *switched_at = *solved;
+        }
+        // a run over by the standard tolerance's measure goes on with the fine one
+        if (choose && *switched_at < 0 && *state == approx_over &&
+            approx_auto_tolerance(*solved, state, standard)) {
+            *switched_at = *solved;
+            continue;
+        }
+        return lp_optimal;
+    }
+}

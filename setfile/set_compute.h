@@ -57,6 +57,11 @@ struct set_compute_record {
 
 extern set_compute_record set_compute;
 
+// Sets the LP solver's rules for a run with this LP start: the nearest start scales the model,
+// prices by Devex on kept reduced costs and reports short optima without another factorisation
+// (set_confirm_pivots); the previous-basis start keeps the lab's rules.
+void set_compute_rules(int16_t lp_start);
+
 // Sets up a run of an LP of m rows whose directions have k components, with its LP start; the
 // bases of an earlier run are dropped. Result: 0.
 int16_t set_compute_begin(int16_t lp_start, int16_t m, int16_t k);
@@ -85,5 +90,14 @@ void set_compute_keep(const float* d, int16_t m);
 // a basis that cannot be restored or kept (memory) only costs speed: the LP then starts from the
 // basis the store holds.
 int16_t set_compute_round(int16_t m, int16_t n, int16_t c, int16_t* state);
+
+// Solves the run's LPs from *state (as set_read left it; the first approx_step is taken here)
+// until the approximation asks for none. With choose, approx_auto_tolerance is consulted before
+// the first step, after each LP and when the run is over, so that it may go on with the fine
+// tolerance. Result: lp_optimal, or the code of the LP that failed; *solved the LPs solved,
+// *switched_at the LPs solved when the fine tolerance was taken (-1: never), *standard the
+// standard tolerance's resolution then.
+int16_t set_compute_refine(int16_t m, int16_t n, int16_t c, bool choose, int16_t* state,
+                           long* solved, long* switched_at, float* standard);
 
 #endif

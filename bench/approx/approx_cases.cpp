@@ -206,29 +206,14 @@ bool bench_run_in_process(const bench_case& bc, const char* prec, int16_t lp_sta
     for (const auto& e : bc.rhs_values) lp.rhs[e.first - 1] = e.second;
     lp_prepare(m, lp.struct_count, lp.struct_elems);
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
-    lp_scaling = lp_start == set_start_nearest;   // as chstool approx does
-    lp_method = lp_start == set_start_nearest;
-    lp_confirm_pivots = lp_start == set_start_nearest ? set_confirm_pivots : 0;
+    set_compute_rules(lp_start);   // as chstool approx does
     set_compute_begin(lp_start, m, crit_count);
     // chstool's default tolerance: chosen by the set's scale, standard with the lab's sequence
-    const bool choose = lp_start == set_start_nearest;
     polytope.distance_tolerance = tol_relative;
-    bool switched = false;
+    long switched_at;
     float standard;
-    if (choose) switched = approx_auto_tolerance(0, &state, &standard);
-    state = approx_step(approx_direction, approx_point, state);
-    bool ok = true;
-    for (;;) {
-        while (ok && state == approx_solve) {
-            ok = set_compute_round(m, n, c, &state) == lp_optimal;
-            r->lps++;
-            if (ok && choose && !switched) switched = approx_auto_tolerance(r->lps, &state, &standard);
-        }
-        if (ok && choose && !switched && state == approx_over &&
-            (switched = approx_auto_tolerance(r->lps, &state, &standard)))
-            continue;
-        break;
-    }
+    bool ok = set_compute_refine(m, n, c, lp_start == set_start_nearest, &state, &r->lps,
+                                 &switched_at, &standard) == lp_optimal;
     set_compute_end();
     lp_free();
     ok = ok && (state == approx_over || state == approx_top_limit) &&

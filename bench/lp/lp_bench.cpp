@@ -301,9 +301,8 @@ static bool replay_ours(const std::string& data, int k, const std::vector<float>
     int16_t m, n, c;
     if (lp_read_model(data.c_str(), &m, &n, &c) != lp_ok) return false;
     lp_prepare(m, lp.struct_count, lp.struct_elems);
-    lp_scaling = start == set_start_nearest;   // as chstool approx
-    lp_method = start == set_start_nearest;
-    lp_confirm_pivots = start == set_start_nearest && !getenv("LPB_CONFIRM0") ? set_confirm_pivots : 0;
+    set_compute_rules(start);   // as chstool approx
+    if (getenv("LPB_CONFIRM0")) lp_confirm_pivots = 0;
     set_compute_begin(start, m, (int16_t)k);
     int16_t cols[8];
     for (int t = 0; t < k; t++) cols[t] = (int16_t)(t + 1);
@@ -328,9 +327,7 @@ static bool replay_ours(const std::string& data, int k, const std::vector<float>
     r->lps = (long)count;
     set_compute_end();
     lp_free();
-    lp_scaling = 0;
-    lp_method = 0;
-    lp_confirm_pivots = 0;
+    set_compute_rules(set_start_previous);
     return ok;
 }
 

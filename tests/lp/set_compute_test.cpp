@@ -83,9 +83,7 @@ run_figures run(const model& md, int k, int16_t start, const std::string& base)
     EXPECT_EQ(lp_read_model(data_name, &m, &n, &c), lp_ok);
     EXPECT_EQ(lp_prepare(m, lp.struct_count, lp.struct_elems), lp_ok);
     glp_prob* P = glpk_problem(md);
-    lp_scaling = start == set_start_nearest;
-    lp_method = start == set_start_nearest;
-    lp_confirm_pivots = start == set_start_nearest ? set_confirm_pivots : 0;
+    set_compute_rules(start);
     set_compute_begin(start, m, crit_count);
     for (int t = 0; t < crit_count; t++) approx_direction[t] = 0.0f;
     state = approx_step(approx_direction, approx_point, state);
@@ -113,9 +111,7 @@ run_figures run(const model& md, int k, int16_t start, const std::string& base)
     glp_delete_prob(P);
     lp_free();
     approx_free();
-    lp_scaling = 0;
-    lp_method = 0;
-    lp_confirm_pivots = 0;
+    set_compute_rules(set_start_previous);
     for (const char* ext : {".dat", ".mcd", ".chs"}) remove((base + ext).c_str());
     return f;
 }
